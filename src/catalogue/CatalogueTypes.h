@@ -1,0 +1,65 @@
+#pragma once
+// The catalogue read from config.xml and the loaded model's definition file.
+
+#include "store/Records.h"
+
+#include <string>
+#include <vector>
+
+struct DeviceModel {
+    std::string name;            // shown in the device list
+    int deviceType = 0;
+    std::string definitionName;  // device_attr: base name of the definition and database files
+    std::string imagePath;       // SkinDir + "device/" + image
+};
+
+struct ConnectionMode {
+    DeviceModel model;
+    int mode = 0;                // 0 USB cable, any other value 2.4 GHz receiver
+    std::string description;
+    int vid = 0;
+    int pid = 0;
+    std::string deviceId;        // dev_id, four characters reported by the mouse
+    std::string hidInterface;
+};
+
+struct AppConfig {
+    std::string version;
+    std::string websiteUrl;
+    std::string feedbackUrl;
+    std::string qaUrl;
+    std::string storeUrl;
+    std::string upgradeUrl;
+    std::string copyright;
+    std::string signingKey;      // public key that update packages must be signed with (may be empty)
+    std::vector<DeviceModel> models;
+    std::vector<ConnectionMode> modes;
+};
+
+struct KeyCallout {
+    int nameText = 0;            // language text number of the button's name
+    int keyValue = 0;
+    int direction = 0;
+    int x1 = 0, x2 = 0, y = 0;   // callout line (x1, y) - (x2, y)
+    int descText = 0;            // language text number of the default function's description
+    bool dashed = false;
+    int funcType = 0;
+    int funcValue = 0;
+};
+
+struct DeviceDefinition {
+    std::string modelName;       // of the selected DeviceModel (empty when none)
+    std::string definitionName;
+    std::string mouseImage;      // image_file/mouse_img
+    bool hasLighting = true;     // menu/light == 1
+    bool showDpiTips = true;
+    bool showSaveTips = true;
+    bool showLod = true;
+    bool showSensor = true;
+    bool showRespondTime = true;
+    std::string firmwareUrl;
+    int defaultLight = 1;
+    bool lightEnabled[6] = {false, false, false, false, false, false}; // light_1 .. light_6
+    std::vector<KeyCallout> callouts;
+    std::vector<KeyMacroRecord> defaultKeys;
+};
