@@ -1,0 +1,31 @@
+#pragma once
+// UTF-8 helpers: texts are UTF-8 in the core, and "characters" are Unicode code points.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace utf8 {
+
+// True when the bytes are well-formed UTF-8 (no overlongs, no surrogates, at most U+10FFFF).
+bool IsValid(std::string_view text);
+
+// Number of code points (each malformed byte counts as one).
+std::size_t Length(std::string_view text);
+
+// The first `count` code points (the whole text when it is shorter).
+std::string Left(std::string_view text, std::size_t count);
+
+// Everything after the first `count` code points (empty when the text is shorter).
+std::string Mid(std::string_view text, std::size_t count);
+
+// Everything but the last `count` code points (empty when the text is shorter).
+std::string DropRight(std::string_view text, std::size_t count);
+
+// Encodes one code point.
+std::string FromCodePoint(char32_t codePoint);
+
+// UTF-16LE bytes (no BOM) to UTF-8; unpaired surrogates become U+FFFD.
+std::string FromUtf16Le(std::string_view bytes);
+
+} // namespace utf8
