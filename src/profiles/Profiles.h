@@ -11,7 +11,7 @@ class DeviceMainDef;
 class ProfileView {
 public:
     virtual ~ProfileView() = default;
-    virtual void ShowProfileName(const std::string& text) {}
+    virtual void ShowProfileName(const std::string& /*text*/) {}
     virtual void RefreshProfileList() {}
 };
 

@@ -15,23 +15,23 @@ public:
     virtual ~UpdateView() = default;
 
     // Software status line and its check button (settings page).
-    virtual void SetSoftwareStatus(const std::string& text) {}
-    virtual void EnableSoftwareButton(bool enabled) {}
+    virtual void SetSoftwareStatus(const std::string& /*text*/) {}
+    virtual void EnableSoftwareButton(bool /*enabled*/) {}
     // Firmware status line and its check button (home page).
-    virtual void SetFirmwareStatus(const std::string& text) {}
-    virtual void EnableFirmwareButton(bool enabled) {}
+    virtual void SetFirmwareStatus(const std::string& /*text*/) {}
+    virtual void EnableFirmwareButton(bool /*enabled*/) {}
 
     // A newer package exists: the window asks the user (software: queue the download and show the
     // download progress; firmware: queue the upgrade and show the firmware popup).
-    virtual void NotifyUpdateAvailable(UpdateKind kind) {}
+    virtual void NotifyUpdateAvailable(UpdateKind /*kind*/) {}
 
     // Software download progress, 0..100.
-    virtual void ShowDownloadProgress(int percent) {}
+    virtual void ShowDownloadProgress(int /*percent*/) {}
 
     // Firmware popup: "<text>: <percent>%" and its bar; closed at the end of the upgrade.
-    virtual void ShowFirmwareProgress(int textNumber, int percent) {}
+    virtual void ShowFirmwareProgress(int /*textNumber*/, int /*percent*/) {}
     virtual void CloseFirmwarePopup() {}
 
     // A package was not installed or flashed; reason is a plain explanation.
-    virtual void ShowCannotInstall(UpdateKind kind, const std::string& reason) {}
+    virtual void ShowCannotInstall(UpdateKind /*kind*/, const std::string& /*reason*/) {}
 };
