@@ -8,8 +8,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 
-gui=build/src/app/mousecfg
-cli=build/src/cli/mousectl
+gui=build/bin/mousecfg
+cli=build/bin/mousectl
 
 simulate=()
 if [ -x "$cli" ] && ! "$cli" list >/dev/null 2>&1; then
