@@ -1,0 +1,37 @@
+#pragma once
+// The seam under HidDeviceManager: enumerate HID interfaces, open one by path, write, read with
+// a time-out, close. Implemented over hidapi and by the simulated mouse.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// An opened interface; kNoHidHandle means none.
+using HidHandle = int;
+inline constexpr HidHandle kNoHidHandle = 0;
+
+struct HidInterfaceInfo {
+    uint16_t vendorId = 0;
+    uint16_t productId = 0;
+    uint16_t releaseNumber = 0; // bcdDevice
+    uint16_t usagePage = 0;
+    uint16_t usage = 0;
+    int interfaceNumber = -1;
+    std::string path;
+};
+
+class HidBackend {
+public:
+    virtual ~HidBackend() = default;
+
+    // Every HID interface present, in enumeration order.
+    virtual std::vector<HidInterfaceInfo> Enumerate() = 0;
+    // kNoHidHandle when the path does not open.
+    virtual HidHandle Open(const std::string& path) = 0;
+    // Bytes written (the first byte is the report id), or -1.
+    virtual int Write(HidHandle handle, const uint8_t* data, std::size_t length) = 0;
+    // Bytes read (a leading report id 0 is not delivered), 0 on time-out, -1 on error.
+    virtual int Read(HidHandle handle, uint8_t* data, std::size_t length, int timeoutMs) = 0;
+    virtual void Close(HidHandle handle) = 0;
+};

@@ -1,0 +1,93 @@
+#pragma once
+// The core half of the main window, owned by both the Qt window and the CLI: the shared device
+// state, the catalogue, the worker with its device task handlers, the plug-event routine and the
+// user's device selection. It never touches a widget: everything shown goes through the views.
+
+#include "device/DeviceView.h"
+#include "worker/DeviceMainDef.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class ConfigStore;
+class HidDeviceManager;
+class DeviceCatalogue;
+class Worker;
+class Settings;
+class ProfileView;
+class CatalogueView;
+
+struct DeviceMainPaths {
+    std::string dataDir;     // config.xml, device/, language/
+    std::string skinDir;
+    std::string userDataDir; // holds db/ and temp/
+};
+
+// Views the core reports to; a null pointer means "show nothing".
+struct DeviceMainViews {
+    DeviceView* device = nullptr;
+    ProfileView* profile = nullptr;
+    CatalogueView* catalogue = nullptr;
+};
+
+class DeviceMainCore {
+public:
+    DeviceMainCore(ConfigStore& store, HidDeviceManager& hid, Settings& settings,
+                   DeviceMainPaths paths, DeviceMainViews views);
+    ~DeviceMainCore();
+    DeviceMainCore(const DeviceMainCore&) = delete;
+    DeviceMainCore& operator=(const DeviceMainCore&) = delete;
+
+    // Reads config.xml and registers its connection modes. False when the file is unusable.
+    bool LoadCatalogue();
+
+    // --- the worker ---
+    void Start();
+    void Stop();
+    // Appends a task code (DeviceTask) for the worker; what pages and the CLI call.
+    void Queue(int code);
+    bool HasPendingTask() const;
+    // Runs one task on the calling thread (the CLI without a worker thread, tests).
+    void RunTask(int code);
+    // One idle turn: a notification read when a mouse is present.
+    void IdlePoll();
+    // Adds or replaces a task handler (the update tasks register here).
+    void RegisterTask(int code, std::function<void()> handler);
+
+    // --- user-interface thread entries ---
+    // A device interface arrived (arrival = true) or went away; path as the system gives it.
+    void OnPlugEvent(const std::string& interfacePath, bool arrival);
+    // The user chose a mouse in the device list.
+    void OnUserSelectDevice(int deviceType);
+
+    // --- shared parts ---
+    DeviceMainDef& State() { return state_; }
+    ConfigStore& Store() { return store_; }
+    HidDeviceManager& Hid() { return hid_; }
+    Settings& AppSettings() { return settings_; }
+    DeviceCatalogue& Catalogue() { return *catalogue_; }
+    Worker& TaskWorker() { return *worker_; }
+    DeviceView& View() { return *view_; }
+    const DeviceMainPaths& Paths() const { return paths_; }
+    // True when the current mouse's definition has lighting.
+    bool HasLighting() const;
+
+private:
+    void RegisterDeviceTasks();
+
+    ConfigStore& store_;
+    HidDeviceManager& hid_;
+    Settings& settings_;
+    DeviceMainPaths paths_;
+    DeviceMainViews views_;
+    DeviceMainDef state_;
+    DeviceView noView_;
+    DeviceView* view_;
+    std::unique_ptr<DeviceCatalogue> catalogue_;
+    std::unique_ptr<Worker> worker_;
+};
+
+// Registers the update tasks 23, 24, 26 and 27 (worker/tasks/UpdateTasks.cpp). Called by the
+// constructor when that file is part of the build.
+void RegisterUpdateTasks(DeviceMainCore& core);
