@@ -2,10 +2,14 @@
 // The per-model store: one SQLite connection to the current model's database, its re-entrant
 // lock, and every table operation. All operations fail quietly: writes return false, single-row
 // reads return false with the out value emptied, inserts return 0, lists come back empty.
+// Operations of more than one statement run as one transaction, so another process sharing the
+// database never sees half of them.
 
 #include "store/Records.h"
+#include "store/SQLiteAutoTransaction.h"
 #include "store/SQLiteDB.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,17 +25,25 @@ public:
     static ConfigStore& Instance();
 
     // Opens "<userDataDir>/db/<definitionName>_data1.db", creating it with the schema when the
-    // file does not exist. userDataDir may or may not end with '/'.
+    // file does not exist (and the db folder when it is missing). userDataDir may or may not end
+    // with '/'. An existing file is opened as it is, never migrated.
     bool OpenStore(const std::string& userDataDir, const std::string& definitionName);
     void CloseStore();
+    // The result of the last OpenStore (false after CloseStore).
     bool IsOpen() const;
-    const std::string& Path() const;
+    // The path formed by the last OpenStore.
+    std::string Path() const;
 
     // Device type whose database is open (set by the catalogue after opening).
     int DeviceType() const;
     void SetDeviceType(int deviceType);
 
+    // Text read from a column: empty for null and for bytes that are not valid UTF-8.
+    static std::string FromUtf8(const char* bytes);
+
     // --- configuration values (per profile) ---
+    // Updates an existing row only: a key the profile has no row for changes nothing and the
+    // call still succeeds.
     bool SetConfigValue(int profile, const std::string& key, const std::string& value);
     bool SetConfigInt(int profile, const std::string& key, int value); // written as "%d"
     bool GetConfigValue(int profile, const std::string& key, std::string& value);
@@ -47,7 +59,10 @@ public:
     int GetActiveProfile();
 
     // --- keys (layer 0) ---
+    // Replaces the row of (profile, fn_layer, key_code); when macro_value and macro_value2 are
+    // both 0 only deletes it and returns 0.
     int SaveKey(const KeyMacroRecord& record);
+    // Single-row reads leave the record untouched when nothing is found.
     bool GetKey(int profile, int keyCode, KeyMacroRecord& record);
     bool SetKeyDescription(int profile, int keyCode, const std::string& text);
     int ListKeys(int profile, std::vector<KeyMacroRecord>& list);
@@ -56,6 +71,7 @@ public:
     // --- lighting ---
     int CountLights(int profile);
     int AddLight(const LightRecord& record);
+    // Updates the settings of (record.profile, mode); name, mode and status stay.
     bool UpdateLight(int mode, const LightRecord& record);
     bool SetActiveLight(int profile, int mode);
     int GetActiveLight(int profile);
@@ -64,16 +80,17 @@ public:
     bool DeleteLights(int profile);
 
     // --- macros ---
-    int AddMacro(const std::string& name);
-    int AddMacroFull(const MacroRecord& record);
+    int AddMacro(const std::string& name); // play_type 0, play_times 1, delay_type 1, delay_time 0
+    int AddMacroFull(const MacroRecord& record); // macro_id ignored
     bool RenameMacro(int macroId, const std::string& name);
     bool GetMacro(int macroId, MacroRecord& record);
     bool UpdateMacro(int macroId, const MacroRecord& record);
     int ListMacros(std::vector<MacroRecord>& list);
-    bool DeleteMacro(int macroId);
-    int AddMacroEvent(const MacroEventRecord& record);
+    bool DeleteMacro(int macroId); // its events too; key rows stay
+    int AddMacroEvent(const MacroEventRecord& record); // record_id ignored
+    // All in one transaction; rows inserted before a failure are kept.
     void AddMacroEvents(const std::vector<MacroEventRecord>& list);
-    int ListMacroEvents(int macroId, std::vector<MacroEventRecord>& list);
+    int ListMacroEvents(int macroId, std::vector<MacroEventRecord>& list); // record_index order
     bool DeleteMacroEvents(int macroId);
 
     // The store lock, for callers that must run several operations as one step.
@@ -82,10 +99,11 @@ public:
 
 private:
     bool CreateSchema();
+    void InsertDefaultConfig(int profile);
 
     SQLiteDB db_;
     mutable std::recursive_mutex lock_;
     std::string path_;
-    int deviceType_ = 0;
-    bool open_ = false;
+    std::atomic<int> deviceType_{0};
+    std::atomic<bool> open_{false};
 };

@@ -1,0 +1,97 @@
+#include "store/SQLiteDB.h"
+
+#include "platform/DebugLog.h"
+
+#include <cstring>
+#include <utility>
+
+namespace {
+
+// WAL keeps the file consistent on power loss; NORMAL still completes a commit before the call
+// returns (only checkpoints wait for the disk).
+constexpr const char* kConnectionPragmas = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
+
+} // namespace
+
+SQLiteDB::~SQLiteDB() = default;
+
+SQLiteDB::SQLiteDB(SQLiteDB&& other) noexcept = default;
+
+SQLiteDB& SQLiteDB::operator=(SQLiteDB&& other) noexcept {
+    if (this != &other) {
+        handle_ = std::move(other.handle_);
+    }
+    return *this;
+}
+
+bool SQLiteDB::Open(const char* path, int flags) {
+    if (handle_) {
+        Interrupt();
+        if (!Close()) {
+            return false;
+        }
+    }
+    if (path == nullptr) {
+        return false;
+    }
+    sqlite3* raw = nullptr;
+    const int result = sqlite3_open_v2(path, &raw, flags, nullptr);
+    if (result != SQLITE_OK) {
+        DebugLog(1, "SQLiteDB: open of %s failed (%d)", path, result);
+        sqlite3_close(raw); // a no-op on null
+        return false;
+    }
+    handle_.reset(raw);
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    const int pragmas = Execute(kConnectionPragmas);
+    if (pragmas != SQLITE_OK) {
+        DebugLog(1, "SQLiteDB: connection pragmas failed on %s (%d)", path, pragmas);
+    }
+    return true;
+}
+
+bool SQLiteDB::Close() {
+    if (!handle_) {
+        return true;
+    }
+    if (sqlite3_close(handle_.get()) != SQLITE_OK) {
+        return false;
+    }
+    (void)handle_.release(); // closed above
+    return true;
+}
+
+int SQLiteDB::Execute(const char* sql, RowCallback callback, void* context) {
+    if (!handle_ || sql == nullptr) {
+        return SQLITE_MISUSE;
+    }
+    return sqlite3_exec(handle_.get(), sql, callback, context, nullptr);
+}
+
+int SQLiteDB::Prepare(SQLiteStatement& statement, const char* sql, int length) {
+    statement.Finalize();
+    if (!handle_ || sql == nullptr) {
+        return SQLITE_MISUSE;
+    }
+    if (length < 0) {
+        length = static_cast<int>(std::strlen(sql)) + 1;
+    }
+    sqlite3_stmt* raw = nullptr;
+    const int result = sqlite3_prepare_v2(handle_.get(), sql, length, &raw, nullptr);
+    statement.handle_.reset(raw);
+    statement.finished_ = raw == nullptr;
+    return result;
+}
+
+long long SQLiteDB::LastInsertRowId() const {
+    if (!handle_) {
+        return -1;
+    }
+    return sqlite3_last_insert_rowid(handle_.get());
+}
+
+void SQLiteDB::Interrupt() {
+    if (handle_) {
+        sqlite3_interrupt(handle_.get());
+    }
+}
