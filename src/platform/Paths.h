@@ -1,0 +1,36 @@
+#pragma once
+// Where the program, its shipped data and each user's files live (XDG base directories).
+// Every folder returned ends with '/'.
+
+#include <string>
+#include <string_view>
+
+// The device name made safe as one path component: '/' and NUL become '_', and a name that
+// would be empty, "." or ".." becomes underscores, so it can never leave its parent folder.
+std::string SafeFileName(std::string_view deviceName);
+
+// Full path of the running executable (from /proc/self/exe); empty when it cannot be read.
+std::string ExePath();
+// Folder of the running executable; "./" when it cannot be read.
+std::string ExeDir();
+
+// Folder holding config.xml, device/, language/ and skins/: $MOUSECFG_DATA_DIR when set,
+// else ExeDir when it holds config.xml, else ExeDir + "../share/mousecfg/" (installed layout).
+std::string DataDir();
+
+// $XDG_CONFIG_HOME, default ~/.config.
+std::string ConfigHome();
+// $XDG_DATA_HOME, default ~/.local/share.
+std::string DataHome();
+// $XDG_RUNTIME_DIR; empty when it is not set.
+std::string RuntimeDir();
+
+// DataHome + "<device name> Files/".
+std::string UserDataDir(std::string_view deviceName);
+// UserDataDir + "db/": the per-model databases.
+std::string DatabaseDir(std::string_view deviceName);
+// UserDataDir + "temp/": downloads.
+std::string TempDir(std::string_view deviceName);
+
+// DataDir + "skins/" + theme + "/" (no second separator when the theme already ends with one).
+std::string SkinDir(std::string_view theme);

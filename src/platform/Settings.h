@@ -1,0 +1,41 @@
+#pragma once
+// The program's small persistent settings: named integers kept as decimal text in an INI-style
+// file, "$XDG_CONFIG_HOME/<device name>/settings.ini".
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Value names.
+inline constexpr const char* kSettingLanguage = "LCID";
+inline constexpr const char* kSettingDeviceType = "DeviceType";
+inline constexpr const char* kSettingExitMode = "exit_mode";
+inline constexpr const char* kSettingAutorunMinimize = "autorun_minimize";
+
+class Settings {
+public:
+    // The settings of the program named `deviceName`, in the user's configuration folder.
+    static Settings ForDevice(std::string_view deviceName);
+    // The settings held in the file `filePath` (its folder is created on the first write).
+    explicit Settings(std::string filePath);
+
+    const std::string& FilePath() const { return filePath_; }
+
+    // The value as an integer: 0 when it is missing or its text is not a number. A missing or
+    // damaged file reads as if it held no values.
+    int ReadInt(std::string_view name) const;
+    // True when the file holds a value of that name (whatever its text).
+    bool HasValue(std::string_view name) const;
+    // Stores the value as decimal text, keeping every other value. The file is replaced
+    // atomically. False when the name is unusable or the file cannot be written.
+    bool WriteInt(std::string_view name, int value);
+
+private:
+    std::optional<std::string> ReadText(std::string_view name) const;
+
+    std::string filePath_;
+};
+
+// The leading decimal number of `text` after blanks, with an optional sign; 0 when there is
+// none or it does not fit an int.
+int ParseDecimal(std::string_view text);
