@@ -164,7 +164,7 @@ bool ReadFile(const std::string& path, TextTable& table) {
     }
     const std::streamoff size = file.tellg();
     const std::size_t wanted = size >= 0 ? std::min(static_cast<std::size_t>(size), kMaxFileBytes)
-                                        : kMaxFileBytes; // size unknown: read up to the cap
+                                         : kMaxFileBytes; // size unknown: read up to the cap
     file.seekg(0);
     std::string bytes(wanted, '\0');
     file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -13,7 +13,7 @@
 void SetLanguageFolder(const std::string& folder);
 std::string LanguageFolder();
 
-int CurrentLanguageId();          // starts at 2052
+int CurrentLanguageId(); // starts at 2052
 void SetCurrentLanguageId(int id);
 
 std::string LanguageText(int number);

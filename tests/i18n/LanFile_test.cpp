@@ -165,7 +165,7 @@ TEST(LanFile, BinaryGarbageGivesOnlyWellFormedTexts) {
         std::string bytes = prefix + "[LAN]\n";
         for (int i = 0; i < 200000; ++i) {
             bytes += static_cast<char>(random() % 4 == 0 ? "=\n[]0123456789"[random() % 14]
-                                                          : random() & 0xFF);
+                                                         : random() & 0xFF);
         }
         for (const auto& [number, text] : lan::ParseBytes(bytes)) {
             EXPECT_TRUE(utf8::IsValid(text)) << number;

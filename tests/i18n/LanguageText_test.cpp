@@ -36,8 +36,8 @@ protected:
     // Moves the file's modification time on, as a later save would.
     void Touch(int id, int seconds) {
         const auto path = folder_.Path() / (std::to_string(id) + ".lan");
-        std::filesystem::last_write_time(
-            path, std::filesystem::last_write_time(path) + std::chrono::seconds(seconds));
+        std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) +
+                                                   std::chrono::seconds(seconds));
     }
 
     TempFolder folder_;
