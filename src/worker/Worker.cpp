@@ -83,9 +83,18 @@ void Worker::OnStopRequested() {
 
 void Worker::Turn(Shared& shared) {
     ++shared.turns;
-    bool ranTask = false;
+    const std::shared_ptr<const IdleHooks> hooks = shared.Hooks();
+    const auto mousePresent = [&] {
+        return hooks && hooks->mousePresent && hooks->poll && hooks->mousePresent();
+    };
+    // Nothing to do and nothing to poll: sleep until a task arrives (it then runs in this turn).
+    if (shared.queue.IsEmpty() && !shared.stopping && !mousePresent()) {
+        shared.queue.WaitForTask(kIdleSleepLimit);
+    }
+    if (shared.stopping) {
+        return;
+    }
     if (const std::optional<int> code = shared.queue.TakeFront()) {
-        ranTask = true;
         if (!shared.dispatcher.Run(*code)) {
             DebugLog(3, "task %d has no handler", *code);
         }
@@ -93,12 +102,7 @@ void Worker::Turn(Shared& shared) {
     if (shared.stopping || !shared.queue.IsEmpty()) {
         return;
     }
-    const std::shared_ptr<const IdleHooks> hooks = shared.Hooks();
-    if (hooks && hooks->mousePresent && hooks->poll && hooks->mousePresent()) {
+    if (mousePresent()) {
         hooks->poll();
-        return;
-    }
-    if (!ranTask) {
-        shared.queue.WaitForTask(kIdleSleepLimit);
     }
 }
