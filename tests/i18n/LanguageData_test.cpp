@@ -60,6 +60,12 @@ lan::TextTable Load(int id) {
     return table;
 }
 
+std::string TextOf(int id, int number) {
+    const lan::TextTable table = Load(id);
+    const auto found = table.find(number);
+    return found == table.end() ? std::string() : found->second;
+}
+
 std::set<int> Keys(const lan::TextTable& table) {
     std::set<int> keys;
     for (const auto& entry : table) {
@@ -76,9 +82,19 @@ TEST(LanguageData, EnglishHoldsEveryNumberTheProgramShows) {
     EXPECT_TRUE(missing.empty()) << "first missing: " << (missing.empty() ? 0 : missing.front());
 }
 
+TEST(LanguageData, EveryOfferedLanguageShipsAndNothingElse) {
+    const std::set<int> offered = {2052, 1028, 1025, 1031, 1033, 1034, 1036, 1040,
+                                   1041, 1045, 1049, 1057, 1058, 1066, 2070};
+    std::set<int> shipped;
+    for (const auto& entry : ShippedFiles()) {
+        shipped.insert(entry.first);
+    }
+    EXPECT_EQ(shipped, offered);
+}
+
 TEST(LanguageData, EveryFileIsCompleteWellFormedUtf8WithBomAndCrLf) {
     const auto files = ShippedFiles();
-    ASSERT_TRUE(files.count(1033) && files.count(2052));
+    ASSERT_TRUE(files.count(1033));
     const std::set<int> englishKeys = Keys(Load(1033));
     for (const auto& [id, path] : files) {
         SCOPED_TRACE(path.filename().string());
@@ -125,16 +141,10 @@ TEST(LanguageData, WordsMatchedInStoredNames) {
         {1033, 31, "Copy"},          {2052, 31, "复制"},           {1028, 31, "複製"},
         {1049, 31, "Копировать"},
     };
-    const auto files = ShippedFiles();
     for (const auto& c : cases) {
-        if (!files.count(c.id)) {
-            continue; // checked once the language ships
-        }
-        EXPECT_EQ(Load(c.id).at(c.number), c.text) << c.id << " text " << c.number;
+        EXPECT_EQ(TextOf(c.id, c.number), c.text) << c.id << " text " << c.number;
     }
-    if (files.count(1049)) {
-        EXPECT_EQ(Load(1049).at(351).rfind("Пользоват", 0), 0u);
-    }
+    EXPECT_EQ(TextOf(1049, 351).rfind("Пользоват", 0), 0u);
 }
 
 } // namespace
