@@ -1,0 +1,166 @@
+#include "macros/MacroEditor.h"
+
+#include "keys/KeyFunctions.h"
+#include "macros/MacroLimits.h"
+#include "store/ConfigStore.h"
+#include "store/SQLiteAutoTransaction.h"
+
+#include <mutex>
+
+bool SaveMacroEvents(ConfigStore& store, int macroId, const std::vector<MacroEvent>& events) {
+    if (macroId <= 0) {
+        return false;
+    }
+    std::vector<MacroEventRecord> records;
+    records.reserve(events.size());
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        records.push_back(ToRecord(events[i], macroId, static_cast<int>(i)));
+    }
+    std::lock_guard<std::recursive_mutex> hold(store.Lock());
+    SQLiteAutoTransaction transaction(&store.Database());
+    if (!store.DeleteMacroEvents(macroId)) {
+        return false;
+    }
+    store.AddMacroEvents(records);
+    return true;
+}
+
+std::vector<MacroEvent> LoadMacroEvents(ConfigStore& store, int macroId) {
+    std::vector<MacroEventRecord> records;
+    store.ListMacroEvents(macroId, records);
+    std::vector<MacroEvent> events;
+    events.reserve(records.size());
+    for (const MacroEventRecord& record : records) {
+        events.push_back(FromRecord(record));
+    }
+    return events;
+}
+
+bool RenameMacroEverywhere(ConfigStore& store, int profile, int macroId, const std::string& name,
+                           std::vector<int>& changedKeyCodes) {
+    changedKeyCodes.clear();
+    if (name.empty() || macroId <= 0) {
+        return false;
+    }
+    std::vector<KeyMacroRecord> keys;
+    store.ListKeys(profile, keys);
+    for (const KeyMacroRecord& key : keys) {
+        if (key.macro_type == ToInt(KeyFunctionType::Macro) && key.macro_value == macroId) {
+            store.SetKeyDescription(profile, key.key_code, name);
+            changedKeyCodes.push_back(key.key_code);
+        }
+    }
+    return store.RenameMacro(macroId, name);
+}
+
+MacroEditor::MacroEditor(ConfigStore& store, TickSource ticks)
+    : store_(store), ticks_(std::move(ticks)), recorder_(ticks_) {}
+
+void MacroEditor::ShowMacro(int macroId) {
+    macroId_ = macroId > 0 ? macroId : 0;
+    list_.Assign(macroId_ > 0 ? LoadMacroEvents(store_, macroId_) : std::vector<MacroEvent>{});
+}
+
+bool MacroEditor::Save() {
+    return SaveMacroEvents(store_, macroId_, list_.Items());
+}
+
+MacroEditor::RecordResult MacroEditor::StartRecording(int delayMode,
+                                                      const std::string& fixedDelayText) {
+    if (recorder_.IsActive()) {
+        return RecordResult::Ignored;
+    }
+    if (macroId_ <= 0) {
+        return RecordResult::NoMacro;
+    }
+    const int fixedDelay =
+        fixedDelayText.empty() ? kDefaultFixedDelay : EditNumber(fixedDelayText);
+    recorder_.Start(delayMode, fixedDelay);
+    return RecordResult::Started;
+}
+
+MacroEditor::RecordResult MacroEditor::RecordKey(const CapturedKey& key) {
+    switch (recorder_.Feed(list_, key)) {
+    case MacroRecorder::FeedResult::Ignored:
+        return RecordResult::Ignored;
+    case MacroRecorder::FeedResult::Recorded:
+        return RecordResult::Recorded;
+    case MacroRecorder::FeedResult::LimitReached:
+        break;
+    }
+    Save();
+    if (auto trailing = recorder_.Stop(list_)) {
+        list_.Append(*trailing);
+    }
+    return RecordResult::LimitReached;
+}
+
+MacroEditor::RecordResult MacroEditor::StopRecording() {
+    if (!recorder_.IsActive()) {
+        return RecordResult::Ignored;
+    }
+    Save();
+    if (auto trailing = recorder_.Stop(list_)) {
+        list_.Append(*trailing);
+    }
+    return RecordResult::Stopped;
+}
+
+InsertResult MacroEditor::Insert(int command, const InsertedKey& key) {
+    const InsertResult result = InsertEventGroup(list_, command, ticks_(), key);
+    if (result == InsertResult::Inserted) {
+        Save();
+    }
+    return result;
+}
+
+bool MacroEditor::RunEventCommand(int command) {
+    const bool changed = ::RunEventCommand(list_, command);
+    Save();
+    return changed;
+}
+
+bool MacroEditor::DeleteSelected() {
+    const bool changed = list_.DeleteSelected();
+    Save();
+    return changed;
+}
+
+void MacroEditor::DeleteAll() {
+    list_.DeleteAll();
+    Save();
+}
+
+bool MacroEditor::EditKey(int virtualKey, const std::string& name) {
+    if (!EditSelectedKey(list_, virtualKey, name)) {
+        return false;
+    }
+    Save();
+    return true;
+}
+
+bool MacroEditor::EditMouseButton(int data) {
+    if (!EditSelectedMouseButton(list_, data)) {
+        return false;
+    }
+    Save();
+    return true;
+}
+
+int MacroEditor::EditDelay(int milliseconds) {
+    const int value = EditSelectedDelay(list_, milliseconds);
+    if (value > 0) {
+        Save();
+    }
+    return value;
+}
+
+bool MacroEditor::SaveSettings(int delayMode, const std::string& fixedDelay, int playMode,
+                               const std::string& playCount) {
+    MacroRecord stored;
+    if (macroId_ <= 0 || !store_.GetMacro(macroId_, stored)) {
+        return false;
+    }
+    return store_.UpdateMacro(macroId_,
+                              MacroSettings(stored, delayMode, fixedDelay, playMode, playCount));
+}

@@ -1,0 +1,178 @@
+#include "macros/MacroInsert.h"
+
+#include "macros/MacroLimits.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::array<MenuEntry, 5> kInsertMenu = {{
+    {415, insertcmd::LeftClick},
+    {416, insertcmd::MiddleClick},
+    {417, insertcmd::RightClick},
+    {397, insertcmd::Key},
+    {398, insertcmd::Delay},
+}};
+
+constexpr std::array<MenuEntry, 4> kEventMenu = {{
+    {400, eventcmd::ToTop},
+    {401, eventcmd::Up},
+    {402, eventcmd::Down},
+    {403, eventcmd::ToBottom},
+}};
+
+constexpr std::array<MouseButtonChoice, 5> kMouseButtons = {{
+    {1, 106, "LB", mousebit::Left},
+    {3, 107, "RB", mousebit::Right},
+    {2, 108, "MB", mousebit::Middle},
+    {5, 109, "Forward", mousebit::Forward},
+    {6, 110, "Backward", mousebit::Back},
+}};
+
+struct ClickGroup {
+    int command;
+    const char* name;
+    int bit;
+};
+
+constexpr std::array<ClickGroup, 4> kClickGroups = {{
+    {insertcmd::LeftClick, "LB", mousebit::Left},
+    {insertcmd::LeftClickHidden, "LB", mousebit::Left},
+    {insertcmd::MiddleClick, "MB", mousebit::Middle},
+    {insertcmd::RightClick, "RB", mousebit::Right},
+}};
+
+// The first stamp from `tick` on such that it and the next two are unused in the list.
+int FreeStamp(const MacroEventList& list, std::uint32_t tick) {
+    std::uint32_t stamp = tick;
+    while (list.HasStamp(static_cast<int>(stamp)) || list.HasStamp(static_cast<int>(stamp + 1)) ||
+           list.HasStamp(static_cast<int>(stamp + 2))) {
+        stamp += 3;
+    }
+    return static_cast<int>(stamp);
+}
+
+// Position n (1 … 4) after the selection, or −1 (append) without one.
+int After(int selected, int n) {
+    return selected < 0 ? -1 : selected + n;
+}
+
+void InsertPair(MacroEventList& list, const MacroEvent& press, const MacroEvent& release,
+                int stamp) {
+    const int selected = list.Selected();
+    const std::uint32_t base = static_cast<std::uint32_t>(stamp);
+    list.Insert(After(selected, 1), press);
+    list.Insert(After(selected, 2), MakeDelay(kInsertedDelay, static_cast<int>(base + 1)));
+    list.Insert(After(selected, 3), release);
+    list.Insert(After(selected, 4), MakeDelay(kInsertedDelay, static_cast<int>(base + 2)));
+}
+
+} // namespace
+
+std::span<const MenuEntry> InsertMenuEntries() {
+    return kInsertMenu;
+}
+
+std::span<const MenuEntry> EventMenuEntries() {
+    return kEventMenu;
+}
+
+std::span<const MouseButtonChoice> MouseButtonChoices() {
+    return kMouseButtons;
+}
+
+const MouseButtonChoice* FindMouseButtonChoice(int data) {
+    for (const MouseButtonChoice& choice : kMouseButtons) {
+        if (choice.data == data) {
+            return &choice;
+        }
+    }
+    return nullptr;
+}
+
+InsertResult InsertEventGroup(MacroEventList& list, int command, std::uint32_t tick,
+                              const InsertedKey& key) {
+    if (list.ItemCount() >= kInsertItemLimit) {
+        return InsertResult::Refused;
+    }
+    const int stamp = FreeStamp(list, tick);
+    for (const ClickGroup& group : kClickGroups) {
+        if (group.command == command) {
+            InsertPair(list, {PressText(group.name), macroevent::MousePress, group.bit, stamp},
+                       {ReleaseText(group.name), macroevent::MouseRelease, group.bit, stamp},
+                       stamp);
+            return InsertResult::Inserted;
+        }
+    }
+    if (command == insertcmd::Key) {
+        if (key.virtualKey == 0) {
+            return InsertResult::Refused;
+        }
+        InsertPair(list, {PressText(key.name), macroevent::KeyPress, key.virtualKey, stamp},
+                   {ReleaseText(key.name), macroevent::KeyRelease, key.virtualKey, stamp}, stamp);
+        return InsertResult::Inserted;
+    }
+    if (command == insertcmd::Delay) {
+        const int selected = list.Selected();
+        list.Insert(selected < 0 ? -1 : selected, MakeDelay(kInsertedDelay, stamp));
+        return InsertResult::Inserted;
+    }
+    return InsertResult::Unknown;
+}
+
+bool RunEventCommand(MacroEventList& list, int command) {
+    switch (command) {
+    case eventcmd::ToTop:
+        return list.MoveSelectedToTop();
+    case eventcmd::Up:
+        return list.MoveSelectedUp();
+    case eventcmd::Down:
+        return list.MoveSelectedDown();
+    case eventcmd::ToBottom:
+        return list.MoveSelectedToBottom();
+    case eventcmd::DeleteAll:
+        list.DeleteAll();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool EditSelectedKey(MacroEventList& list, int virtualKey, const std::string& name) {
+    const MacroEvent* selected = list.SelectedEvent();
+    if (selected == nullptr || virtualKey == 0) {
+        return false;
+    }
+    const int stamp = selected->stamp;
+    const bool press = list.SetByStamp(stamp, macroevent::KeyPress, PressText(name), virtualKey);
+    const bool release =
+        list.SetByStamp(stamp, macroevent::KeyRelease, ReleaseText(name), virtualKey);
+    return press || release;
+}
+
+bool EditSelectedMouseButton(MacroEventList& list, int data) {
+    const MacroEvent* selected = list.SelectedEvent();
+    const MouseButtonChoice* choice = FindMouseButtonChoice(data);
+    if (selected == nullptr || choice == nullptr) {
+        return false;
+    }
+    const int stamp = selected->stamp;
+    const bool press =
+        list.SetByStamp(stamp, macroevent::MousePress, PressText(choice->name), choice->bit);
+    const bool release =
+        list.SetByStamp(stamp, macroevent::MouseRelease, ReleaseText(choice->name), choice->bit);
+    return press || release;
+}
+
+int EditSelectedDelay(MacroEventList& list, int milliseconds) {
+    const MacroEvent* selected = list.SelectedEvent();
+    if (selected == nullptr) {
+        return 0;
+    }
+    const int value = ClampTypedDelay(milliseconds);
+    MacroEvent edited = *selected;
+    edited.text = DelayText(value);
+    edited.value = value;
+    list.SetAt(list.Selected(), edited);
+    return value;
+}
