@@ -61,6 +61,13 @@ std::string SafeFileName(std::string_view deviceName) {
     for (char c : deviceName) {
         name += (c == '/' || c == '\0') ? '_' : c;
     }
+    if (name.size() > kMaxFileNameBytes) {
+        std::size_t cut = kMaxFileNameBytes;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) {
+            --cut; // inside a multi-byte character
+        }
+        name.resize(cut);
+    }
     if (name.empty() || name == "." || name == "..") {
         name.assign(name.empty() ? 1 : name.size(), '_');
     }

@@ -2,11 +2,15 @@
 // Where the program, its shipped data and each user's files live (XDG base directories).
 // Every folder returned ends with '/'.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
-// The device name made safe as one path component: '/' and NUL become '_', and a name that
-// would be empty, "." or ".." becomes underscores, so it can never leave its parent folder.
+// The device name made safe as one path component: '/' and NUL become '_', a name that would
+// be empty, "." or ".." becomes underscores, so it can never leave its parent folder, and a
+// name longer than kMaxFileNameBytes is cut (between two characters) so that it still fits
+// the system's file name limit with the suffixes added to it.
+inline constexpr std::size_t kMaxFileNameBytes = 240;
 std::string SafeFileName(std::string_view deviceName);
 
 // Full path of the running executable (from /proc/self/exe); empty when it cannot be read.

@@ -46,6 +46,22 @@ TEST(SafeFileNameTest, DeviceNameCannotLeaveItsFolder) {
     }
 }
 
+TEST(SafeFileNameTest, LongNameIsCutBetweenCharacters) {
+    EXPECT_EQ(SafeFileName(std::string(300, 'a')), std::string(kMaxFileNameBytes, 'a'));
+    std::string wide = "a";
+    for (int i = 0; i < 100; ++i) {
+        wide += "鼠"; // three bytes each
+    }
+    const std::string cut = SafeFileName(wide);
+    EXPECT_EQ(cut.size(), 1u + 79u * 3u);
+    EXPECT_EQ(wide.compare(0, cut.size(), cut), 0);
+}
+
+TEST_F(PathsTest, LongDeviceNameStillMakesItsFolders) {
+    const std::string name(400, 'n');
+    EXPECT_TRUE(CreateFolderTree(DatabaseDir(name)));
+}
+
 TEST_F(PathsTest, DataDirOverrideAndInstalledLayout) {
     env_.Set("MOUSECFG_DATA_DIR", root_ + "shipped");
     EXPECT_EQ(DataDir(), root_ + "shipped/");
