@@ -60,9 +60,19 @@ std::vector<Entry> LoadEntries(const std::string& path) {
     return ParseEntries(content);
 }
 
+// A name that reads back as written: no '=', no control characters, no surrounding blanks,
+// and not starting like a comment or a section header.
 bool IsUsableName(std::string_view name) {
-    return !name.empty() && Trim(name) == name &&
-           name.find_first_of(std::string_view("=\n\0[#;", 6)) == std::string_view::npos;
+    if (name.empty() || Trim(name) != name || name.find('=') != std::string_view::npos ||
+        std::string_view("[#;").find(name.front()) != std::string_view::npos) {
+        return false;
+    }
+    for (char c : name) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string FolderOf(const std::string& path) {

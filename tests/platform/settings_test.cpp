@@ -80,7 +80,7 @@ TEST_F(SettingsTest, NonNumericValueExistsButReadsZero) {
 
 TEST_F(SettingsTest, RefusesUnusableNamesAndUnwritableFolders) {
     Settings settings = Open();
-    for (const char* name : {"", "a=b", "line\nbreak", " padded", "[section"}) {
+    for (const char* name : {"", "a=b", "line\nbreak", "tab\tin", " padded", "[section", "#x"}) {
         EXPECT_FALSE(settings.WriteInt(name, 1)) << name;
     }
     std::ofstream(root_ + "plainfile") << "x";
