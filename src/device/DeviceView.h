@@ -44,8 +44,10 @@ public:
     virtual void RefreshLightingPage() {}
     // Firmware version, receiver version and the other version lines of the settings page.
     virtual void RefreshVersionLines() {}
-    // The receiver's version line ("<text 551>: x.yy") and the language text of its second line.
-    virtual void ShowReceiverVersion(const std::string& /*line*/, int /*secondLineText*/) {}
+    // The receiver's version line: "<text labelText>: <version>" (version like "1.05"), and a
+    // second line showing language text secondLineText.
+    virtual void ShowReceiverVersion(int /*labelText*/, const std::string& /*version*/,
+                                     int /*secondLineText*/) {}
 
     // --- DPI changes made with the mouse's own button (already stored) ---
     virtual void DeviceDpiCountChanged(int /*count*/) {}

@@ -84,6 +84,8 @@ public:
     int TypeOf(int vendorId, int productId, const std::string& deviceId) const;
 
     // --- records ---
+    // Closes every record and rebuilds them from the enumeration (two steps: collect, identify).
+    void Scan();
     void CloseAll();
     bool IsOpened() const { return opened_; }
     void SetOpened(bool opened) { opened_ = opened; }
@@ -134,6 +136,9 @@ public:
 private:
     bool ExchangeOn(HidHandle handle, HidReport& report, std::size_t length);
     void QueueNotification(const HidReport& report);
+    bool ReadReceivers(HidReport& report);
+    // Information request with one retry after 500 ms; fills the record's id text and type.
+    bool Identify(DeviceRecord& record);
 
     HidBackend& backend_;
     SleepFn sleep_;
@@ -144,6 +149,8 @@ private:
     std::atomic<HidHandle> activeHandle_{kNoHidHandle};
     std::atomic<DeviceRecord*> activeRecord_{nullptr};
     HidHandle upgradeHandle_ = kNoHidHandle;
+    // Guards the record list against the UI thread's queries during a rescan.
+    mutable std::recursive_mutex recordsLock_;
     mutable std::mutex queueLock_;
     std::deque<HidReport> notifications_;
 };

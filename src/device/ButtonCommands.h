@@ -1,0 +1,40 @@
+#pragma once
+// The button table (0x09): a 3-byte slot per button filled from the profile's key rows by
+// function type, preceded by a pending macro upload (0x08).
+
+#include "device/DeviceContext.h"
+#include "device/HidReport.h"
+#include "store/Records.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// Function types of a key row (macro_type).
+namespace KeyFunction {
+inline constexpr int kMouse = 1;
+inline constexpr int kKeyboard = 2;
+inline constexpr int kMedia = 3;
+inline constexpr int kMacro = 4;
+inline constexpr int kDpi = 5;
+inline constexpr int kType6 = 6;
+inline constexpr int kType7 = 7;
+inline constexpr int kSystem = 8;
+inline constexpr int kDisabled = 9;
+} // namespace KeyFunction
+
+inline constexpr std::size_t kButtonTableSize = 65;
+inline constexpr std::size_t kButtonSlotSize = 3;
+using ButtonTable = std::array<uint8_t, kButtonTableSize>;
+
+// The table with the default slots (left, right, middle, back, forward, DPI).
+ButtonTable DefaultButtonTable();
+// Fills the table from key rows; macroOf(id) gives a macro when it exists.
+ButtonTable BuildButtonTable(const std::vector<KeyMacroRecord>& keys,
+                             const std::function<std::optional<MacroRecord>(int)>& macroOf);
+HidReport BuildButtonFrame(const ButtonTable& table);
+
+// Uploads a pending macro, then writes the current profile's button table.
+bool WriteButtonTable(DeviceContext& context);

@@ -1,0 +1,100 @@
+#include "device/DeviceStatePoll.h"
+
+#include "device/DeviceView.h"
+#include "device/FailureReaction.h"
+#include "device/HidDeviceManager.h"
+#include "device/SettingsRead.h"
+#include "platform/DebugLog.h"
+#include "store/ConfigKeys.h"
+#include "store/ConfigStore.h"
+#include "worker/DeviceMainDef.h"
+
+namespace {
+const char* const kMouseAbsent = "无线设备未连接";
+
+bool RequestInformation(DeviceContext& context, HidReport& reply) {
+    reply = Frame::Request(Command::kInformation);
+    return context.hid.Exchange(reply, kShortFrame);
+}
+} // namespace
+
+bool DeviceStateRead(DeviceContext& context) {
+    DeviceMainDef& state = context.state;
+    PushBattery(context);
+    state.presence = 0;
+
+    HidReport reply;
+    bool ok = RequestInformation(context, reply);
+    if (!ok) {
+        ok = RequestInformation(context, reply);
+        context.hid.Sleep(kStateReadRetryWaitMs);
+        if (!ok) {
+            ok = RequestInformation(context, reply);
+        }
+    }
+    if (ok) {
+        ApplyInformationReply(context, reply);
+    }
+    if (state.presence == 0) {
+        DebugLog(kDiagnosticLevel, "%s", kMouseAbsent);
+        CommandFailureReaction(context);
+        return false;
+    }
+    const int selected = state.selectedDeviceType;
+    if (!state.WasSettingsRead(selected)) {
+        state.MarkSettingsRead(selected);
+        ReadSettings(context);
+    }
+    return true;
+}
+
+void HandleNotification(DeviceContext& context, const HidReport& report, bool showDpiTips) {
+    if (report[0] != Command::kNotifyDpiStage) {
+        return;
+    }
+    DeviceMainDef& state = context.state;
+    const int profile = state.currentProfile;
+    const int count = report[1] & 0x0F;
+    const int stage = report[1] >> 4;
+    if (count != state.deviceDpiCount) {
+        state.deviceDpiCount = count;
+        context.store.SetConfigInt(profile, ConfigKey::kDpiCount, count);
+        context.view.DeviceDpiCountChanged(count);
+    }
+    if (stage != state.deviceDpiStage) {
+        state.deviceDpiStage = stage;
+        context.store.SetConfigInt(profile, ConfigKey::kDpiIndex, stage);
+        const int dpi = context.store.GetConfigInt(profile, ConfigKey::DpiValueKey(stage));
+        context.view.DeviceDpiStageChanged(stage, dpi);
+        if (showDpiTips) {
+            context.view.ShowDpiTip(dpi);
+        }
+    }
+}
+
+bool WorkerIdlePoll(DeviceContext& context, bool showDpiTips, const std::function<bool()>& hasPendingTask) {
+    HidReport report{};
+    bool read = false;
+    if (context.hid.TakeQueuedNotification(report)) {
+        read = true;
+    } else if (!context.hid.IsOpened()) {
+        return false;
+    } else if (context.hid.Active() != kNoHidHandle) {
+        // Short slices up to the full time-out, so that a queued task is not kept waiting.
+        for (int waited = 0; waited < kIdlePollTimeoutMs && !read; waited += kIdlePollSliceMs) {
+            if (hasPendingTask && hasPendingTask()) {
+                return false;
+            }
+            read = context.hid.ReadNotification(report, kIdlePollSliceMs);
+        }
+    } else {
+        read = context.hid.ReadNotification(report, kIdlePollTimeoutMs);
+    }
+    if (!read || report[0] == 0) {
+        return read;
+    }
+    DebugLog(kDiagnosticLevel, "mouse notify data: %02X %02X %02X %02X %02X %02X", report[0], report[1],
+             report[2], report[3], report[4], report[5]);
+    HandleNotification(context, report, showDpiTips);
+    return true;
+}

@@ -1,0 +1,139 @@
+#pragma once
+// The simulated mice behind the HidBackend seam: each mouse offers a command interface per
+// connection (cable and/or receiver) and an upgrade interface, answers through its firmware
+// model, keeps a log of every frame, and takes injected notifications, faults and battery
+// levels. Thread-safe: tests and the CLI inject from other threads while the worker reads.
+
+#include "device/HidBackend.h"
+#include "device/HidReport.h"
+#include "sim/SimMouse.h"
+#include "sim/SimUpgrade.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// One connection of a simulated mouse.
+struct SimConnection {
+    uint16_t vendorId = 0x1209;
+    uint16_t productId = 0x0001;
+    int mode = 0;                 // 0 cable, 1 receiver
+    uint16_t releaseNumber = 0x0105;
+    bool plugged = true;
+};
+
+// A simulated mouse as created from the catalogue: its connections and its firmware identity.
+struct SimDeviceSpec {
+    std::string name;
+    int deviceType = 0;
+    SimIdentity identity;
+    std::vector<SimConnection> connections;
+};
+
+enum class SimInterfaceKind { Mouse, Command, Upgrade };
+
+struct SimFrame {
+    bool written = true;          // false: read by the host
+    int device = 0;
+    int mode = 0;
+    SimInterfaceKind kind = SimInterfaceKind::Command;
+    std::vector<uint8_t> bytes;
+};
+
+// Interface numbers of a simulated connection ("&MI_nn" in its path).
+inline constexpr int kSimMouseInterface = 0;
+inline constexpr int kSimCommandInterface = 2;
+inline constexpr int kSimUpgradeInterface = 3;
+
+class SimBackend : public HidBackend {
+public:
+    explicit SimBackend(std::vector<SimDeviceSpec> devices = {});
+    ~SimBackend() override;
+
+    // --- HidBackend ---
+    std::vector<HidInterfaceInfo> Enumerate() override;
+    HidHandle Open(const std::string& path) override;
+    int Write(HidHandle handle, const uint8_t* data, std::size_t length) override;
+    int Read(HidHandle handle, uint8_t* data, std::size_t length, int timeoutMs) override;
+    void Close(HidHandle handle) override;
+
+    // A read with nothing to deliver returns at once (tests) or waits its time-out (programs).
+    void SetInstantTimeouts(bool instant);
+
+    // --- the mice ---
+    int DeviceCount() const;
+    int AddDevice(SimDeviceSpec spec);
+    // Runs fn on a device's firmware model under the backend's lock.
+    void WithMouse(int device, const std::function<void(SimMouse&)>& fn);
+    SimMouse MouseCopy(int device) const;
+    SimUpgrade UpgradeCopy(int device) const;
+    const SimDeviceSpec& Spec(int device) const { return devices_[device]->spec; }
+    std::string CommandPath(int device, int mode) const;
+
+    // --- injections ---
+    // The DPI button: stores stage and count and sends 0xC2 on the connection that carries it.
+    void PressDpiButton(int device, int stage, int count);
+    // The receiver's mouse comes or goes: 0xC0 on the receiver interface.
+    void SetPresence(int device, bool present);
+    void SetBattery(int device, int batteryA, int batteryB);
+    // Any report (delivered form) queued on a connection's command interface.
+    void InjectReport(int device, int mode, const std::vector<uint8_t>& report);
+    // The next `count` frames written to the device get no reply.
+    void FailNoReply(int device, int count);
+    // The next `count` frames written get a reply with a non-zero status.
+    void FailStatus(int device, int count);
+    // Plugs or unplugs one connection; writes and reads of open handles then fail.
+    void SetPlugged(int device, int mode, bool plugged);
+    // Called with (interface path, arrival) when SetPlugged changes a connection.
+    void SetPlugListener(std::function<void(const std::string&, bool)> listener);
+
+    // --- the frame log ---
+    std::vector<SimFrame> Log() const;
+    // Frames written to command interfaces, optionally only those of one command code.
+    std::vector<std::vector<uint8_t>> CommandWrites(int command = -1) const;
+    std::vector<std::vector<uint8_t>> UpgradeWrites() const;
+    void ClearLog();
+
+    // --- persistence (a small text file of our own) ---
+    bool SaveState(const std::string& filePath) const;
+    bool LoadState(const std::string& filePath);
+
+private:
+    struct Device {
+        SimDeviceSpec spec;
+        SimMouse mouse;
+        SimUpgrade upgrade;
+        int noReplyLeft = 0;
+        int badStatusLeft = 0;
+    };
+    struct Endpoint {
+        int device = 0;
+        int connection = 0;
+        SimInterfaceKind kind = SimInterfaceKind::Command;
+    };
+    struct OpenHandle {
+        Endpoint endpoint;
+    };
+
+    bool FindPath(const std::string& path, Endpoint& endpoint) const;
+    std::string PathOf(const Endpoint& endpoint) const;
+    std::deque<HidReport>& Queue(const Endpoint& endpoint);
+    bool Plugged(const Endpoint& endpoint) const;
+    int CarrierConnection(int device) const;
+    void PushLocked(int device, int connection, const HidReport& report);
+
+    mutable std::mutex lock_;
+    std::condition_variable arrived_;
+    std::vector<std::unique_ptr<Device>> devices_;
+    std::map<HidHandle, OpenHandle> handles_;
+    std::map<std::tuple<int, int, int>, std::deque<HidReport>> queues_;
+    HidHandle nextHandle_ = 1;
+    bool instantTimeouts_ = true;
+    std::vector<SimFrame> log_;
+    std::function<void(const std::string&, bool)> plugListener_;
+};

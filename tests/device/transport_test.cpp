@@ -1,0 +1,182 @@
+// The exchange and the choice of interface, over the simulated mouse.
+#include "device/SimFixture.h"
+
+#include "device/TracingBackend.h"
+
+namespace {
+
+class TransportTest : public SimFixture {};
+
+TEST(FrameChecksum, SumsPayloadBytesModulo256) {
+    HidReport report{};
+    // 27 payload bytes summing to 300: 255 + 45.
+    report[Frame::kPayload] = 255;
+    report[Frame::kPayload + 26] = 45;
+    report[4] = 99;  // length byte: outside the sum
+    report[33] = 99; // beyond the checksum: outside the sum
+    EXPECT_EQ(Frame::Checksum(report), 44);
+}
+
+TEST_F(TransportTest, ExchangeWritesChecksumAndAcceptsEcho) {
+    AddMouse({Cable()});
+    HidReport request = Frame::Request(Command::kReportRate, 1);
+    request[Frame::kPayload] = 3;
+    ASSERT_TRUE(hid.Exchange(request, kLongFrame));
+    const auto writes = sim.CommandWrites(Command::kReportRate);
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].size(), kLongFrame);
+    EXPECT_EQ(writes[0][Frame::kChecksum], 3);
+    EXPECT_EQ(request[Frame::kReplyCommand], Command::kReportRate); // the reply is left in the buffer
+}
+
+TEST_F(TransportTest, NonZeroStatusIsReadFiftyTimesThenRefused) {
+    AddMouse({Cable()});
+    sim.FailStatus(0, 1);
+    HidReport request = Frame::Request(Command::kReportRate, 1);
+    EXPECT_FALSE(hid.Exchange(request, kLongFrame));
+    EXPECT_EQ(request[Frame::kReplyCommand], Command::kReportRate);
+    EXPECT_NE(request[Frame::kReplyStatus], 0); // the last data read is left in the buffer
+    EXPECT_EQ(hid.QueuedNotificationCount(), 0u); // a refusal of our own command is not a notification
+    // The fault is over: the next exchange succeeds.
+    HidReport again = Frame::Request(Command::kReportRate, 1);
+    EXPECT_TRUE(hid.Exchange(again, kLongFrame));
+}
+
+TEST_F(TransportTest, ForeignReportsDuringExchangeAreKeptNotTakenAsReply) {
+    AddMouse({Cable()});
+    // Two unsolicited reports arrive before the reply: presence and a reply to another command.
+    sim.InjectReport(0, 0, {Command::kNotifyPresence, 0});
+    sim.InjectReport(0, 0, {Command::kButtonTable, 0x00});
+    sim.FailNoReply(0, 1);
+    HidReport request = Frame::Request(Command::kDpiStages, 0x25);
+    EXPECT_FALSE(hid.Exchange(request, kShortFrame)); // neither completes it
+    ASSERT_EQ(hid.QueuedNotificationCount(), 2u);     // neither is lost
+
+    // The next exchange gets its own reply, not a stale one.
+    HidReport next = Frame::Request(Command::kPower, 4);
+    EXPECT_TRUE(hid.Exchange(next, kLongFrame));
+    EXPECT_EQ(next[Frame::kReplyCommand], Command::kPower);
+
+    HidReport kept{};
+    ASSERT_TRUE(hid.ReadNotification(kept, 0));
+    EXPECT_EQ(kept[0], Command::kNotifyPresence);
+    ASSERT_TRUE(hid.ReadNotification(kept, 0));
+    EXPECT_EQ(kept[0], Command::kButtonTable);
+    EXPECT_EQ(hid.QueuedNotificationCount(), 0u);
+}
+
+TEST_F(TransportTest, CablePreferredEvenWhenEnumeratedSecond) {
+    AddMouse({Receiver(), Cable()});
+    const DeviceRecord* active = hid.ActiveRecord();
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(active->mode, kModeCable);
+    EXPECT_EQ(active->index, 1);
+    HidReport request = Frame::Request(Command::kPower, 4);
+    ASSERT_TRUE(hid.Exchange(request, kLongFrame));
+    for (const SimFrame& frame : sim.Log()) {
+        EXPECT_EQ(frame.mode, 0);
+    }
+}
+
+TEST_F(TransportTest, ReceiverSkippedWhileCablePresent) {
+    AddMouse({Receiver(), Cable()});
+    ASSERT_EQ(hid.Records().size(), 2u);
+    const DeviceRecord& receiver = *hid.Records()[0];
+    EXPECT_EQ(receiver.mode, kModeReceiver);
+    EXPECT_EQ(receiver.deviceType, 0); // never asked who it is
+    EXPECT_EQ(hid.Records()[1]->deviceType, kTestType);
+}
+
+TEST_F(TransportTest, OfflineReceiverHasNoActiveInterfaceAndCommandsWriteNothing) {
+    AddMouse({Receiver()});
+    hid.SetOnline(kTestType, kModeReceiver, 0);
+    hid.ClearActive();
+    EXPECT_EQ(hid.Active(), kNoHidHandle);
+    EXPECT_EQ(hid.SelectedMode(), kModeReceiver);
+    HidReport request = Frame::Request(Command::kPower, 4);
+    EXPECT_FALSE(hid.Exchange(request, kLongFrame));
+    EXPECT_TRUE(sim.Log().empty());
+}
+
+TEST_F(TransportTest, NotOpenedMeansNoWrite) {
+    AddMouse({Cable()});
+    hid.SetOpened(false);
+    HidReport request = Frame::Request(Command::kPower, 4);
+    EXPECT_FALSE(hid.Exchange(request, kLongFrame));
+    EXPECT_TRUE(sim.Log().empty());
+}
+
+TEST_F(TransportTest, UnpluggedInterfaceFailsAtTheWrite) {
+    AddMouse({Cable()});
+    sim.SetPlugged(0, 0, false);
+    HidReport request = Frame::Request(Command::kPower, 4);
+    EXPECT_FALSE(hid.Exchange(request, kLongFrame));
+}
+
+TEST(TypeOf, MatchesDeviceIdOrShortIdGives101) {
+    SimBackend sim;
+    HidDeviceManager hid(sim);
+    hid.AddMode({0x1209, 1, "", 5, 0, "AB12"});
+    hid.AddMode({0x1209, 1, "", 6, 0, "CD34"});
+    hid.AddMode({0x1209, 2, "", 8, 1, "X"});
+    struct Case {
+        int pid;
+        const char* id;
+        int type;
+    } cases[] = {{1, "AB12", 5}, {1, "CD34", 6}, {1, "ZZZZ", 0}, {2, "ANY1", 101}, {3, "AB12", 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(hid.TypeOf(0x1209, c.pid, c.id), c.type) << c.pid << " " << c.id;
+    }
+}
+
+TEST_F(TransportTest, ShortDevIdIdentifiesAnyAnsweringMouseAs101) {
+    SimIdentity identity;
+    identity.deviceId = "QQQQ";
+    SimDeviceSpec spec;
+    spec.identity = identity;
+    spec.connections = {Cable()};
+    sim.AddDevice(spec);
+    hid.AddMode({kTestVendor, kTestCablePid, "", kTestType, 0, "AB"});
+    hid.Scan();
+    ASSERT_EQ(hid.Records().size(), 1u);
+    EXPECT_EQ(hid.Records()[0]->deviceId, "QQQQ");
+    EXPECT_EQ(hid.Records()[0]->deviceType, kDeviceTypeUnidentified);
+}
+
+TEST_F(TransportTest, ScanKeepsOnlyCommandInterfacesOfCatalogueModes) {
+    AddMouse({Cable()});
+    // The simulated connection enumerates a mouse, a command and an upgrade interface.
+    EXPECT_EQ(sim.Enumerate().size(), 3u);
+    ASSERT_EQ(hid.Records().size(), 1u);
+    EXPECT_NE(hid.Records()[0]->path.find("&MI_02"), std::string::npos);
+    EXPECT_EQ(hid.Records()[0]->releaseNumber, 0x0105);
+}
+
+TEST_F(TransportTest, FailedIdentificationRetriesOnceAfter500ms) {
+    AddMouse({Cable()}, {}, false);
+    sim.FailNoReply(0, 1);
+    hid.Scan();
+    ASSERT_EQ(hid.Records().size(), 1u);
+    EXPECT_EQ(hid.Records()[0]->deviceType, kTestType);
+    EXPECT_EQ(sleeps, std::vector<int>{500});
+}
+
+TEST(Tracing, WritesAndReadsAsHexLines) {
+    SimDeviceSpec spec;
+    spec.connections = {Cable()};
+    SimBackend sim({spec});
+    std::vector<std::string> lines;
+    TracingBackend trace(sim, [&](const std::string& line) { lines.push_back(line); });
+    const HidHandle handle = trace.Open(sim.CommandPath(0, 0));
+    ASSERT_NE(handle, kNoHidHandle);
+    HidReport request = Frame::Request(Command::kInformation);
+    ASSERT_EQ(trace.Write(handle, request.data(), kShortFrame), 33);
+    uint8_t reply[33];
+    ASSERT_GT(trace.Read(handle, reply, sizeof reply, 30), 0);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("W 00 10 00 01 00 00", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[0].size(), 1 + 33 * 3u);
+    EXPECT_EQ(lines[1].rfind("R 10 00 01", 0), 0u) << lines[1];
+}
+
+} // namespace
