@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 
 constexpr int kSamples = 200;
 constexpr int kTaskCode = 9;
-constexpr auto kPollSlice = 5ms;   // one short read of the idle poll
+constexpr auto kPollSlice = 5ms;    // one short read of the idle poll
 constexpr auto kPollBudget = 100ms; // the idle poll's longest block
 
 struct Probe {

@@ -20,12 +20,24 @@ std::string EscapeValue(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         switch (c) {
-        case '\\': result += "\\\\"; break;
-        case '\n': result += "\\n"; break;
-        case '\r': result += "\\r"; break;
-        case '\t': result += "\\t"; break;
-        case ' ': result += i == 0 ? "\\s" : " "; break;
-        default: result += c; break;
+        case '\\':
+            result += "\\\\";
+            break;
+        case '\n':
+            result += "\\n";
+            break;
+        case '\r':
+            result += "\\r";
+            break;
+        case '\t':
+            result += "\\t";
+            break;
+        case ' ':
+            result += i == 0 ? "\\s" : " ";
+            break;
+        default:
+            result += c;
+            break;
         }
     }
     return result;

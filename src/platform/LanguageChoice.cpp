@@ -16,11 +16,10 @@ struct LocaleLanguage {
 
 // Territory-specific rows come before the row for the language as a whole.
 constexpr LocaleLanguage kLocaleLanguages[] = {
-    {"zh", "TW", 1028}, {"zh", "HK", 1028}, {"zh", "MO", 1028}, {"zh", "", 2052},
-    {"ar", "", 1025},   {"de", "", 1031},   {"en", "", 1033},   {"es", "", 1034},
-    {"fr", "", 1036},   {"it", "", 1040},   {"ja", "", 1041},   {"pl", "", 1045},
-    {"ru", "", 1049},   {"id", "", 1057},   {"uk", "", 1058},   {"vi", "", 1066},
-    {"pt", "", 2070},
+    {"zh", "TW", 1028}, {"zh", "HK", 1028}, {"zh", "MO", 1028}, {"zh", "", 2052}, {"ar", "", 1025},
+    {"de", "", 1031},   {"en", "", 1033},   {"es", "", 1034},   {"fr", "", 1036}, {"it", "", 1040},
+    {"ja", "", 1041},   {"pl", "", 1045},   {"ru", "", 1049},   {"id", "", 1057}, {"uk", "", 1058},
+    {"vi", "", 1066},   {"pt", "", 2070},
 };
 
 std::string Folded(std::string_view text, bool upper) {
@@ -63,8 +62,9 @@ int LanguageIdForLocale(std::string_view locale) {
     locale = locale.substr(0, locale.find_first_of(".@"));
     const std::size_t separator = locale.find_first_of("_-");
     const std::string language = Folded(locale.substr(0, separator), false);
-    const std::string territory =
-        separator == std::string_view::npos ? std::string() : Folded(locale.substr(separator + 1), true);
+    const std::string territory = separator == std::string_view::npos
+                                      ? std::string()
+                                      : Folded(locale.substr(separator + 1), true);
     for (const LocaleLanguage& row : kLocaleLanguages) {
         if (row.language == language && (row.territory.empty() || row.territory == territory)) {
             return row.languageId;

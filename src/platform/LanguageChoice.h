@@ -11,8 +11,8 @@ class Settings;
 inline constexpr int kFallbackLanguageId = 1033; // stored when the wanted language is not offered
 
 struct LanguageChoice {
-    int currentLanguageId = 0;        // the language of this run
-    std::optional<int> valueToStore;  // the new "LCID" value, when one must be written
+    int currentLanguageId = 0;       // the language of this run
+    std::optional<int> valueToStore; // the new "LCID" value, when one must be written
 };
 
 // `storedLanguageId` is the "LCID" value (0 when absent). A stored id is used as it stands;

@@ -51,10 +51,10 @@ bool CThreadBasic::Start() {
     {
         std::lock_guard<std::mutex> guard(state->lock);
         state->body = std::move(body);
-        state->exitValue = static_cast<std::uint32_t>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now().time_since_epoch())
-                .count());
+        state->exitValue =
+            static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now().time_since_epoch())
+                                           .count());
         state->done = false;
         state->running = true;
     }

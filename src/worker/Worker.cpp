@@ -49,7 +49,8 @@ bool Worker::HasPendingTask() const {
 }
 
 void Worker::SetIdleHook(std::function<bool()> mousePresent, std::function<void()> poll) {
-    auto hooks = std::make_shared<const IdleHooks>(IdleHooks{std::move(mousePresent), std::move(poll)});
+    auto hooks =
+        std::make_shared<const IdleHooks>(IdleHooks{std::move(mousePresent), std::move(poll)});
     {
         std::lock_guard<std::mutex> guard(shared_->hooksLock);
         shared_->hooks = std::move(hooks);

@@ -23,13 +23,12 @@ TEST_F(AutostartTest, EnableWritesEntryWithQuotedPathAndDisableRemovesIt) {
 
     ASSERT_TRUE(autostart.Enable("/opt/My Tools/mousecfg"));
     EXPECT_TRUE(autostart.IsEnabled());
-    EXPECT_EQ(ReadFile(autostart.FilePath()),
-              "[Desktop Entry]\n"
-              "Type=Application\n"
-              "Name=Gaming Mouse\n"
-              "Exec=\"/opt/My Tools/mousecfg\" -autorun\n"
-              "Terminal=false\n"
-              "X-GNOME-Autostart-enabled=true\n");
+    EXPECT_EQ(ReadFile(autostart.FilePath()), "[Desktop Entry]\n"
+                                              "Type=Application\n"
+                                              "Name=Gaming Mouse\n"
+                                              "Exec=\"/opt/My Tools/mousecfg\" -autorun\n"
+                                              "Terminal=false\n"
+                                              "X-GNOME-Autostart-enabled=true\n");
     EXPECT_EQ(FilesIn(root_ + "config/autostart"), std::set<std::string>{"Gaming Mouse.desktop"});
 
     EXPECT_TRUE(autostart.Disable());
@@ -43,7 +42,9 @@ TEST(AutostartEntryTest, ReservedCharactersAreEscaped) {
     // desktop-entry value escapes double every backslash; names cannot add lines.
     const std::string text = Autostart::EntryText("Evil\nExec=rm", R"(/a"b/$c`d\e%f)");
     EXPECT_NE(text.find("Name=Evil\\nExec=rm\n"), std::string::npos) << text;
-    EXPECT_NE(text.find(R"(Exec="/a\\"b/\\$c\\`d\\\\e%%f" -autorun)" "\n"), std::string::npos)
+    EXPECT_NE(text.find(R"(Exec="/a\\"b/\\$c\\`d\\\\e%%f" -autorun)"
+                        "\n"),
+              std::string::npos)
         << text;
     EXPECT_EQ(text.find("\nExec=rm"), std::string::npos);
 }

@@ -54,7 +54,8 @@ TEST_F(SettingsTest, WriteKeepsOtherValuesIncludingUnknownOnes) {
     ASSERT_TRUE(settings.WriteInt(kSettingAutorunMinimize, 1));
     ASSERT_TRUE(settings.WriteInt(kSettingLanguage, 1033));
 
-    EXPECT_EQ(ReadRaw(), "[settings]\nexit_mode=1\nsomething_else=abc\nLCID=1033\nautorun_minimize=1\n");
+    EXPECT_EQ(ReadRaw(),
+              "[settings]\nexit_mode=1\nsomething_else=abc\nLCID=1033\nautorun_minimize=1\n");
 }
 
 TEST_F(SettingsTest, DamagedFileReadsAbsentAndCanBeRewritten) {
@@ -93,8 +94,8 @@ TEST(ParseDecimalTest, LeadingDecimalNumberOrZero) {
         const char* text;
         int expected;
     } cases[] = {
-        {"1033", 1033}, {" 7 ", 7},  {"-3", -3},       {"+4", 4},          {"12abc", 12},
-        {"abc", 0},     {"", 0},     {"0x10", 0},      {"99999999999", 0}, {"2147483647", 2147483647},
+        {"1033", 1033}, {" 7 ", 7}, {"-3", -3},  {"+4", 4},          {"12abc", 12},
+        {"abc", 0},     {"", 0},    {"0x10", 0}, {"99999999999", 0}, {"2147483647", 2147483647},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ParseDecimal(c.text), c.expected) << '"' << c.text << '"';

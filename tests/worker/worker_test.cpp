@@ -111,9 +111,11 @@ TEST_F(WorkerTest, IdlePollRunsWithMouseAndYieldsToQueuedTask) {
 
     mouse = true;
     worker_.Wake();
-    ASSERT_TRUE(WaitFor([&] { return polling.load(); })) << "the idle worker polls once a mouse is present";
+    ASSERT_TRUE(WaitFor([&] { return polling.load(); }))
+        << "the idle worker polls once a mouse is present";
     worker_.Queue(9);
-    EXPECT_TRUE(WaitFor([&] { return Ran().size() == 2; }, 1s)) << "the task did not wait out the poll";
+    EXPECT_TRUE(WaitFor([&] { return Ran().size() == 2; }, 1s))
+        << "the task did not wait out the poll";
     EXPECT_TRUE(yielded);
     EXPECT_TRUE(WaitFor([&] { return polls >= 2; })) << "polling resumes after the task";
 
