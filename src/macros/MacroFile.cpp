@@ -1,0 +1,381 @@
+#include "macros/MacroFile.h"
+
+#include "store/ConfigStore.h"
+#include "store/SQLiteAutoTransaction.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <system_error>
+
+namespace {
+
+namespace tag {
+constexpr const char* Root = "macro";
+constexpr const char* Info = "macroinfo";
+constexpr const char* Items = "macroitems";
+constexpr const char* MacroItem = "macro_item";
+constexpr const char* RecordItem = "record_item";
+constexpr const char* Item = "item";
+} // namespace tag
+
+namespace attr {
+constexpr const char* Name = "macro_name";
+constexpr const char* PlayType = "macro_type";
+constexpr const char* PlayTimes = "play_times";
+constexpr const char* DelayType = "delay_type";
+constexpr const char* DelayTime = "delay_time";
+constexpr const char* Desc = "desc";
+constexpr const char* Index = "index";
+constexpr const char* Type = "type";
+constexpr const char* Value = "value";
+constexpr const char* Stamp = "timestamp";
+} // namespace attr
+
+constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+constexpr const char* kLineEnd = "\r\n";
+
+// --- writing ---
+
+void SetInt(pugi::xml_node node, const char* name, int value) {
+    node.append_attribute(name).set_value(std::to_string(value).c_str()); // "%d"
+}
+
+void WriteSettings(pugi::xml_node node, const MacroRecord& settings) {
+    node.append_attribute(attr::Name).set_value(settings.name.c_str());
+    SetInt(node, attr::PlayType, settings.play_type);
+    SetInt(node, attr::PlayTimes, settings.play_times);
+    SetInt(node, attr::DelayType, settings.delay_type);
+    SetInt(node, attr::DelayTime, settings.delay_time);
+}
+
+void WriteEvents(pugi::xml_node parent, const std::vector<MacroEventRecord>& events) {
+    for (const MacroEventRecord& event : events) {
+        pugi::xml_node item = parent.append_child(tag::Item);
+        item.append_attribute(attr::Desc).set_value(event.desc.c_str());
+        SetInt(item, attr::Index, event.record_index);
+        SetInt(item, attr::Type, event.type);
+        SetInt(item, attr::Value, event.value);
+        SetInt(item, attr::Stamp, event.delay_time);
+    }
+}
+
+// The declaration, then the document with CR LF line ends. Line breaks inside attribute values
+// are written as character references, so every raw LF in the output is a line end.
+std::string DocumentText(const pugi::xml_document& doc) {
+    std::ostringstream body;
+    doc.save(body, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    std::string text = std::string(kDeclaration) + kLineEnd;
+    for (char c : body.str()) {
+        if (c == '\n') {
+            text += kLineEnd;
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+// Writes next to the target and renames, so a failed write leaves any old file as it was.
+bool WriteFileWhole(const std::string& path, const std::string& text) {
+    const std::string temporary = path + ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            return false;
+        }
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+// --- reading ---
+
+// Decimal with optional sign; text that is not a number reads as 0, out-of-range values are
+// limited to the int range.
+int ReadInt(const char* text) {
+    while (*text != '\0' && std::isspace(static_cast<unsigned char>(*text))) {
+        ++text;
+    }
+    bool negative = false;
+    if (*text == '-' || *text == '+') {
+        negative = *text == '-';
+        ++text;
+    }
+    long long value = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*text)); ++text) {
+        value = std::min<long long>(value * 10 + (*text - '0'), 1LL + INT_MAX);
+    }
+    value = negative ? -value : value;
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+// Forward lookup among siblings: each FindElem searches the children of the current parent after
+// the element found last at that level.
+class ForwardCursor {
+public:
+    explicit ForwardCursor(const pugi::xml_document& doc) { levels_.push_back({doc, {}}); }
+
+    bool FindElem(const char* name) {
+        Level& level = levels_.back();
+        pugi::xml_node node = level.current ? level.current.next_sibling()
+                                            : level.parent.first_child();
+        for (; node; node = node.next_sibling()) {
+            if (node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0) {
+                level.current = node;
+                return true;
+            }
+        }
+        return false;
+    }
+    bool IntoElem() {
+        if (!levels_.back().current) {
+            return false;
+        }
+        levels_.push_back({levels_.back().current, {}});
+        return true;
+    }
+    void OutOfElem() {
+        if (levels_.size() > 1) {
+            levels_.pop_back();
+        }
+    }
+    // An absent attribute (or no element found) reads as empty text.
+    const char* Attrib(const char* name) const {
+        return levels_.back().current.attribute(name).value();
+    }
+    int AttribInt(const char* name) const { return ReadInt(Attrib(name)); }
+
+private:
+    struct Level {
+        pugi::xml_node parent;
+        pugi::xml_node current;
+    };
+    std::vector<Level> levels_;
+};
+
+bool WithinBounds(const std::string& text) {
+    return text.size() <= kMaxMacroFileBytes &&
+           static_cast<std::size_t>(std::count(text.begin(), text.end(), '<')) <=
+               kMaxMacroFileMarkup;
+}
+
+// Parses with the library's defaults: no DTD processing, so no entity of the file is expanded.
+bool LoadDocument(const std::string& text, pugi::xml_document& doc) {
+    if (!WithinBounds(text)) {
+        return false;
+    }
+    return static_cast<bool>(doc.load_buffer(text.data(), text.size(), pugi::parse_default,
+                                             pugi::encoding_auto));
+}
+
+MacroRecord ReadSettings(const ForwardCursor& cursor) {
+    MacroRecord settings;
+    settings.name = cursor.Attrib(attr::Name);
+    settings.play_type = cursor.AttribInt(attr::PlayType);
+    settings.play_times = cursor.AttribInt(attr::PlayTimes);
+    settings.delay_type = cursor.AttribInt(attr::DelayType);
+    settings.delay_time = cursor.AttribInt(attr::DelayTime);
+    return settings;
+}
+
+// Reads the "item" children of the element found last; false past the event bound.
+bool ReadItems(ForwardCursor& cursor, std::vector<MacroEventRecord>& events,
+               std::size_t& total) {
+    cursor.IntoElem();
+    while (cursor.FindElem(tag::Item)) {
+        if (++total > kMaxImportedEvents) {
+            return false;
+        }
+        MacroEventRecord event;
+        event.desc = cursor.Attrib(attr::Desc);
+        event.record_index = cursor.AttribInt(attr::Index);
+        event.type = cursor.AttribInt(attr::Type);
+        event.value = cursor.AttribInt(attr::Value);
+        event.delay_time = cursor.AttribInt(attr::Stamp);
+        events.push_back(std::move(event));
+    }
+    cursor.OutOfElem();
+    return true;
+}
+
+bool ReadFileText(const std::string& path, std::string& text) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    // Read at most one byte past the bound, whatever size the file claims.
+    text.assign(kMaxMacroFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    return text.size() <= kMaxMacroFileBytes;
+}
+
+// Adds the macros and their events in one transaction; a macro whose insert fails is skipped
+// with its events.
+int StoreMacros(ConfigStore& store, const std::vector<FileMacro>& macros,
+                std::vector<MacroRecord>& added) {
+    std::lock_guard<std::recursive_mutex> hold(store.Lock());
+    SQLiteAutoTransaction transaction(&store.Database());
+    int count = 0;
+    for (const FileMacro& macro : macros) {
+        const int id = store.AddMacroFull(macro.settings);
+        if (id <= 0) {
+            continue;
+        }
+        for (MacroEventRecord event : macro.events) {
+            event.macro_id = id;
+            store.AddMacroEvent(event);
+        }
+        MacroRecord row = macro.settings;
+        row.macro_id = id;
+        added.push_back(row);
+        ++count;
+    }
+    return count;
+}
+
+std::vector<MacroEventRecord> StoredEvents(ConfigStore& store, int macroId) {
+    std::vector<MacroEventRecord> events;
+    store.ListMacroEvents(macroId, events);
+    return events;
+}
+
+} // namespace
+
+std::string SingleMacroFileText(const FileMacro& macro) {
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child(tag::Root);
+    WriteSettings(root.append_child(tag::Info), macro.settings);
+    WriteEvents(root.append_child(tag::Items), macro.events);
+    return DocumentText(doc);
+}
+
+std::string AllMacrosFileText(const std::vector<FileMacro>& macros) {
+    pugi::xml_document doc;
+    pugi::xml_node root = doc.append_child(tag::Root);
+    for (const FileMacro& macro : macros) {
+        pugi::xml_node item = root.append_child(tag::MacroItem);
+        WriteSettings(item, macro.settings);
+        if (!macro.events.empty()) {
+            WriteEvents(item.append_child(tag::RecordItem), macro.events);
+        }
+    }
+    return DocumentText(doc);
+}
+
+bool ParseSingleMacroFile(const std::string& text, FileMacro& macro) {
+    pugi::xml_document doc;
+    if (!LoadDocument(text, doc)) {
+        return false;
+    }
+    ForwardCursor cursor(doc);
+    if (!cursor.FindElem(tag::Root)) {
+        return false;
+    }
+    cursor.IntoElem();
+    FileMacro read;
+    // Without "macroinfo" the settings read as empty text and zeros, as absent attributes do.
+    cursor.FindElem(tag::Info);
+    read.settings = ReadSettings(cursor);
+    std::size_t total = 0;
+    if (cursor.FindElem(tag::Items) && !ReadItems(cursor, read.events, total)) {
+        return false;
+    }
+    macro = std::move(read);
+    return true;
+}
+
+bool ParseAllMacrosFile(const std::string& text, std::vector<FileMacro>& macros) {
+    pugi::xml_document doc;
+    if (!LoadDocument(text, doc)) {
+        return false;
+    }
+    ForwardCursor cursor(doc);
+    if (!cursor.FindElem(tag::Root)) {
+        return false;
+    }
+    cursor.IntoElem();
+    std::vector<FileMacro> read;
+    std::size_t total = 0;
+    while (cursor.FindElem(tag::MacroItem)) {
+        if (read.size() >= kMaxImportedMacros) {
+            return false;
+        }
+        FileMacro macro;
+        macro.settings = ReadSettings(cursor);
+        cursor.IntoElem();
+        if (cursor.FindElem(tag::RecordItem) && !ReadItems(cursor, macro.events, total)) {
+            return false;
+        }
+        cursor.OutOfElem();
+        read.push_back(std::move(macro));
+    }
+    macros = std::move(read);
+    return true;
+}
+
+bool ExportMacroFile(ConfigStore& store, int macroId, const std::string& shownName,
+                     const std::string& path) {
+    FileMacro macro;
+    if (macroId <= 0 || !store.GetMacro(macroId, macro.settings)) {
+        return false;
+    }
+    macro.settings.name = shownName;
+    macro.events = StoredEvents(store, macroId);
+    return WriteFileWhole(path, SingleMacroFileText(macro));
+}
+
+bool ExportAllMacrosFile(ConfigStore& store, const std::string& path) {
+    std::vector<MacroRecord> rows;
+    store.ListMacros(rows);
+    std::vector<FileMacro> macros;
+    macros.reserve(rows.size());
+    for (const MacroRecord& row : rows) {
+        macros.push_back({row, StoredEvents(store, row.macro_id)});
+    }
+    return WriteFileWhole(path, AllMacrosFileText(macros));
+}
+
+int ImportMacroFile(ConfigStore& store, const std::string& path, std::vector<MacroRecord>& added) {
+    std::string text;
+    FileMacro macro;
+    if (!ReadFileText(path, text) || !ParseSingleMacroFile(text, macro)) {
+        return 0;
+    }
+    return StoreMacros(store, {macro}, added);
+}
+
+int ImportAllMacrosFile(ConfigStore& store, const std::string& path,
+                        std::vector<MacroRecord>& added) {
+    std::string text;
+    std::vector<FileMacro> macros;
+    if (!ReadFileText(path, text) || !ParseAllMacrosFile(text, macros)) {
+        return 0;
+    }
+    return StoreMacros(store, macros, added);
+}
