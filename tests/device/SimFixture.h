@@ -151,9 +151,4 @@ protected:
     }
 
     DeviceContext Context(bool hasLighting = true) { return DeviceContext{hid, store, state, view, hasLighting}; }
-
-    static std::vector<uint8_t> Bytes(const std::vector<uint8_t>& frame, std::size_t from, std::size_t to) {
-        return std::vector<uint8_t>(frame.begin() + static_cast<std::ptrdiff_t>(from),
-                                    frame.begin() + static_cast<std::ptrdiff_t>(to) + 1);
-    }
 };
