@@ -1,0 +1,94 @@
+#include "catalogue/CatalogueReaders.h"
+
+#include "catalogue/CatalogueView.h"
+#include "catalogue/CatalogueXml.h"
+#include "catalogue/XmlCursor.h"
+#include "i18n/LanguageText.h"
+
+
+namespace {
+
+constexpr int kVersionLabelText = 17;
+constexpr const char* kDeviceImageFolder = "device/";
+
+void ReadModes(XmlCursor& xml, const DeviceModel& model, AppConfig& config) {
+    xml.IntoElem();
+    while (xml.FindElem(xmlname::kMode)) {
+        ConnectionMode mode;
+        mode.model = model;
+        mode.mode = xml.AttribInt(xmlname::kValue);
+        mode.description = xml.Attrib(xmlname::kModeDesc);
+        mode.vid = xml.AttribHex(xmlname::kVid);
+        mode.pid = xml.AttribHex(xmlname::kPid);
+        mode.deviceId = xml.Attrib(xmlname::kDevId);
+        mode.hidInterface = xml.Attrib(xmlname::kHidInterface);
+        config.modes.push_back(std::move(mode));
+    }
+    xml.OutOfElem();
+}
+
+void ReadModels(XmlCursor& xml, const std::string& skinDir, AppConfig& config,
+                CatalogueView& view) {
+    xml.IntoElem();
+    while (xml.FindElem(xmlname::kMouse)) {
+        DeviceModel model;
+        model.name = xml.Attrib(xmlname::kMouseName);
+        model.deviceType = xml.AttribInt(xmlname::kDeviceType);
+        model.definitionName = xml.Attrib(xmlname::kDeviceAttr);
+        model.imagePath = skinDir + kDeviceImageFolder + xml.Attrib(xmlname::kImage);
+        config.models.push_back(model);
+        view.AddDevice(model.name, model.deviceType, model.imagePath);
+        ReadModes(xml, model, config);
+    }
+    xml.OutOfElem();
+}
+
+std::string VersionLine(const std::string& version) {
+    const std::string label = LanguageText(kVersionLabelText);
+    return label + ": v" + version;
+}
+
+void ReadSoftwareLinks(XmlCursor& xml, AppConfig& config) {
+    xml.IntoElem();
+    if (xml.FindElem(xmlname::kWebsite)) {
+        config.websiteUrl = xml.Attrib(xmlname::kUrl);
+    }
+    if (xml.FindElem(xmlname::kFeedback)) {
+        config.feedbackUrl = xml.Attrib(xmlname::kUrl);
+    }
+    if (xml.FindElem(xmlname::kQa)) {
+        config.qaUrl = xml.Attrib(xmlname::kUrl);
+    }
+    if (xml.FindElem(xmlname::kStore)) {
+        config.storeUrl = xml.Attrib(xmlname::kUrl);
+    }
+    if (xml.FindElem(xmlname::kUpgrade)) {
+        config.upgradeUrl = xml.Attrib(xmlname::kUrl);
+        config.signingKey = xml.Attrib(xmlname::kPublicKey);
+    }
+    if (xml.FindElem(xmlname::kCopyright)) {
+        config.copyright = xml.Attrib(xmlname::kCopyrightInfo);
+    }
+    xml.OutOfElem();
+}
+
+} // namespace
+
+bool ReadAppConfig(XmlCursor& xml, const std::string& skinDir, AppConfig& config,
+                   CatalogueView& view) {
+    if (!xml.FindElem(xmlname::kConfigRoot)) {
+        return false;
+    }
+    xml.IntoElem();
+    if (xml.FindElem(xmlname::kDeviceList)) {
+        ReadModels(xml, skinDir, config, view);
+    }
+    // Searched forward from the device catalogue: a software element before it is not seen.
+    if (xml.FindElem(xmlname::kSoftware)) {
+        config.version = xml.Attrib(xmlname::kVersion);
+        view.SetVersionText(VersionLine(config.version));
+        ReadSoftwareLinks(xml, config);
+    }
+    xml.OutOfElem();
+    return true;
+}
