@@ -87,7 +87,7 @@ void SimBackend::SetInstantTimeouts(bool instant) {
 std::string SimBackend::PathOf(const Endpoint& endpoint) const {
     const SimConnection& connection = devices_[endpoint.device]->spec.connections[endpoint.connection];
     char path[128];
-    std::snprintf(path, sizeof path, "\\\\?\\HID#VID_%04X&PID_%04X&MI_%02d#sim&%d&%d",
+    std::snprintf(path, sizeof path, "\\\\?\\HID#VID_%04X&PID_%04X&MI_%02X#sim&%d&%d",
                   connection.vendorId, connection.productId,
                   UsageOf(endpoint.kind, connection.mode).interfaceNumber, endpoint.device,
                   endpoint.connection);

@@ -1,0 +1,110 @@
+#include "device/DeviceRefresh.h"
+
+#include "device/DeviceView.h"
+#include "device/FailureReaction.h"
+#include "device/HidDeviceManager.h"
+#include "worker/DeviceMainDef.h"
+#include "worker/DeviceTask.h"
+
+namespace {
+void Rescan(HidDeviceManager& hid) {
+    hid.ClearActive();
+    hid.CloseAll();
+    hid.Scan();
+    hid.SetOpened(true);
+}
+
+int StoredType(const SelectionHooks& hooks) { return hooks.readStoredType ? hooks.readStoredType() : 0; }
+} // namespace
+
+void ScanAndSelect(DeviceContext& context, const std::vector<ModeEntry>& modes, const SelectionHooks& hooks) {
+    const int stored = StoredType(hooks);
+    context.hid.ClearModes();
+    for (const ModeEntry& entry : modes) {
+        context.hid.AddMode(entry);
+    }
+    Rescan(context.hid);
+    if (hooks.loadDefinition) {
+        hooks.loadDefinition(stored);
+    }
+}
+
+bool DeviceRefresh(DeviceContext& context, const SelectionHooks& hooks) {
+    HidDeviceManager& hid = context.hid;
+    DeviceView& view = context.view;
+    const int stored = StoredType(hooks);
+    Rescan(hid);
+    hid.SetSelectedDeviceType(0);
+    hid.ClearActive();
+    hid.SetSelectedDeviceType(stored);
+
+    view.SetAllDeviceState(0);
+    bool anyTyped = false;
+    for (const auto& record : hid.Records()) {
+        if (record->deviceType > 0) {
+            anyTyped = true;
+            view.SetDeviceState(record->deviceType, record->mode, record->online);
+            view.SetDeviceVersion(record->deviceType, record->releaseNumber);
+        }
+    }
+    if (anyTyped) {
+        const int chosen = view.SelectDevice(stored);
+        context.state.selectedDeviceType = chosen;
+        hid.SetSelectedDeviceType(chosen);
+        hid.ClearActive();
+        if (hooks.storeType) {
+            hooks.storeType(chosen);
+        }
+        if (hooks.loadDefinition) {
+            hooks.loadDefinition(chosen);
+        }
+    } else {
+        context.state.selectedDeviceType = stored;
+    }
+
+    const int mode = hid.SelectedMode();
+    if (!hid.Records().empty()) {
+        context.state.mousePresent = true;
+        if (mode == kModeNone) {
+            view.ShowConnectionText(kTextNoMouse);
+            view.ShowDevicePages(false);
+        } else {
+            view.ShowConnectionText(mode == kModeCable ? kTextCableConnected : kTextReceiverConnected);
+            view.ShowDevicePages(true);
+            context.state.connectionTextShown = true;
+        }
+    } else {
+        context.state.mousePresent = false;
+        view.ShowConnectionText(kTextNoMouse);
+        view.ShowDeviceList(false);
+    }
+    view.CloseOwnPopups();
+    return mode != kModeNone;
+}
+
+void UserSelectDevice(DeviceContext& context, int deviceType, const SelectionHooks& hooks) {
+    HidDeviceManager& hid = context.hid;
+    if (!hid.IsOnline(deviceType)) {
+        context.view.ShowMessage(kTextNotOnlineTitle, kTextNotOnlineMessage);
+        return;
+    }
+    if (deviceType != context.state.selectedDeviceType) {
+        context.state.selectedDeviceType = deviceType;
+        hid.SetSelectedDeviceType(deviceType);
+        hid.ClearActive();
+        if (hooks.storeType) {
+            hooks.storeType(deviceType);
+        }
+        if (hooks.loadDefinition) {
+            hooks.loadDefinition(deviceType);
+        }
+    }
+    if (hid.SelectedMode() == kModeReceiver) {
+        context.view.ShowConnectionText(kTextReceiverConnected);
+        if (hooks.queue) {
+            hooks.queue(kTaskSelectWireless);
+        }
+    } else {
+        context.view.ShowConnectionText(kTextCableConnected);
+    }
+}
