@@ -83,16 +83,22 @@ void ConfigStore::CloseStore() {
     open_ = false;
 }
 
-bool ConfigStore::IsOpen() const { return open_; }
+bool ConfigStore::IsOpen() const {
+    return open_;
+}
 
 std::string ConfigStore::Path() const {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     return path_;
 }
 
-int ConfigStore::DeviceType() const { return deviceType_; }
+int ConfigStore::DeviceType() const {
+    return deviceType_;
+}
 
-void ConfigStore::SetDeviceType(int deviceType) { deviceType_ = deviceType; }
+void ConfigStore::SetDeviceType(int deviceType) {
+    deviceType_ = deviceType;
+}
 
 std::string ConfigStore::FromUtf8(const char* bytes) {
     if (bytes == nullptr || !utf8::IsValid(bytes)) {

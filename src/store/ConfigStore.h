@@ -1,7 +1,8 @@
 #pragma once
 // The per-model store: one SQLite connection to the current model's database, its re-entrant
 // lock, and every table operation. All operations fail quietly: writes return false, single-row
-// reads return false with the out value emptied, inserts return 0, lists come back empty.
+// reads return false (an out text is emptied, an out record left as it was), inserts return 0,
+// lists come back empty.
 // Operations of more than one statement run as one transaction, so another process sharing the
 // database never sees half of them.
 
@@ -86,7 +87,7 @@ public:
     bool GetMacro(int macroId, MacroRecord& record);
     bool UpdateMacro(int macroId, const MacroRecord& record);
     int ListMacros(std::vector<MacroRecord>& list);
-    bool DeleteMacro(int macroId); // its events too; key rows stay
+    bool DeleteMacro(int macroId);                     // its events too; key rows stay
     int AddMacroEvent(const MacroEventRecord& record); // record_id ignored
     // All in one transaction; rows inserted before a failure are kept.
     void AddMacroEvents(const std::vector<MacroEventRecord>& list);

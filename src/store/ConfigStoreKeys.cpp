@@ -16,9 +16,10 @@ constexpr const char* kInsertKey =
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?);";
 constexpr const char* kGetKey =
     "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ? and key_code = ?";
-constexpr const char* kSetKeyDescription =
-    "UPDATE t_key_macro_data SET macro_desc = ? WHERE profile = ? and fn_layer = ? and key_code = ?";
-constexpr const char* kListKeys = "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ?";
+constexpr const char* kSetKeyDescription = "UPDATE t_key_macro_data SET macro_desc = ? WHERE "
+                                           "profile = ? and fn_layer = ? and key_code = ?";
+constexpr const char* kListKeys =
+    "SELECT * FROM t_key_macro_data WHERE profile = ? and fn_layer = ?";
 constexpr const char* kDeleteKeys = "DELETE FROM t_key_macro_data WHERE profile = ?";
 
 constexpr int kLayer = 0;

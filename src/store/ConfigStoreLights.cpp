@@ -41,17 +41,17 @@ int ConfigStore::CountLights(int profile) {
 int ConfigStore::AddLight(const LightRecord& r) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     const int* c = r.color_value;
-    return RunInsert(db_, kAddLight, r.profile, r.name, r.mode, r.brightness, r.speed,
-                     r.direction, r.colorful, r.colorindex, c[0], c[1], c[2], c[3], c[4], c[5],
-                     c[6], r.config_func, r.reserved, r.status);
+    return RunInsert(db_, kAddLight, r.profile, r.name, r.mode, r.brightness, r.speed, r.direction,
+                     r.colorful, r.colorindex, c[0], c[1], c[2], c[3], c[4], c[5], c[6],
+                     r.config_func, r.reserved, r.status);
 }
 
 bool ConfigStore::UpdateLight(int mode, const LightRecord& r) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     const int* c = r.color_value;
-    return RunWrite(db_, kUpdateLight, r.brightness, r.speed, r.direction, r.colorful,
-                    r.colorindex, c[0], c[1], c[2], c[3], c[4], c[5], c[6], r.config_func,
-                    r.reserved, r.profile, mode);
+    return RunWrite(db_, kUpdateLight, r.brightness, r.speed, r.direction, r.colorful, r.colorindex,
+                    c[0], c[1], c[2], c[3], c[4], c[5], c[6], r.config_func, r.reserved, r.profile,
+                    mode);
 }
 
 bool ConfigStore::SetActiveLight(int profile, int mode) {

@@ -39,8 +39,7 @@ int ConfigStore::AddMacro(const std::string& name) {
 
 int ConfigStore::AddMacroFull(const MacroRecord& r) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
-    return RunInsert(db_, kAddMacro, r.name, r.play_type, r.play_times, r.delay_type,
-                     r.delay_time);
+    return RunInsert(db_, kAddMacro, r.name, r.play_type, r.play_times, r.delay_type, r.delay_time);
 }
 
 bool ConfigStore::RenameMacro(int macroId, const std::string& name) {

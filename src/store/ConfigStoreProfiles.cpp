@@ -13,8 +13,10 @@ using namespace storequery;
 
 namespace {
 
-constexpr const char* kSetConfigValue = "UPDATE t_configdata SET value = ? WHERE profile = ? and key = ?";
-constexpr const char* kGetConfigValue = "SELECT value FROM t_configdata WHERE profile = ? and key = ?";
+constexpr const char* kSetConfigValue =
+    "UPDATE t_configdata SET value = ? WHERE profile = ? and key = ?";
+constexpr const char* kGetConfigValue =
+    "SELECT value FROM t_configdata WHERE profile = ? and key = ?";
 constexpr const char* kInsertConfigValue =
     "INSERT INTO t_configdata(profile, key, value) VALUES (?, ?, ?);";
 
@@ -72,8 +74,9 @@ bool ConfigStore::SetConfigInt(int profile, const std::string& key, int value) {
 bool ConfigStore::GetConfigValue(int profile, const std::string& key, std::string& value) {
     value.clear();
     std::lock_guard<std::recursive_mutex> hold(lock_);
-    return ReadOne(db_, value, [](const SQLiteStatement& s) { return rowreader::Text(s, 0); },
-                   kGetConfigValue, profile, key);
+    return ReadOne(
+        db_, value, [](const SQLiteStatement& s) { return rowreader::Text(s, 0); }, kGetConfigValue,
+        profile, key);
 }
 
 int ConfigStore::GetConfigInt(int profile, const std::string& key, int fallback) {
@@ -96,8 +99,8 @@ void ConfigStore::InsertDefaultConfig(int profile) {
 int ConfigStore::AddProfile(const ProfileRecord& record) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     SQLiteAutoTransaction transaction(&db_);
-    const int profile = RunInsert(db_, kInsertProfile, record.name, kInactive, record.app,
-                                  kProfileType);
+    const int profile =
+        RunInsert(db_, kInsertProfile, record.name, kInactive, record.app, kProfileType);
     // Without a profile row its default rows would belong to no profile.
     if (profile != 0) {
         InsertDefaultConfig(profile);
@@ -113,8 +116,9 @@ bool ConfigStore::RenameProfile(int profile, const std::string& name) {
 bool ConfigStore::GetProfileName(int profile, std::string& name) {
     name.clear();
     std::lock_guard<std::recursive_mutex> hold(lock_);
-    return ReadOne(db_, name, [](const SQLiteStatement& s) { return rowreader::Text(s, 0); },
-                   kGetProfileName, profile);
+    return ReadOne(
+        db_, name, [](const SQLiteStatement& s) { return rowreader::Text(s, 0); }, kGetProfileName,
+        profile);
 }
 
 int ConfigStore::ListProfiles(std::vector<ProfileRecord>& list) {

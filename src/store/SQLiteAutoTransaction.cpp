@@ -20,7 +20,9 @@ SQLiteAutoTransaction::SQLiteAutoTransaction(SQLiteDB* db) : db_(db) {
     active_ = true;
 }
 
-SQLiteAutoTransaction::~SQLiteAutoTransaction() { End(); }
+SQLiteAutoTransaction::~SQLiteAutoTransaction() {
+    End();
+}
 
 SQLiteAutoTransaction::SQLiteAutoTransaction(SQLiteAutoTransaction&& other) noexcept
     : db_(std::exchange(other.db_, nullptr)), active_(std::exchange(other.active_, false)) {}

@@ -2,7 +2,9 @@
 
 #include <utility>
 
-SQLiteStatement::~SQLiteStatement() { Finalize(); }
+SQLiteStatement::~SQLiteStatement() {
+    Finalize();
+}
 
 SQLiteStatement::SQLiteStatement(SQLiteStatement&& other) noexcept
     : finished_(std::exchange(other.finished_, true)), handle_(std::move(other.handle_)) {}

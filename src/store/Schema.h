@@ -13,36 +13,44 @@ struct SchemaTable {
 };
 
 inline constexpr std::array<SchemaTable, 8> kSchemaTables{{
-    {"t_configdata", "config_id INTEGER PRIMARY KEY AUTOINCREMENT, profile INTEGER, key TEXT, "
-                     "value TEXT",
+    {"t_configdata",
+     "config_id INTEGER PRIMARY KEY AUTOINCREMENT, profile INTEGER, key TEXT, "
+     "value TEXT",
      nullptr},
-    {"t_profile_data", "profile INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, status INTEGER, "
-                       "app TEXT, type INTEGER",
+    {"t_profile_data",
+     "profile INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, status INTEGER, "
+     "app TEXT, type INTEGER",
      "CREATE INDEX IF NOT EXISTS profileindex ON t_profile_data(profile)"},
-    {"t_key_macro_data", "key_id INTEGER PRIMARY KEY AUTOINCREMENT, profile INTEGER, "
-                         "fn_layer INTEGER, key_code INTEGER, layout_value INTEGER, "
-                         "layout_desc TEXT, macro_type INTEGER, macro_value INTEGER, "
-                         "macro_value2 INTEGER, macro_value3 INTEGER, macro_desc TEXT",
+    {"t_key_macro_data",
+     "key_id INTEGER PRIMARY KEY AUTOINCREMENT, profile INTEGER, "
+     "fn_layer INTEGER, key_code INTEGER, layout_value INTEGER, "
+     "layout_desc TEXT, macro_type INTEGER, macro_value INTEGER, "
+     "macro_value2 INTEGER, macro_value3 INTEGER, macro_desc TEXT",
      "CREATE INDEX IF NOT EXISTS keyindex ON t_key_macro_data(key_id)"},
-    {"t_key_otherdata", "macro_value INTEGER PRIMARY KEY AUTOINCREMENT, macro_desc TEXT, "
-                        "param TEXT, type INTEGER",
+    {"t_key_otherdata",
+     "macro_value INTEGER PRIMARY KEY AUTOINCREMENT, macro_desc TEXT, "
+     "param TEXT, type INTEGER",
      "CREATE INDEX IF NOT EXISTS otheridindex ON t_key_otherdata(macro_value)"},
-    {"t_macro_data", "macro_id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, play_type INTEGER, "
-                     "play_times INTEGER, delay_type INTEGER, delay_time INTEGER",
+    {"t_macro_data",
+     "macro_id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT, play_type INTEGER, "
+     "play_times INTEGER, delay_type INTEGER, delay_time INTEGER",
      "CREATE INDEX IF NOT EXISTS macroidindex ON t_macro_data(macro_id)"},
-    {"t_macrorecord", "record_id INTEGER PRIMARY KEY AUTOINCREMENT, macro_id INTEGER, "
-                      "type INTEGER, record_index INTEGER, desc TEXT, value INTEGER, "
-                      "delay_time INTEGER",
+    {"t_macrorecord",
+     "record_id INTEGER PRIMARY KEY AUTOINCREMENT, macro_id INTEGER, "
+     "type INTEGER, record_index INTEGER, desc TEXT, value INTEGER, "
+     "delay_time INTEGER",
      "CREATE INDEX IF NOT EXISTS macrorecordindex ON t_macrorecord(record_id)"},
-    {"t_light_data", "light_id INTEGER PRIMARY KEY AUTOINCREMENT, profile INTEGER, name TEXT, "
-                     "mode INTEGER, brightness INTEGER, speed INTEGER, direction INTEGER, "
-                     "colorful INTEGER, colorindex INTEGER, color_value1 INTEGER, "
-                     "color_value2 INTEGER, color_value3 INTEGER, color_value4 INTEGER, "
-                     "color_value5 INTEGER, color_value6 INTEGER, color_value7 INTEGER, "
-                     "config_func INTEGER, reserved INTEGER, status INTEGER",
+    {"t_light_data",
+     "light_id INTEGER PRIMARY KEY AUTOINCREMENT, profile INTEGER, name TEXT, "
+     "mode INTEGER, brightness INTEGER, speed INTEGER, direction INTEGER, "
+     "colorful INTEGER, colorindex INTEGER, color_value1 INTEGER, "
+     "color_value2 INTEGER, color_value3 INTEGER, color_value4 INTEGER, "
+     "color_value5 INTEGER, color_value6 INTEGER, color_value7 INTEGER, "
+     "config_func INTEGER, reserved INTEGER, status INTEGER",
      "CREATE INDEX IF NOT EXISTS lightindex ON t_light_data(light_id)"},
-    {"t_key_light_data", "keylight_id INTEGER PRIMARY KEY AUTOINCREMENT, profile INTEGER, "
-                         "light_id INTEGER, key_code INTEGER, key_rgb INTEGER",
+    {"t_key_light_data",
+     "keylight_id INTEGER PRIMARY KEY AUTOINCREMENT, profile INTEGER, "
+     "light_id INTEGER, key_code INTEGER, key_rgb INTEGER",
      "CREATE INDEX IF NOT EXISTS keylightindex ON t_key_light_data(keylight_id)"},
 }};
 

@@ -60,10 +60,13 @@ StatementCounter::StatementCounter(sqlite3* db) : db_(db) {
     sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &StatementCounter::OnTrace, this);
 }
 
-StatementCounter::~StatementCounter() { sqlite3_trace_v2(db_, 0, nullptr, nullptr); }
+StatementCounter::~StatementCounter() {
+    sqlite3_trace_v2(db_, 0, nullptr, nullptr);
+}
 
 int StatementCounter::OnTrace(unsigned, void* context, void*, void* sql) {
-    static_cast<StatementCounter*>(context)->statements_.emplace_back(static_cast<const char*>(sql));
+    static_cast<StatementCounter*>(context)->statements_.emplace_back(
+        static_cast<const char*>(sql));
     return 0;
 }
 

@@ -20,9 +20,13 @@ static_assert(!std::is_copy_constructible_v<SQLiteStatement> &&
 static_assert(!std::is_copy_constructible_v<SQLiteAutoTransaction> &&
               std::is_move_constructible_v<SQLiteAutoTransaction>);
 template <typename Statement>
-concept BindsTemporaryText = requires(Statement& s) { s.BindText(1, std::string("gone")); };
+concept BindsTemporaryText = requires(Statement& s) {
+    s.BindText(1, std::string("gone"));
+};
 template <typename Statement>
-concept BindsKeptText = requires(Statement& s, const std::string& kept) { s.BindText(1, kept); };
+concept BindsKeptText = requires(Statement& s, const std::string& kept) {
+    s.BindText(1, kept);
+};
 static_assert(!BindsTemporaryText<SQLiteStatement> && BindsKeptText<SQLiteStatement>);
 
 constexpr int kMisuse = 21;

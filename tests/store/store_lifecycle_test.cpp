@@ -19,14 +19,11 @@ Rows SchemaObjects(const std::string& dbPath) {
 
 TEST_F(StoreTest, NewDatabaseGetsEveryTableAndIndexInOrder) {
     const Rows expected = {
-        {"table", "t_configdata"},     {"table", "t_profile_data"},
-        {"index", "profileindex"},     {"table", "t_key_macro_data"},
-        {"index", "keyindex"},         {"table", "t_key_otherdata"},
-        {"index", "otheridindex"},     {"table", "t_macro_data"},
-        {"index", "macroidindex"},     {"table", "t_macrorecord"},
-        {"index", "macrorecordindex"}, {"table", "t_light_data"},
-        {"index", "lightindex"},       {"table", "t_key_light_data"},
-        {"index", "keylightindex"},
+        {"table", "t_configdata"},     {"table", "t_profile_data"},   {"index", "profileindex"},
+        {"table", "t_key_macro_data"}, {"index", "keyindex"},         {"table", "t_key_otherdata"},
+        {"index", "otheridindex"},     {"table", "t_macro_data"},     {"index", "macroidindex"},
+        {"table", "t_macrorecord"},    {"index", "macrorecordindex"}, {"table", "t_light_data"},
+        {"index", "lightindex"},       {"table", "t_key_light_data"}, {"index", "keylightindex"},
     };
     EXPECT_EQ(SchemaObjects(DbPath()), expected);
     EXPECT_TRUE(store_.IsOpen());
@@ -54,7 +51,8 @@ TEST_F(StoreTest, ReopeningAnExistingDatabaseRunsNoSchemaStatement) {
     EXPECT_FALSE(store_.IsOpen());
     ASSERT_TRUE(Exec(DbPath(), "DROP INDEX lightindex"));
     ASSERT_TRUE(store_.OpenStore(folder_.Path(), kModel));
-    EXPECT_TRUE(Query(DbPath(), "SELECT name FROM sqlite_master WHERE name = 'lightindex'").empty());
+    EXPECT_TRUE(
+        Query(DbPath(), "SELECT name FROM sqlite_master WHERE name = 'lightindex'").empty());
 }
 
 TEST(StoreExisting, DatabaseLackingATableOpensUnchangedAndThatTableFailsQuietly) {
@@ -135,16 +133,17 @@ TEST_F(StoreTest, NullAndMalformedTextColumnsReadAsEmpty) {
     };
     const Case cases[] = {
         {"NULL", ""},
-        {"X'C328'", ""},         // truncated two-byte sequence
-        {"X'EDA080'", ""},       // encoded surrogate
-        {"X'C0AF'", ""},         // overlong '/'
+        {"X'C328'", ""},               // truncated two-byte sequence
+        {"X'EDA080'", ""},             // encoded surrogate
+        {"X'C0AF'", ""},               // overlong '/'
         {"X'E4B8AD'", "\xE4\xB8\xAD"}, // valid: a Chinese character
     };
     int id = 0;
     for (const Case& c : cases) {
         ++id;
         ASSERT_TRUE(Exec(DbPath(), "INSERT INTO t_profile_data(profile, name, status, app, type) "
-                                   "VALUES (" + std::to_string(id) + ", CAST(" + c.sqlValue +
+                                   "VALUES (" +
+                                       std::to_string(id) + ", CAST(" + c.sqlValue +
                                        " AS TEXT), 0, NULL, 0)"));
         std::string name = "stale";
         EXPECT_TRUE(store_.GetProfileName(id, name)) << c.sqlValue;

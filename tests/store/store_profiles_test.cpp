@@ -80,8 +80,15 @@ TEST_F(StoreTest, ConfigIntegersAreDecimalText) {
         int expected;
     };
     const Case cases[] = {
-        {"800", 800}, {"-2", -2}, {" 12", 12}, {"12abc", 12}, {"abc", 0},
-        {"", 0},      {"1.0.1", 1}, {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
+        {"800", 800},
+        {"-2", -2},
+        {" 12", 12},
+        {"12abc", 12},
+        {"abc", 0},
+        {"", 0},
+        {"1.0.1", 1},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(store_.SetConfigValue(1, "version", c.stored));
@@ -98,8 +105,7 @@ TEST_F(StoreTest, ExactlyOneProfileIsActiveAfterSwitching) {
 
     EXPECT_TRUE(store_.SetActiveProfile(1));
     EXPECT_TRUE(store_.SetActiveProfile(3));
-    EXPECT_EQ(Query(DbPath(), "SELECT profile FROM t_profile_data WHERE status = 1"),
-              Rows{{"3"}});
+    EXPECT_EQ(Query(DbPath(), "SELECT profile FROM t_profile_data WHERE status = 1"), Rows{{"3"}});
     EXPECT_EQ(store_.GetActiveProfile(), 3);
 
     std::vector<ProfileRecord> profiles;
