@@ -3,6 +3,7 @@
 #include "i18n/LanguageText.h"
 #include "keys/KeyCodes.h"
 #include "keys/KeyFunctions.h"
+#include "keys/KeyNames.h"
 
 #include <array>
 
@@ -154,4 +155,19 @@ bool BuildKeyboardAssignment(const ShortcutChoice& choice, KeyMacroRecord& recor
     record.macro_value3 = 0;
     record.macro_desc = ShortcutDescription(choice);
     return true;
+}
+
+bool BuildKeyboardAssignmentFromText(const std::string& text, KeyMacroRecord& record) {
+    ParsedShortcut shortcut;
+    if (!ParseShortcut(text, shortcut)) {
+        return false;
+    }
+    ShortcutChoice choice;
+    choice.virtualKey = shortcut.virtualKey;
+    choice.keyText = KeyName(shortcut.virtualKey);
+    choice.shift = shortcut.shift;
+    choice.ctrl = shortcut.ctrl;
+    choice.win = shortcut.win;
+    choice.alt = shortcut.alt;
+    return BuildKeyboardAssignment(choice, record);
 }

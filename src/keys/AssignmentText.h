@@ -48,3 +48,7 @@ std::string ShortcutDescription(const ShortcutChoice& choice);
 // the choice: type 2, the key's HID usage, the modifier mask and the description. Returns false,
 // leaving the record untouched, when neither a usage nor a modifier is present (nothing to store).
 bool BuildKeyboardAssignment(const ShortcutChoice& choice, KeyMacroRecord& record);
+
+// The same from a typed shortcut such as "ctrl+shift+a" (see ParseShortcut); the key text is the
+// key's name. False when the text does not parse or nothing would be stored.
+bool BuildKeyboardAssignmentFromText(const std::string& text, KeyMacroRecord& record);

@@ -1,7 +1,9 @@
 #include "macros/MacroEditor.h"
 
+#include "i18n/LanguageText.h"
 #include "keys/KeyFunctions.h"
 #include "macros/MacroLimits.h"
+#include "macros/MacroNames.h"
 #include "store/ConfigStore.h"
 #include "store/SQLiteAutoTransaction.h"
 
@@ -51,6 +53,24 @@ bool RenameMacroEverywhere(ConfigStore& store, int profile, int macroId, const s
         }
     }
     return store.RenameMacro(macroId, name);
+}
+
+std::vector<MacroListEntry> LoadMacroList(ConfigStore& store) {
+    std::vector<MacroRecord> rows;
+    store.ListMacros(rows);
+    const std::string customWord = LanguageText(macronametext::Custom);
+    const std::string copyWord = LanguageText(macronametext::Copy);
+    std::vector<MacroListEntry> entries;
+    entries.reserve(rows.size());
+    for (const MacroRecord& row : rows) {
+        entries.push_back({row.macro_id, DisplayMacroName(row.name, customWord, copyWord)});
+    }
+    return entries;
+}
+
+int CreateMacro(ConfigStore& store, int macroCount, std::string& name) {
+    name = NewMacroName(LanguageText(macronametext::Custom), macroCount);
+    return store.AddMacro(name);
 }
 
 MacroEditor::MacroEditor(ConfigStore& store, TickSource ticks)

@@ -27,6 +27,19 @@ std::vector<MacroEvent> LoadMacroEvents(ConfigStore& store, int macroId);
 bool RenameMacroEverywhere(ConfigStore& store, int profile, int macroId, const std::string& name,
                            std::vector<int>& changedKeyCodes);
 
+// One entry of the macro list: the macro's id and the name the list shows (DisplayMacroName).
+struct MacroListEntry {
+    int macroId = 0;
+    std::string shownName;
+};
+
+// Every stored macro in store order with its displayed name, in the current language.
+std::vector<MacroListEntry> LoadMacroList(ConfigStore& store);
+
+// Adds a macro named "%s %d" of text 351 and `macroCount` + 1 with the new-macro settings.
+// Returns its id (0 when the store refused) and its name.
+int CreateMacro(ConfigStore& store, int macroCount, std::string& name);
+
 class MacroEditor {
 public:
     explicit MacroEditor(ConfigStore& store, TickSource ticks = SystemTickSource());

@@ -183,4 +183,30 @@ TEST(KeyboardAssignment, DescriptionsAndMasks) {
     }
 }
 
+TEST(KeyboardAssignment, FromTypedShortcuts) {
+    struct Case {
+        const char* text;
+        bool stored;
+        int usage, mask;
+        const char* desc;
+    };
+    const Case cases[] = {
+        {"ctrl+shift+a", true, 0x04, 3, "Shift+ Ctrl + A"},
+        {"lwin", true, 0xE3, 0, "Windows"},
+        {"alt+num 5", true, 93, 4, "Alt + Num 5"},
+        {"win", true, 0, 8, "Win"},
+        {"mute", false, 0, 0, ""}, // no usage, no modifier
+        {"ctrl+nosuchkey", false, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        KeyMacroRecord row;
+        EXPECT_EQ(BuildKeyboardAssignmentFromText(c.text, row), c.stored) << c.text;
+        if (c.stored) {
+            EXPECT_EQ(row.macro_value, c.usage) << c.text;
+            EXPECT_EQ(row.macro_value2, c.mask) << c.text;
+            EXPECT_EQ(row.macro_desc, c.desc) << c.text;
+        }
+    }
+}
+
 } // namespace

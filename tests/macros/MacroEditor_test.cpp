@@ -1,8 +1,11 @@
 #include "MacroTestSupport.h"
 
+#include "i18n/LanguageText.h"
 #include "macros/MacroEditor.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 namespace {
 
@@ -165,6 +168,30 @@ TEST_F(MacroEditorTest, RenameUpdatesOnlyTheCurrentProfilesButtons) {
     EXPECT_FALSE(RenameMacroEverywhere(store_, 1, macroId_, "", changed));
     store_.GetMacro(macroId_, macro);
     EXPECT_EQ(macro.name, "Renamed");
+}
+
+TEST_F(MacroEditorTest, MacroListShowsNamesInTheCurrentLanguage) {
+    std::ofstream(folder_ / "1031.lan", std::ios::binary) << "[LAN]\n31=Kopie\n351=Eigen\n";
+    const std::string previousFolder = LanguageFolder();
+    const int previousLanguage = CurrentLanguageId();
+    SetLanguageFolder(folder_.string());
+    SetCurrentLanguageId(1031);
+
+    store_.AddMacro("Macro Copy");
+    std::string name;
+    const int created = CreateMacro(store_, 2, name);
+    EXPECT_GT(created, 0);
+    EXPECT_EQ(name, "Eigen 3");
+    const std::vector<MacroListEntry> entries = LoadMacroList(store_);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].macroId, macroId_);
+    EXPECT_EQ(entries[0].shownName, "Eigen 1"); // stored as "Custom 1"
+    EXPECT_EQ(entries[1].shownName, "Macro  Kopie");
+    EXPECT_EQ(entries[2].macroId, created);
+    EXPECT_EQ(entries[2].shownName, "Eigen 3");
+
+    SetLanguageFolder(previousFolder);
+    SetCurrentLanguageId(previousLanguage);
 }
 
 } // namespace
