@@ -29,8 +29,8 @@ std::string DescribeMacroName(const std::string& name, int languageId,
 
 // What the shortcut panel holds when the user applies it.
 struct ShortcutChoice {
-    int virtualKey = 0;   // the captured key (0 when none)
-    std::string keyText;  // the capture edit's text (the key name)
+    int virtualKey = 0;  // the captured key (0 when none)
+    std::string keyText; // the capture edit's text (the key name)
     bool shift = false;
     bool ctrl = false;
     bool win = false;

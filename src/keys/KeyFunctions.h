@@ -31,12 +31,12 @@ inline constexpr int Win = 8;
 
 // Text numbers used by the key model.
 namespace keytext {
-inline constexpr int Fire = 161;         // description of a fire assignment
-inline constexpr int Disabled = 139;     // description of a disabled button
-inline constexpr int FireCaption = 182;  // fire panel caption, the stored fire description
+inline constexpr int Fire = 161;        // description of a fire assignment
+inline constexpr int Disabled = 139;    // description of a disabled button
+inline constexpr int FireCaption = 182; // fire panel caption, the stored fire description
 inline constexpr int DpiCycle = 142;
-inline constexpr int CustomWord = 351;   // "Custom" in the current language
-inline constexpr int CopyWord = 31;      // "Copy" in the current language
+inline constexpr int CustomWord = 351; // "Custom" in the current language
+inline constexpr int CopyWord = 31;    // "Copy" in the current language
 } // namespace keytext
 
 // A function value with the text that describes it. `usage` is the Consumer-page usage where the

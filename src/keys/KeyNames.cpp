@@ -121,16 +121,21 @@ const std::vector<KeyNameEntry>& Names() {
 }
 
 constexpr std::array<Alias, 31> kAliases = {{
-    {"esc", vk::Escape},        {"escape", vk::Escape},     {"return", vk::Return},
-    {"del", vk::Delete},        {"ins", vk::Insert},        {"pgup", vk::Prior},
-    {"pageup", vk::Prior},      {"pgdn", vk::Next},         {"pagedown", vk::Next},
-    {"bksp", vk::Back},         {"backspace", vk::Back},    {"capslock", vk::Capital},
-    {"prtsc", vk::Snapshot},    {"printscreen", vk::Snapshot}, {"lwin", vk::LWin},
-    {"rwin", vk::RWin},         {"menu", vk::Apps},         {"apps", vk::Apps},
-    {"lshift", vk::LShift},     {"lctrl", vk::LControl},    {"lalt", vk::LMenu},
-    {"numlock", vk::NumLock},   {"scrolllock", vk::Scroll}, {"numenter", vk::Separator},
-    {"kpenter", vk::Separator}, {"num .", vk::Decimal},     {"num.", vk::Decimal},
-    {"kp.", vk::Decimal},       {"numdel", vk::Decimal},    {"yen", vk::Yen},
+    {"esc", vk::Escape},        {"escape", vk::Escape},
+    {"return", vk::Return},     {"del", vk::Delete},
+    {"ins", vk::Insert},        {"pgup", vk::Prior},
+    {"pageup", vk::Prior},      {"pgdn", vk::Next},
+    {"pagedown", vk::Next},     {"bksp", vk::Back},
+    {"backspace", vk::Back},    {"capslock", vk::Capital},
+    {"prtsc", vk::Snapshot},    {"printscreen", vk::Snapshot},
+    {"lwin", vk::LWin},         {"rwin", vk::RWin},
+    {"menu", vk::Apps},         {"apps", vk::Apps},
+    {"lshift", vk::LShift},     {"lctrl", vk::LControl},
+    {"lalt", vk::LMenu},        {"numlock", vk::NumLock},
+    {"scrolllock", vk::Scroll}, {"numenter", vk::Separator},
+    {"kpenter", vk::Separator}, {"num .", vk::Decimal},
+    {"num.", vk::Decimal},      {"kp.", vk::Decimal},
+    {"numdel", vk::Decimal},    {"yen", vk::Yen},
     {"spacebar", vk::Space},
 }};
 

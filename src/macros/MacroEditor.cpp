@@ -93,8 +93,7 @@ MacroEditor::RecordResult MacroEditor::StartRecording(int delayMode,
     if (macroId_ <= 0) {
         return RecordResult::NoMacro;
     }
-    const int fixedDelay =
-        fixedDelayText.empty() ? kDefaultFixedDelay : EditNumber(fixedDelayText);
+    const int fixedDelay = fixedDelayText.empty() ? kDefaultFixedDelay : EditNumber(fixedDelayText);
     recorder_.Start(delayMode, fixedDelay);
     return RecordResult::Started;
 }

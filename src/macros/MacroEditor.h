@@ -52,7 +52,7 @@ public:
 
     // --- recording ---
     enum class RecordResult {
-        NoMacro,      // refused: no macro selected (message 387, caption 358)
+        NoMacro, // refused: no macro selected (message 387, caption 358)
         Started,
         Recorded,     // a key was recorded
         Ignored,      // not recording or nothing recordable

@@ -138,8 +138,8 @@ public:
 
     bool FindElem(const char* name) {
         Level& level = levels_.back();
-        pugi::xml_node node = level.current ? level.current.next_sibling()
-                                            : level.parent.first_child();
+        pugi::xml_node node =
+            level.current ? level.current.next_sibling() : level.parent.first_child();
         for (; node; node = node.next_sibling()) {
             if (node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0) {
                 level.current = node;
@@ -185,8 +185,8 @@ bool LoadDocument(const std::string& text, pugi::xml_document& doc) {
     if (!WithinBounds(text)) {
         return false;
     }
-    return static_cast<bool>(doc.load_buffer(text.data(), text.size(), pugi::parse_default,
-                                             pugi::encoding_auto));
+    return static_cast<bool>(
+        doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto));
 }
 
 MacroRecord ReadSettings(const ForwardCursor& cursor) {
@@ -200,8 +200,7 @@ MacroRecord ReadSettings(const ForwardCursor& cursor) {
 }
 
 // Reads the "item" children of the element found last; false past the event bound.
-bool ReadItems(ForwardCursor& cursor, std::vector<MacroEventRecord>& events,
-               std::size_t& total) {
+bool ReadItems(ForwardCursor& cursor, std::vector<MacroEventRecord>& events, std::size_t& total) {
     cursor.IntoElem();
     while (cursor.FindElem(tag::Item)) {
         if (++total > kMaxImportedEvents) {

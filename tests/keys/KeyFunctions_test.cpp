@@ -6,8 +6,8 @@
 
 // Every chooser item selects a value that the type knows, and no value twice.
 TEST(KeyFunctions, ChooserItemsAreValuesOfTheirType) {
-    for (int chooser : {keychooser::Mouse, keychooser::Multimedia, keychooser::System,
-                        keychooser::Special}) {
+    for (int chooser :
+         {keychooser::Mouse, keychooser::Multimedia, keychooser::System, keychooser::Special}) {
         const KeyFunctionType type = ChooserFunctionType(chooser);
         EXPECT_EQ(ChooserForType(type), chooser);
         std::set<int> values;

@@ -11,14 +11,30 @@ TEST(KeyNames, FixedAndCommonNames) {
         const char* name;
     };
     const Case cases[] = {
-        {vk::Pause, "Pause"},       {vk::Snapshot, "Print Screen"}, {vk::LWin, "Windows"},
-        {vk::RWin, "RWindows"},     {vk::Apps, "Application"},      {vk::NumLock, "Num Lock"},
-        {vk::LShift, "Shift"},      {vk::RShift, "RShift"},         {vk::LControl, "Ctrl"},
-        {vk::RControl, "RCtrl"},    {vk::LMenu, "Alt"},             {vk::RMenu, "RAlt"},
-        {'A', "A"},                 {'7', "7"},                     {vk::F1, "F1"},
-        {vk::F24, "F24"},           {vk::Return, "Enter"},          {vk::Space, "Space"},
-        {vk::Numpad5, "Num 5"},     {vk::Separator, "Num Enter"},   {vk::Oem1, ";"},
-        {vk::Left, "Left"},         {vk::Yen, "￥"},                {0x88, "Key 136"},
+        {vk::Pause, "Pause"},
+        {vk::Snapshot, "Print Screen"},
+        {vk::LWin, "Windows"},
+        {vk::RWin, "RWindows"},
+        {vk::Apps, "Application"},
+        {vk::NumLock, "Num Lock"},
+        {vk::LShift, "Shift"},
+        {vk::RShift, "RShift"},
+        {vk::LControl, "Ctrl"},
+        {vk::RControl, "RCtrl"},
+        {vk::LMenu, "Alt"},
+        {vk::RMenu, "RAlt"},
+        {'A', "A"},
+        {'7', "7"},
+        {vk::F1, "F1"},
+        {vk::F24, "F24"},
+        {vk::Return, "Enter"},
+        {vk::Space, "Space"},
+        {vk::Numpad5, "Num 5"},
+        {vk::Separator, "Num Enter"},
+        {vk::Oem1, ";"},
+        {vk::Left, "Left"},
+        {vk::Yen, "￥"},
+        {0x88, "Key 136"},
         {0, ""},
     };
     for (const Case& c : cases) {
@@ -42,11 +58,21 @@ TEST(KeyNames, ParsesSpellingsAndAliases) {
         int virtualKey;
     };
     const Case cases[] = {
-        {"enter", vk::Return}, {" ESC ", vk::Escape},      {"f5", vk::F1 + 4},
-        {"num 5", vk::Numpad5}, {"num5", vk::Numpad5},     {"kp5", vk::Numpad5},
-        {"NUM ENTER", vk::Separator}, {"rwin", vk::RWin},  {"lwin", vk::LWin},
-        {"ralt", vk::RMenu},   {"pgdn", vk::Next},         {"a", 'A'},
-        {"", 0},               {"nosuchkey", 0},           {"key 0", 0},
+        {"enter", vk::Return},
+        {" ESC ", vk::Escape},
+        {"f5", vk::F1 + 4},
+        {"num 5", vk::Numpad5},
+        {"num5", vk::Numpad5},
+        {"kp5", vk::Numpad5},
+        {"NUM ENTER", vk::Separator},
+        {"rwin", vk::RWin},
+        {"lwin", vk::LWin},
+        {"ralt", vk::RMenu},
+        {"pgdn", vk::Next},
+        {"a", 'A'},
+        {"", 0},
+        {"nosuchkey", 0},
+        {"key 0", 0},
         {"key 12x", 0},
     };
     for (const Case& c : cases) {
@@ -66,14 +92,14 @@ TEST(KeyNames, ParsesShortcuts) {
         {"Shift + Ctrl + A", true, 'A', true, true, false, false},
         {"win+d", true, 'D', false, false, true, false},
         {"alt+f4", true, vk::F1 + 3, false, false, false, true},
-        {"shift", true, 0, true, false, false, false},     // a modifier alone
+        {"shift", true, 0, true, false, false, false}, // a modifier alone
         {"ctrl+alt", true, 0, false, true, false, true},
         {"rwin", true, vk::RWin, false, false, false, false},
         {"lshift", true, vk::LShift, false, false, false, false},
         {"ctrl+num +", true, vk::Add, false, true, false, false},
         {"num +", true, vk::Add, false, false, false, false},
         {"enter", true, vk::Return, false, false, false, false},
-        {"a+ctrl", false, 0, false, false, false, false},  // the key must come last
+        {"a+ctrl", false, 0, false, false, false, false}, // the key must come last
         {"a+b", false, 0, false, false, false, false},
         {"ctrl+", false, 0, false, false, false, false},
         {"ctrl+bogus", false, 0, false, false, false, false},

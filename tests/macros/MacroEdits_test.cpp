@@ -54,8 +54,8 @@ TEST(MacroInsert, GroupsGoAfterTheSelectedEvent) {
         list.Select(2); // the third event: the group takes positions 4 to 7 (indices 3 to 6)
         ASSERT_EQ(InsertEventGroup(list, c.command, 7000, {0x74, "F5"}), InsertResult::Inserted);
         const std::vector<std::string> expected = {
-            "e0", "e1", "e2", std::string("↓  ") + c.name, "10 ms",
-            std::string("↑  ") + c.name, "10 ms", "e3", "e4"};
+            "e0",    "e1", "e2", std::string("↓  ") + c.name, "10 ms", std::string("↑  ") + c.name,
+            "10 ms", "e3", "e4"};
         EXPECT_EQ(Texts(list), expected) << c.command;
         EXPECT_EQ(list.Items()[3].type, c.type);
         EXPECT_EQ(list.Items()[3].value, c.value);
@@ -152,8 +152,11 @@ TEST(MacroEdits, KeyEditChangesThePairOfTheStamp) {
 }
 
 TEST(MacroEdits, MouseEditGivesPressAndReleaseTheSameButton) {
-    const int data[][3] = {{1, mousebit::Left}, {3, mousebit::Right}, {2, mousebit::Middle},
-                           {5, mousebit::Forward}, {6, mousebit::Back}};
+    const int data[][3] = {{1, mousebit::Left},
+                           {3, mousebit::Right},
+                           {2, mousebit::Middle},
+                           {5, mousebit::Forward},
+                           {6, mousebit::Back}};
     for (const auto& row : data) {
         MacroEventList list;
         InsertEventGroup(list, insertcmd::LeftClick, 10);
@@ -230,13 +233,13 @@ TEST(MacroNames, DisplayNames) {
         {"Custom 1", "Eigen 1"},
         {"自定义 2", "Eigen 2"},
         {"Custom", "Eigen"},
-        {"My Custom", "My Custom"},  // only at the start
+        {"My Custom", "My Custom"},     // only at the start
         {"Macro Copy", "Macro  Kopie"}, // the text before the word keeps its space
         {"宏 复制", "宏  Kopie"},
         {"Custom 1 Copy", "Eigen 1  Kopie"},
-        {"Copy of A", "Copy of A"},  // only at the end
+        {"Copy of A", "Copy of A"},    // only at the end
         {"A Copy B Copy", "A  Kopie"}, // cut at the first occurrence
-        {"自定義 3", "自定義 3"},     // other forms are the key list's business
+        {"自定義 3", "自定義 3"},      // other forms are the key list's business
         {"", ""},
     };
     for (const Case& c : cases) {

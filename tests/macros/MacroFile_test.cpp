@@ -21,8 +21,8 @@ protected:
         text << in.rdbuf();
         return text.str();
     }
-    int AddMacro(const std::string& name, int playType, int playTimes, int delayType,
-                 int delayTime, int events) {
+    int AddMacro(const std::string& name, int playType, int playTimes, int delayType, int delayTime,
+                 int events) {
         MacroRecord record{0, name, playType, playTimes, delayType, delayTime};
         const int id = store_.AddMacroFull(record);
         std::vector<MacroEventRecord> rows;
@@ -32,7 +32,8 @@ protected:
             row.record_index = i;
             row.type = i % 2 == 0 ? 2 : 1;
             row.value = i % 2 == 0 ? 'A' + i : 10 * i;
-            row.desc = i % 2 == 0 ? "↓  " + std::string(1, char('A' + i)) : std::to_string(10 * i) + " ms";
+            row.desc =
+                i % 2 == 0 ? "↓  " + std::string(1, char('A' + i)) : std::to_string(10 * i) + " ms";
             row.delay_time = -5 + i; // stamps may be negative once the tick passes 2^31
             rows.push_back(row);
         }
@@ -116,7 +117,7 @@ TEST_F(MacroFileTest, OneMacroRoundTrip) {
     std::vector<MacroRecord> added;
     ASSERT_EQ(ImportMacroFile(store_, PathOf("one.xml"), added), 1);
     ASSERT_EQ(added.size(), 1u);
-    EXPECT_NE(added[0].macro_id, id); // always a new macro
+    EXPECT_NE(added[0].macro_id, id);       // always a new macro
     EXPECT_EQ(added[0].name, "Shown name"); // the displayed name becomes the stored one
     MacroRecord imported;
     ASSERT_TRUE(store_.GetMacro(added[0].macro_id, imported));
@@ -161,7 +162,7 @@ TEST_F(MacroFileTest, MissingPartsReadAsEmptyOrZero) {
     ASSERT_EQ(ImportMacroFile(store_, PathOf("stampless.xml"), added), 1);
     MacroRecord macro;
     store_.GetMacro(added[0].macro_id, macro);
-    EXPECT_EQ(macro.play_type, 0); // not a number
+    EXPECT_EQ(macro.play_type, 0);  // not a number
     EXPECT_EQ(macro.play_times, 0); // absent
     const auto events = Events(added[0].macro_id);
     ASSERT_EQ(events.size(), 2u);
@@ -224,8 +225,8 @@ TEST_F(MacroFileTest, MalformedAndHostileFilesFailQuietly) {
         {"deep", deep},
         {"deep and closed but too much markup",
          "<macro>" + std::string(kMaxMacroFileMarkup, '<') + "</macro>"},
-        {"huge", "<macro><macroinfo macro_name=\"" + std::string(kMaxMacroFileBytes, 'x') +
-                     "\"/></macro>"},
+        {"huge",
+         "<macro><macroinfo macro_name=\"" + std::string(kMaxMacroFileBytes, 'x') + "\"/></macro>"},
         {"too many items", tooManyItems},
     };
     for (const Case& c : cases) {
@@ -262,14 +263,15 @@ TEST_F(MacroFileTest, EntitiesAreNeverExpanded) {
     WriteText("secret.txt", "SECRET");
     const std::string doctype =
         "<!DOCTYPE macro [\n"
-        "<!ENTITY secret SYSTEM \"file://" + PathOf("secret.txt") + "\">\n"
+        "<!ENTITY secret SYSTEM \"file://" +
+        PathOf("secret.txt") +
+        "\">\n"
         "<!ENTITY lol \"lollollollollollollollollollol\">\n"
         "<!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
         "<!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">\n"
         "]>\n";
-    WriteText("entities.xml", doctype +
-                                  "<macro><macroinfo macro_name=\"&secret;\"/><macroitems>"
-                                  "<item desc=\"&lol3;\" type=\"1\"/></macroitems></macro>");
+    WriteText("entities.xml", doctype + "<macro><macroinfo macro_name=\"&secret;\"/><macroitems>"
+                                        "<item desc=\"&lol3;\" type=\"1\"/></macroitems></macro>");
     std::vector<MacroRecord> added;
     const int count = ImportMacroFile(store_, PathOf("entities.xml"), added);
     if (count == 1) {
