@@ -57,6 +57,9 @@ public:
     virtual void ShowDpiTip(int /*dpi*/) {}
 
     // --- notices ---
+    // A command to the mouse failed (its diagnostic, when it has one, went to DebugLog first).
+    // The window shows nothing more; the command line sets its exit status from it.
+    virtual void CommandFailed() {}
     // A macro was longer than one upload carries; only the first keptEvents were sent.
     virtual void MacroTruncated(int /*keptEvents*/, int /*totalEvents*/) {}
 

@@ -6,6 +6,7 @@
 #include "worker/DeviceMainDef.h"
 
 void CommandFailureReaction(DeviceContext& context) {
+    context.view.CommandFailed();
     if (context.hid.SelectedMode() != kModeReceiver) {
         return;
     }

@@ -94,7 +94,10 @@ bool WriteLightingMode(DeviceContext& context) {
 
 void RunFactoryReset(DeviceContext& context, const std::function<void()>& resetStore) {
     HidReport reset = BuildFactoryResetFrame();
-    context.hid.Exchange(reset, kShortFrame);
+    // The reset goes on whatever the reply; only the view learns of a failure.
+    if (!context.hid.Exchange(reset, kShortFrame)) {
+        context.view.CommandFailed();
+    }
     if (resetStore) {
         resetStore();
     }
