@@ -1,0 +1,24 @@
+#pragma once
+// The worker's online update tasks: 23 (software check), 24 (firmware check), 26 (software
+// download and install) and 27 (firmware download and upgrade), registered on a DeviceMainCore.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class DeviceMainCore;
+class InstallerLauncher;
+class UpdateView;
+
+// What the update tasks report to and start with; changeable after registration.
+struct UpdateTaskHooks {
+    UpdateView* view = nullptr;                 // null: nothing is shown
+    std::shared_ptr<InstallerLauncher> launcher; // default: posix_spawn, then the process ends
+    std::function<void(std::chrono::milliseconds)> sleep; // default: std::this_thread::sleep_for
+};
+
+// The hooks of a core's update tasks (created by RegisterUpdateTasks).
+UpdateTaskHooks& UpdateHooks(DeviceMainCore& core);
+
+// Task 27 closes the firmware popup this long after the transfer and waits as long again.
+inline constexpr std::chrono::milliseconds kFirmwarePopupPause{100};
