@@ -251,6 +251,11 @@ bool EvdevToWindowsKey(int evdevCode, bool numLock, int& virtualKey, bool& exten
     return false;
 }
 
+bool AcceptedByShortcutCapture(const CapturedKey& key) {
+    return key.kind == capturedkind::Keyboard && !key.name.empty() &&
+           !(key.virtualKey >= vk::LShift && key.virtualKey <= vk::RMenu);
+}
+
 CapturedKey DecodeRawKey(const NativeKeyEvent& event) {
     CapturedKey result;
     if (event.source == RawInputSource::Mouse) {

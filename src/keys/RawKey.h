@@ -12,7 +12,7 @@ struct NativeKeyEvent {
     RawInputSource source = RawInputSource::Keyboard;
     int evdevCode = 0;     // X11/XKB key code − 8
     bool released = false; // key up
-    bool numLock = false;  // Num Lock state when the key was pressed
+    bool numLock = false;  // Num Lock state (on X11 the Mod2 bit, 0x10, of the key event's state)
 };
 
 // Result kinds of a decoded input.
@@ -48,6 +48,10 @@ void ResetModifierState();
 constexpr int EvdevFromX11Keycode(int x11Keycode) {
     return x11Keycode - 8;
 }
+
+// Whether the shortcut capture of the key page takes a decoded key: a named keyboard key that is
+// not one of the left or right Shift, Ctrl and Alt keys (those are chosen with the toggles).
+bool AcceptedByShortcutCapture(const CapturedKey& key);
 
 // Decodes one event and updates ModifierState. A keyboard event always has kind 2; a key this
 // table does not know has code 0 and no name. Mouse input gives kind 0, other devices kind 3.

@@ -1,6 +1,7 @@
 #include "macros/MacroInsert.h"
 
 #include "macros/MacroLimits.h"
+#include "platform/Utf8.h"
 
 #include <array>
 
@@ -135,6 +136,45 @@ bool RunEventCommand(MacroEventList& list, int command) {
         return true;
     default:
         return false;
+    }
+}
+
+int EventKindText(int kind) {
+    switch (kind) {
+    case eventkind::Mouse:
+        return 393;
+    case eventkind::Key:
+        return 394;
+    case eventkind::Delay:
+        return 395;
+    default:
+        return 0;
+    }
+}
+
+int EventKindForType(int type) {
+    switch (type) {
+    case macroevent::Delay:
+        return eventkind::Delay;
+    case macroevent::KeyPress:
+    case macroevent::KeyRelease:
+        return eventkind::Key;
+    case macroevent::MousePress:
+    case macroevent::MouseRelease:
+        return eventkind::Mouse;
+    default:
+        return 0;
+    }
+}
+
+std::string EventEditText(const MacroEvent& event) {
+    switch (EventKindForType(event.type)) {
+    case eventkind::Delay:
+        return std::to_string(event.value);
+    case eventkind::Key:
+        return utf8::Mid(event.text, 2);
+    default:
+        return {};
     }
 }
 

@@ -77,6 +77,21 @@ struct MouseButtonChoice {
 std::span<const MouseButtonChoice> MouseButtonChoices(); // in chooser order
 const MouseButtonChoice* FindMouseButtonChoice(int data);
 
+// Kinds of the event panel's kind chooser: item data and text.
+namespace eventkind {
+inline constexpr int Mouse = 1; // text 393
+inline constexpr int Key = 2;   // text 394
+inline constexpr int Delay = 3; // text 395
+} // namespace eventkind
+
+// The chooser item text of a kind (0 for unknown kinds).
+int EventKindText(int kind);
+// The kind the panel shows for an event type: 1 → delay, 2 and 3 → key, 4 and 5 → mouse; 0 else.
+int EventKindForType(int type);
+// What the value edit shows for an event: the delay as "%d" for delays, the text without its
+// first two characters for key events, empty otherwise.
+std::string EventEditText(const MacroEvent& event);
+
 // Gives the key press and release with the selected event's stamp the new key.
 bool EditSelectedKey(MacroEventList& list, int virtualKey, const std::string& name);
 // Gives the mouse press and release with the selected event's stamp the chosen button (both get

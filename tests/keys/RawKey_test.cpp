@@ -89,6 +89,16 @@ TEST_F(RawKeyTest, SourcesAndUnknownKeys) {
     EXPECT_TRUE(unknown.name.empty());
 }
 
+TEST_F(RawKeyTest, ShortcutCaptureSkipsShiftCtrlAlt) {
+    EXPECT_TRUE(AcceptedByShortcutCapture(Press(kKeyA)));
+    EXPECT_TRUE(AcceptedByShortcutCapture(Release(kLeftMeta))); // Win may be captured
+    EXPECT_FALSE(AcceptedByShortcutCapture(Press(kLeftShift)));
+    EXPECT_FALSE(AcceptedByShortcutCapture(Press(kRightAlt)));
+    EXPECT_FALSE(AcceptedByShortcutCapture(Press(kLeftCtrl)));
+    EXPECT_FALSE(AcceptedByShortcutCapture(Press(0x2FF))); // no name
+    EXPECT_FALSE(AcceptedByShortcutCapture(DecodeRawKey({RawInputSource::OtherHid, kKeyA})));
+}
+
 TEST_F(RawKeyTest, ModifierStateFollowsPressesAndReleases) {
     Press(kLeftCtrl);
     Press(kRightAlt);

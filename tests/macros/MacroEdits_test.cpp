@@ -188,6 +188,21 @@ TEST(MacroEdits, DelayEditIsLimitedAndKeepsTypeAndStamp) {
     EXPECT_EQ(EditSelectedDelay(empty, 100), 0);
 }
 
+TEST(MacroEdits, PanelKindAndEditText) {
+    const MacroEvent delay = MakeDelay(250, 1);
+    const MacroEvent press{"↓  F5", macroevent::KeyPress, 0x74, 2};
+    const MacroEvent click{"↑  LB", macroevent::MouseRelease, 1, 3};
+    EXPECT_EQ(EventKindForType(delay.type), eventkind::Delay);
+    EXPECT_EQ(EventKindForType(press.type), eventkind::Key);
+    EXPECT_EQ(EventKindForType(macroevent::KeyRelease), eventkind::Key);
+    EXPECT_EQ(EventKindForType(click.type), eventkind::Mouse);
+    EXPECT_EQ(EventKindForType(9), 0);
+    EXPECT_EQ(EventKindText(eventkind::Delay), 395);
+    EXPECT_EQ(EventEditText(delay), "250");
+    EXPECT_EQ(EventEditText(press), " F5"); // two characters off: the arrow and one space
+    EXPECT_EQ(EventEditText(click), "");
+}
+
 TEST(MacroLimits, Clamps) {
     EXPECT_EQ(ClampFixedDelay(0), 1);
     EXPECT_EQ(ClampFixedDelay(20000), 10000);
