@@ -6,6 +6,8 @@
 #include "worker/DeviceMainDef.h"
 #include "worker/DeviceTask.h"
 
+#include <algorithm>
+
 namespace {
 void Rescan(HidDeviceManager& hid) {
     hid.ClearActive();
@@ -40,15 +42,22 @@ bool DeviceRefresh(DeviceContext& context, const SelectionHooks& hooks) {
 
     view.SetAllDeviceState(0);
     bool anyTyped = false;
+    std::vector<int> shown;
     for (const auto& record : hid.Records()) {
         if (record->deviceType > 0) {
             anyTyped = true;
+            shown.push_back(record->deviceType);
             view.SetDeviceState(record->deviceType, record->mode, record->online);
             view.SetDeviceVersion(record->deviceType, record->releaseNumber);
         }
     }
     if (anyTyped) {
-        const int chosen = view.SelectDevice(stored);
+        int chosen = view.SelectDevice(stored);
+        // A list always has a choice among what it shows: with none (no list at all, or a list
+        // that answers with a type it does not show) the first mouse found is taken.
+        if (std::find(shown.begin(), shown.end(), chosen) == shown.end()) {
+            chosen = shown.front();
+        }
         context.state.selectedDeviceType = chosen;
         hid.SetSelectedDeviceType(chosen);
         hid.ClearActive();

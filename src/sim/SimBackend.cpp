@@ -188,6 +188,12 @@ int SimBackend::Write(HidHandle handle, const uint8_t* data, std::size_t length)
     case SimInterfaceKind::Mouse:
         return -1;
     case SimInterfaceKind::Upgrade:
+        if (device.upgradeWritesLeft == 0) {
+            return -1;
+        }
+        if (device.upgradeWritesLeft > 0) {
+            --device.upgradeWritesLeft;
+        }
         return device.upgrade.Take(data, length) ? static_cast<int>(length) : -1;
     case SimInterfaceKind::Command:
         break;
@@ -336,6 +342,11 @@ void SimBackend::FailNoReply(int device, int count) {
 void SimBackend::FailStatus(int device, int count) {
     std::lock_guard<std::mutex> guard(lock_);
     devices_[device]->badStatusLeft = count;
+}
+
+void SimBackend::FailUpgradeWrites(int device, int accepted) {
+    std::lock_guard<std::mutex> guard(lock_);
+    devices_[device]->upgradeWritesLeft = accepted;
 }
 
 void SimBackend::SetPlugged(int device, int mode, bool plugged) {

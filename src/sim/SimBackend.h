@@ -87,6 +87,8 @@ public:
     void FailNoReply(int device, int count);
     // The next `count` frames written get a reply with a non-zero status.
     void FailStatus(int device, int count);
+    // Writes to the upgrade interface fail once `accepted` more reports have been taken.
+    void FailUpgradeWrites(int device, int accepted);
     // Plugs or unplugs one connection; writes and reads of open handles then fail.
     void SetPlugged(int device, int mode, bool plugged);
     // Called with (interface path, arrival) when SetPlugged changes a connection.
@@ -110,6 +112,7 @@ private:
         SimUpgrade upgrade;
         int noReplyLeft = 0;
         int badStatusLeft = 0;
+        int upgradeWritesLeft = -1; // -1: no fault
     };
     struct Endpoint {
         int device = 0;

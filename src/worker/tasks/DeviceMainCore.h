@@ -3,12 +3,17 @@
 // state, the catalogue, the worker with its device task handlers, the plug-event routine and the
 // user's device selection. It never touches a widget: everything shown goes through the views.
 
+#include "device/DeviceContext.h"
 #include "device/DeviceView.h"
 #include "worker/DeviceMainDef.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+struct ModeEntry;
 
 class ConfigStore;
 class HidDeviceManager;
@@ -71,10 +76,22 @@ public:
     DeviceView& View() { return *view_; }
     const DeviceMainPaths& Paths() const { return paths_; }
     // True when the current mouse's definition has lighting.
-    bool HasLighting() const;
+    bool HasLighting() const { return hasLighting_; }
+    // The context the device commands run in (worker thread).
+    DeviceContext Context();
+    // Loads a model's definition, switches the store, makes sure its profiles and lighting rows
+    // exist (what selecting a mouse does).
+    void LoadDefinition(int deviceType);
 
 private:
+    struct Hooks;
     void RegisterDeviceTasks();
+    void FullRefresh(int delayMs);
+    void RefreshPages();
+    void WriteEverything();
+    void ResetStoreToFactory();
+
+    ProfileView& Profiles();
 
     ConfigStore& store_;
     HidDeviceManager& hid_;
@@ -86,6 +103,10 @@ private:
     DeviceView* view_;
     std::unique_ptr<DeviceCatalogue> catalogue_;
     std::unique_ptr<Worker> worker_;
+    std::unique_ptr<ProfileView> noProfileView_;
+    std::vector<ModeEntry> modes_;
+    std::atomic<bool> hasLighting_{true};
+    std::atomic<bool> showDpiTips_{true};
 };
 
 // Registers the update tasks 23, 24, 26 and 27 (worker/tasks/UpdateTasks.cpp). Called by the

@@ -1,0 +1,288 @@
+#include "worker/tasks/DeviceMainCore.h"
+
+#include "catalogue/CatalogueView.h"
+#include "catalogue/DeviceCatalogue.h"
+#include "catalogue/FactoryDefaults.h"
+#include "device/ButtonCommands.h"
+#include "device/DeviceRefresh.h"
+#include "device/DeviceStatePoll.h"
+#include "device/FailureReaction.h"
+#include "device/HidDeviceManager.h"
+#include "device/LightingCommands.h"
+#include "device/PerformanceCommands.h"
+#include "device/PlugEvent.h"
+#include "platform/DebugLog.h"
+#include "platform/Settings.h"
+#include "profiles/Profiles.h"
+#include "store/ConfigStore.h"
+#include "worker/DeviceTask.h"
+#include "worker/Worker.h"
+
+namespace {
+constexpr int kArrivalDelayMs = 1;
+constexpr int kRemovalWaitMs = 500;
+const char* const kRefreshFailed = "获取鼠标数据异常, 当前模式: %d";
+
+std::string WithSlash(std::string folder) {
+    if (!folder.empty() && folder.back() != '/') {
+        folder += '/';
+    }
+    return folder;
+}
+} // namespace
+
+DeviceMainCore::DeviceMainCore(ConfigStore& store, HidDeviceManager& hid, Settings& settings,
+                               DeviceMainPaths paths, DeviceMainViews views)
+    : store_(store),
+      hid_(hid),
+      settings_(settings),
+      paths_(std::move(paths)),
+      views_(views),
+      view_(views.device != nullptr ? views.device : &noView_),
+      catalogue_(std::make_unique<DeviceCatalogue>()),
+      worker_(std::make_unique<Worker>()),
+      noProfileView_(std::make_unique<ProfileView>()) {
+    paths_.dataDir = WithSlash(paths_.dataDir);
+    paths_.skinDir = WithSlash(paths_.skinDir);
+    paths_.userDataDir = WithSlash(paths_.userDataDir);
+    RegisterDeviceTasks();
+#ifdef MOUSECFG_HAVE_UPDATE_TASKS
+    RegisterUpdateTasks(*this);
+#endif
+    worker_->SetIdleHook([this] { return state_.mousePresent.load(); }, [this] { IdlePoll(); });
+}
+
+DeviceMainCore::~DeviceMainCore() { Stop(); }
+
+ProfileView& DeviceMainCore::Profiles() { return views_.profile != nullptr ? *views_.profile : *noProfileView_; }
+
+DeviceContext DeviceMainCore::Context() { return DeviceContext{hid_, store_, state_, *view_, hasLighting_}; }
+
+bool DeviceMainCore::LoadCatalogue() {
+    catalogue_->LoadAppConfig(paths_.dataDir, paths_.skinDir, views_.catalogue);
+    modes_.clear();
+    for (const ConnectionMode& mode : catalogue_->Config().modes) {
+        modes_.push_back({mode.vid, mode.pid, "", mode.model.deviceType, mode.mode == 0 ? kModeCable : kModeReceiver,
+                          mode.deviceId});
+    }
+    hid_.ClearModes();
+    for (const ModeEntry& entry : modes_) {
+        hid_.AddMode(entry);
+    }
+    return !modes_.empty();
+}
+
+void DeviceMainCore::LoadDefinition(int deviceType) {
+    catalogue_->LoadDeviceDefinition(deviceType, store_, paths_.userDataDir, views_.catalogue);
+    const DeviceDefinition definition = catalogue_->Definition();
+    hasLighting_ = definition.hasLighting;
+    showDpiTips_ = definition.showDpiTips;
+    EnsureProfiles(store_, state_, catalogue_->DefinitionFilePath(), Profiles());
+    if (definition.hasLighting) {
+        EnsureDefaultLightRows(store_, state_.currentProfile, definition);
+        const int active = store_.GetActiveLight(state_.currentProfile);
+        if (active > 0) {
+            state_.currentLightMode = active;
+        }
+    }
+}
+
+// --- the worker ---
+
+void DeviceMainCore::Start() { worker_->Start(); }
+
+void DeviceMainCore::Stop() { worker_->Stop(); }
+
+void DeviceMainCore::Queue(int code) { worker_->Queue(code); }
+
+bool DeviceMainCore::HasPendingTask() const { return worker_->HasPendingTask(); }
+
+void DeviceMainCore::RunTask(int code) { worker_->Dispatcher().Run(code); }
+
+void DeviceMainCore::RegisterTask(int code, std::function<void()> handler) {
+    worker_->Dispatcher().Register(code, std::move(handler));
+}
+
+void DeviceMainCore::IdlePoll() {
+    if (!state_.mousePresent) {
+        return;
+    }
+    DeviceContext context = Context();
+    WorkerIdlePoll(context, showDpiTips_, [this] { return worker_->HasPendingTask() || !worker_->IsRunning(); });
+}
+
+// --- hooks the selection and plug routines use ---
+
+struct DeviceMainCore::Hooks {
+    static SelectionHooks Selection(DeviceMainCore& core) {
+        SelectionHooks hooks;
+        hooks.readStoredType = [&core] { return core.settings_.ReadInt(kSettingDeviceType); };
+        hooks.storeType = [&core](int type) { core.settings_.WriteInt(kSettingDeviceType, type); };
+        hooks.loadDefinition = [&core](int type) { core.LoadDefinition(type); };
+        hooks.queue = [&core](int task) { core.Queue(task); };
+        return hooks;
+    }
+};
+
+void DeviceMainCore::OnPlugEvent(const std::string& interfacePath, bool arrival) {
+    PlugEventHooks hooks;
+    hooks.interfaceCheck = [this](const std::string& path) { return CheckCommandInterface(hid_.Backend(), path); };
+    hooks.queue = [this](int task) { Queue(task); };
+    HandlePlugEvent(interfacePath, arrival, modes_, state_.mousePresent, hooks);
+}
+
+void DeviceMainCore::OnUserSelectDevice(int deviceType) {
+    DeviceContext context = Context();
+    UserSelectDevice(context, deviceType, Hooks::Selection(*this));
+}
+
+// --- task handlers ---
+
+void DeviceMainCore::RefreshPages() {
+    view_->RefreshKeyPage();
+    view_->RefreshMacroPage();
+    view_->RefreshDpiPage();
+    if (hasLighting_) {
+        view_->RefreshLightingPage();
+    }
+}
+
+void DeviceMainCore::FullRefresh(int delayMs) {
+    hid_.Sleep(delayMs);
+    state_.presence = 0;
+    DeviceContext context = Context();
+    if (!DeviceRefresh(context, Hooks::Selection(*this))) {
+        return;
+    }
+    view_->RefreshProfileList();
+    RefreshPages();
+    context.hasLighting = hasLighting_;
+    if (DeviceStateRead(context)) {
+        RefreshPages();
+        view_->RefreshVersionLines();
+        worker_->Dispatcher().Run(kTaskCheckFirmware);
+    } else {
+        DebugLog(kDiagnosticLevel, kRefreshFailed, hid_.SelectedMode());
+    }
+}
+
+void DeviceMainCore::WriteEverything() {
+    view_->RefreshKeyPage();
+    view_->RefreshDpiPage();
+    if (hasLighting_) {
+        view_->RefreshLightingPage();
+    }
+    DeviceContext context = Context();
+    WriteButtonTable(context);
+    if (hasLighting_) {
+        WriteLightingMode(context);
+    }
+    WriteDpiStages(context);
+    WriteDpiColours(context);
+    WriteReportRate(context);
+    WriteAdvanced(context);
+    WritePower(context);
+}
+
+void DeviceMainCore::ResetStoreToFactory() {
+    const std::string definitionFile = catalogue_->DefinitionFilePath();
+    const DeviceDefinition definition = catalogue_->Definition();
+    std::vector<ProfileRecord> profiles;
+    store_.ListProfiles(profiles);
+    for (const ProfileRecord& profile : profiles) {
+        RestoreFactoryDefaults(store_, profile.profile, definitionFile, false);
+        store_.DeleteKeys(profile.profile);
+        for (KeyMacroRecord key : definition.defaultKeys) {
+            key.profile = profile.profile;
+            store_.SaveKey(key);
+        }
+        if (hasLighting_) {
+            store_.DeleteLights(profile.profile);
+            EnsureDefaultLightRows(store_, profile.profile, definition);
+        }
+    }
+    EnsureProfiles(store_, state_, definitionFile, Profiles());
+    if (hasLighting_) {
+        const int active = store_.GetActiveLight(state_.currentProfile);
+        if (active > 0) {
+            state_.currentLightMode = active;
+        }
+    }
+    view_->RefreshProfileList();
+    RefreshPages();
+}
+
+void DeviceMainCore::RegisterDeviceTasks() {
+    TaskDispatcher& tasks = worker_->Dispatcher();
+    tasks.Register(kTaskScanAndRefresh, [this] {
+        DeviceContext context = Context();
+        ScanAndSelect(context, modes_, Hooks::Selection(*this));
+        FullRefresh(0);
+    });
+    tasks.Register(kTaskDeviceArrival, [this] {
+        DeviceContext context = Context();
+        ScanAndSelect(context, modes_, Hooks::Selection(*this));
+        FullRefresh(kArrivalDelayMs);
+    });
+    tasks.Register(kTaskDeviceRemoval, [this] {
+        hid_.Sleep(kRemovalWaitMs);
+        DeviceContext context = Context();
+        if (!DeviceRefresh(context, Hooks::Selection(*this))) {
+            return;
+        }
+        context.hasLighting = hasLighting_;
+        if (DeviceStateRead(context)) {
+            RefreshPages();
+            view_->RefreshVersionLines();
+        }
+    });
+    tasks.Register(kTaskSelectWireless, [this] {
+        view_->RefreshProfileList();
+        RefreshPages();
+        DeviceContext context = Context();
+        if (DeviceStateRead(context)) {
+            RefreshPages();
+            view_->RefreshVersionLines();
+        }
+    });
+    tasks.Register(kTaskWriteEverything, [this] { WriteEverything(); });
+    tasks.Register(kTaskWriteButtons, [this] {
+        DeviceContext context = Context();
+        WriteButtonTable(context);
+    });
+    tasks.Register(kTaskWriteLighting, [this] {
+        DeviceContext context = Context();
+        WriteLightingMode(context);
+    });
+    tasks.Register(kTaskWriteDpiStages, [this] {
+        DeviceContext context = Context();
+        WriteDpiStages(context);
+    });
+    tasks.Register(kTaskWriteDpiColours, [this] {
+        DeviceContext context = Context();
+        WriteDpiColours(context);
+    });
+    tasks.Register(kTaskWriteReportRate, [this] {
+        DeviceContext context = Context();
+        WriteReportRate(context);
+    });
+    tasks.Register(kTaskWriteAdvanced, [this] {
+        DeviceContext context = Context();
+        WriteAdvanced(context);
+    });
+    tasks.Register(kTaskWritePower, [this] {
+        DeviceContext context = Context();
+        WritePower(context);
+    });
+    tasks.Register(kTaskRestoreDpiDefaults, [this] {
+        RestoreFactoryDefaults(store_, state_.currentProfile, catalogue_->DefinitionFilePath(), true);
+        view_->RefreshDpiPage();
+        DeviceContext context = Context();
+        WriteDpiStages(context);
+        WriteDpiColours(context);
+    });
+    tasks.Register(kTaskFactoryReset, [this] {
+        DeviceContext context = Context();
+        RunFactoryReset(context, [this] { ResetStoreToFactory(); });
+    });
+}

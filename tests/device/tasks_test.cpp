@@ -1,0 +1,209 @@
+// The device tasks of the worker, run against the simulated mouse with a small catalogue.
+#include "device/SimFixture.h"
+
+#include "catalogue/DeviceCatalogue.h"
+#include "platform/Settings.h"
+#include "store/ConfigKeys.h"
+#include "worker/DeviceTask.h"
+#include "worker/Worker.h"
+#include "worker/tasks/DeviceMainCore.h"
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace {
+
+constexpr const char* kConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
+<config>
+  <device>
+    <mouse name="Tester" device_type="7" device_attr="tester" image="t.png">
+      <mode value="0" desc="cable" vid="0x1209" pid="0x0001" dev_id="M001" hid_interface="MI_02"/>
+      <mode value="1" desc="receiver" vid="0x1209" pid="0x0002" dev_id="M001" hid_interface="MI_02"/>
+    </mouse>
+  </device>
+  <software caption="Tester" version="1.0.0"><website url="https://example.com/"/></software>
+</config>)";
+
+constexpr const char* kDefinition = R"(<mouse>
+  <image_file mouse_img="t_big.png"/>
+  <menu light="1"/>
+  <custom show_dpitips="1" show_savetips="0" show_lod="1" show_sensor="1" show_respondtime="1"/>
+  <mouse_key>
+    <key name="190" key_value="0" direction="0" rect="120#40#85" func_desc="106" func_type="1" func_value="1"/>
+  </mouse_key>
+  <mouse_info>
+    <dpi_info default_dpi="2" dpi_count="5">
+      <dpi_1 value="400" color="#FF0000"/>
+      <dpi_2 value="800" color="#00FF00"/>
+      <dpi_3 value="1600" color="#0000FF"/>
+      <dpi_4 value="3200" color="#FF8000"/>
+      <dpi_5 value="6400" color="#000012"/>
+      <dpi_6 value="12000" color="#FFFFFF"/>
+    </dpi_info>
+    <report_rate default_value="3"/>
+    <light_info default_light="2"><light_1 enable="1"/><light_2 enable="1"/></light_info>
+  </mouse_info>
+</mouse>)";
+
+void WriteFile(const std::string& path, const char* text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path) << text;
+}
+
+class TasksTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    SimBackend sim;
+    HidDeviceManager hid{sim};
+    ConfigStore store;
+    RecordingView view;
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<DeviceMainCore> core;
+    std::vector<int> sleeps;
+
+    void SetUp() override {
+        WriteFile(folder.path + "/data/config.xml", kConfig);
+        WriteFile(folder.path + "/data/device/tester.xml", kDefinition);
+        settings = std::make_unique<Settings>(folder.path + "/settings.ini");
+        hid.SetSleep([this](int ms) { sleeps.push_back(ms); });
+        SimDeviceSpec spec;
+        spec.deviceType = 7;
+        spec.connections = {Cable()};
+        sim.AddDevice(spec);
+        DeviceMainViews views;
+        views.device = &view;
+        core = std::make_unique<DeviceMainCore>(store, hid, *settings,
+                                                DeviceMainPaths{folder.path + "/data", folder.path + "/skins",
+                                                                folder.path + "/user"},
+                                                views);
+        ASSERT_TRUE(core->LoadCatalogue());
+    }
+
+    std::vector<int> Commands() {
+        std::vector<int> commands;
+        for (const auto& frame : sim.CommandWrites()) {
+            commands.push_back(frame[Frame::kCommand]);
+        }
+        return commands;
+    }
+
+    int Profile() { return core->State().currentProfile; }
+};
+
+TEST_F(TasksTest, FullRefreshReadsSettingsOncePerTypePerRun) {
+    sim.WithMouse(0, [](SimMouse& mouse) {
+        SimSettingFrame rate{};
+        rate[0] = 1;
+        rate[1] = 4;
+        mouse.SetSetting(Command::kReportRate, rate);
+    });
+    core->RunTask(kTaskScanAndRefresh);
+    EXPECT_TRUE(core->State().mousePresent);
+    EXPECT_EQ(core->State().selectedDeviceType, 7);
+    EXPECT_EQ(settings->ReadInt(kSettingDeviceType), 7);
+    EXPECT_TRUE(store.IsOpen());
+    EXPECT_EQ(store.GetConfigInt(Profile(), ConfigKey::kReportRate), 4);
+    EXPECT_EQ(view.connectionTexts, std::vector<int>{51});
+    EXPECT_EQ(view.Count("refresh versions"), 1);
+    EXPECT_EQ(view.Count("refresh keys"), 2); // before and after the state read
+    const auto first = Commands();
+    EXPECT_EQ(std::count(first.begin(), first.end(), Command::kSettingsPrelude), 1);
+
+    sim.ClearLog();
+    core->RunTask(kTaskDeviceArrival);
+    // Two scans (scan and select, device refresh) and the state read: no settings read again.
+    EXPECT_EQ(Commands(), (std::vector<int>{Command::kInformation, Command::kInformation, Command::kInformation}));
+    EXPECT_EQ(sleeps.back(), 1);
+}
+
+TEST_F(TasksTest, WriteEverythingAttemptsEachWriteAfterAFailure) {
+    core->RunTask(kTaskScanAndRefresh);
+    sim.ClearLog();
+    sim.FailStatus(0, 1); // the button table is refused
+    core->RunTask(kTaskWriteEverything);
+    EXPECT_EQ(Commands(), (std::vector<int>{0x09, 0x05, 0x03, 0x04, 0x02, 0x06, 0x07}));
+}
+
+TEST_F(TasksTest, SingleWriteTasks) {
+    core->RunTask(kTaskScanAndRefresh);
+    struct Case {
+        int task;
+        std::vector<int> commands;
+    } cases[] = {
+        {kTaskWriteButtons, {0x09}}, {kTaskWriteLighting, {0x05}},  {kTaskWriteDpiStages, {0x03}},
+        {kTaskWriteDpiColours, {0x04}}, {kTaskWriteReportRate, {0x02}}, {kTaskWriteAdvanced, {0x06}},
+        {kTaskWritePower, {0x07}},   {kTaskRestoreDpiDefaults, {0x03, 0x04}},
+    };
+    for (const Case& c : cases) {
+        sim.ClearLog();
+        core->RunTask(c.task);
+        EXPECT_EQ(Commands(), c.commands) << "task " << c.task;
+    }
+}
+
+TEST_F(TasksTest, RestoreDpiDefaultsStoresAndSendsTheDefinitionsStages) {
+    core->RunTask(kTaskScanAndRefresh);
+    store.SetConfigInt(Profile(), ConfigKey::DpiValueKey(2), 9000);
+    sim.ClearLog();
+    core->RunTask(kTaskRestoreDpiDefaults);
+    EXPECT_EQ(store.GetConfigInt(Profile(), ConfigKey::DpiValueKey(2)), 1600);
+    const auto frames = sim.CommandWrites(Command::kDpiStages);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0][5], (2 << 4) | 5);
+    EXPECT_EQ(frames[0][6 + 8], 32); // 1600 on sensor 17
+    EXPECT_EQ(view.Count("refresh dpi"), 3);
+}
+
+TEST_F(TasksTest, FactoryResetResetsMouseAndStore) {
+    core->RunTask(kTaskScanAndRefresh);
+    store.SetConfigInt(Profile(), ConfigKey::kReportRate, 1);
+    sim.ClearLog();
+    core->RunTask(kTaskFactoryReset);
+    EXPECT_EQ(Commands(), (std::vector<int>{0x0F, 0x0E, 0x15}));
+    EXPECT_EQ(store.GetConfigInt(Profile(), ConfigKey::kReportRate), 3);
+    EXPECT_EQ(core->State().currentLightMode, 4);
+}
+
+TEST_F(TasksTest, RemovalOfTheOnlyMouseStops) {
+    core->RunTask(kTaskScanAndRefresh);
+    sim.SetPlugged(0, 0, false);
+    sim.ClearLog();
+    core->RunTask(kTaskDeviceRemoval);
+    EXPECT_FALSE(core->State().mousePresent);
+    EXPECT_TRUE(Commands().empty());
+    EXPECT_EQ(sleeps.back(), 500);
+}
+
+TEST_F(TasksTest, PlugEventsQueueTasks) {
+    core->OnPlugEvent(sim.CommandPath(0, 0), true);
+    EXPECT_TRUE(core->HasPendingTask());
+}
+
+TEST_F(TasksTest, QueuedTaskReachesTheMouseThroughTheWorker) {
+    core->RunTask(kTaskScanAndRefresh);
+    sim.ClearLog();
+    sim.SetInstantTimeouts(false);
+    core->Start();
+    core->Queue(kTaskWriteReportRate);
+    for (int i = 0; i < 2000 && sim.CommandWrites(Command::kReportRate).empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    core->Stop();
+    EXPECT_EQ(sim.CommandWrites(Command::kReportRate).size(), 1u);
+}
+
+TEST_F(TasksTest, WorkerIdlePollTakesTheDpiButton) {
+    core->RunTask(kTaskScanAndRefresh);
+    sim.SetInstantTimeouts(false);
+    core->Start();
+    sim.PressDpiButton(0, 3, 4);
+    for (int i = 0; i < 2000 && core->State().deviceDpiStage != 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    core->Stop();
+    EXPECT_EQ(core->State().deviceDpiStage, 3);
+    EXPECT_EQ(store.GetConfigInt(Profile(), ConfigKey::kDpiCount), 4);
+}
+
+} // namespace
