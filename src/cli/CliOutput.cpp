@@ -1,0 +1,95 @@
+#include "cli/CliOutput.h"
+
+#include "cli/CliArgs.h"
+#include "cli/CliSession.h"
+#include "cli/CommandTable.h"
+#include "cli/Json.h"
+#include "device/HidDeviceManager.h"
+#include "device/SettingsRead.h"
+#include "platform/Utf8.h"
+
+#include <cstdio>
+
+void TextTable::Row(std::vector<std::string> cells) {
+    rows_.push_back(std::move(cells));
+}
+
+std::string TextTable::Text(const std::string& indent) const {
+    std::vector<std::size_t> widths;
+    for (const auto& row : rows_) {
+        for (std::size_t c = 0; c + 1 < row.size(); ++c) {
+            if (widths.size() <= c) {
+                widths.resize(c + 1, 0);
+            }
+            widths[c] = std::max(widths[c], utf8::Length(row[c]));
+        }
+    }
+    std::string text;
+    for (const auto& row : rows_) {
+        std::string line = indent;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            line += row[c];
+            if (c + 1 < row.size()) {
+                line += std::string(widths[c] - utf8::Length(row[c]) + 2, ' ');
+            }
+        }
+        while (!line.empty() && line.back() == ' ') {
+            line.pop_back();
+        }
+        text += line + "\n";
+    }
+    return text;
+}
+
+void PrintText(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    if (!text.empty() && text.back() != '\n') {
+        std::fputc('\n', stdout);
+    }
+    std::fflush(stdout);
+}
+
+void PrintJson(const JsonWriter& json) {
+    PrintText(json.Text());
+}
+
+int FinishChange(CommandContext& context, const std::string& command, const std::string& done,
+                 int task) {
+    return FinishChange(context, command, done, std::vector<int>{task});
+}
+
+int FinishChange(CommandContext& context, const std::string& command, const std::string& done,
+                 const std::vector<int>& tasks) {
+    CliSession& session = context.session;
+    const std::string profile = std::to_string(session.Profile());
+    if (!session.SendsToMouse()) {
+        PrintText(done + " (stored in profile " + profile +
+                  ", which is not the mouse's active profile: 'mousectl profile use " + profile +
+                  "' sends it)");
+        return kExitOk;
+    }
+    bool accepted = true;
+    for (int task : tasks) {
+        accepted = session.RunDeviceTask(task) && accepted;
+    }
+    if (!accepted) {
+        throw CliError(command + ": stored in profile " + profile +
+                           ", but the mouse did not accept it; check the connection and run the "
+                           "command again (--verbose tells more)",
+                       kExitFailed);
+    }
+    PrintText(done);
+    return kExitOk;
+}
+
+const char* OnOffText(bool on) {
+    return on ? "on" : "off";
+}
+
+std::string VersionText(int version) {
+    return ReceiverVersionText((version >> 8) & 0xFF, version & 0xFF);
+}
+
+std::string ConnectionName(int mode) {
+    return mode == kModeCable ? "USB cable" : mode == kModeReceiver ? "2.4 GHz receiver" : "none";
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Printing for the commands: aligned text tables, JSON documents, and the closing line of a
+// change that says what was stored and whether the mouse took it.
+
+#include <string>
+#include <vector>
+
+class CliSession;
+class JsonWriter;
+struct CommandContext;
+
+// Rows of cells printed in aligned columns (widths counted in characters, not bytes); the
+// last column is never padded.
+class TextTable {
+public:
+    void Row(std::vector<std::string> cells);
+    std::string Text(const std::string& indent = "") const;
+
+private:
+    std::vector<std::vector<std::string>> rows_;
+};
+
+void PrintText(const std::string& text);
+void PrintJson(const JsonWriter& json);
+
+// After a change of the store: runs the device task (when the profile is the mouse's) and
+// prints `done` with where it went. Throws CliError (status 1) when the mouse refused.
+int FinishChange(CommandContext& context, const std::string& command, const std::string& done,
+                 int task);
+// The same for a change that needs several tasks, all attempted.
+int FinishChange(CommandContext& context, const std::string& command, const std::string& done,
+                 const std::vector<int>& tasks);
+
+// "on" / "off".
+const char* OnOffText(bool on);
+
+// A 16-bit version as the window shows it ("1.05" for 0x0105).
+std::string VersionText(int version);
+// "USB cable" / "2.4 GHz receiver" for a connection mode.
+std::string ConnectionName(int mode);

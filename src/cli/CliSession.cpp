@@ -1,0 +1,256 @@
+#include "cli/CliSession.h"
+
+#include "catalogue/DeviceCatalogue.h"
+#include "catalogue/StartupConfig.h"
+#include "cli/CliArgs.h"
+#include "device/HidDeviceManager.h"
+#include "device/HidapiBackend.h"
+#include "device/TracingBackend.h"
+#include "i18n/LanguageText.h"
+#include "platform/DebugLog.h"
+#include "platform/FolderTree.h"
+#include "platform/Paths.h"
+#include "sim/SimBackend.h"
+#include "sim/SimCatalogue.h"
+#include "worker/DeviceTask.h"
+#include "worker/tasks/DeviceMainCore.h"
+#include "worker/tasks/UpdateTasks.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kEnglish = 1033;
+constexpr const char* kUdevRule = "udev/70-mousecfg.rules";
+
+std::string Join(const std::vector<std::string>& words, const char* separator) {
+    std::string joined;
+    for (const std::string& word : words) {
+        joined += (joined.empty() ? "" : separator) + word;
+    }
+    return joined;
+}
+
+} // namespace
+
+CliSession::CliSession(const CliOptions& options)
+    : options_(options), view_(stdout, options.verbose) {}
+
+CliSession::~CliSession() {
+    SaveSimulation();
+    core_.reset();
+    hid_.reset();
+    SetDebugLogSink({});
+}
+
+void CliSession::Open() {
+    if (options_.verbose) {
+        SetDebugLogSink([](int level, const std::string& text) {
+            std::fprintf(stderr, "debug[%d]: %s\n", level, text.c_str());
+        });
+    }
+    dataDir_ = ::DataDir();
+    const std::optional<StartupConfig> startup = ReadStartupConfig(dataDir_ + "config.xml");
+    deviceName_ = startup && startup->deviceName && !startup->deviceName->empty()
+                      ? *startup->deviceName
+                      : kFallbackDeviceName;
+    userDataDir_ = ::UserDataDir(deviceName_);
+    CreateFolderTree(userDataDir_);
+    settings_ = std::make_unique<Settings>(Settings::ForDevice(deviceName_));
+    SetUpLanguage();
+
+    DeviceCatalogue catalogue;
+    catalogue.LoadAppConfig(dataDir_, dataDir_ + "skins/", nullptr);
+    const AppConfig config = catalogue.Config();
+    if (config.modes.empty()) {
+        throw CliError("no mouse models in " + dataDir_ +
+                       "config.xml (set MOUSECFG_DATA_DIR to the folder that holds config.xml)",
+                       kExitFailed);
+    }
+    MakeBackend(config);
+
+    DeviceMainPaths paths{dataDir_, dataDir_ + "skins/", userDataDir_};
+    DeviceMainViews views;
+    views.device = &view_;
+    views.profile = &view_;
+    views.catalogue = &view_;
+    core_ = std::make_unique<DeviceMainCore>(store_, *hid_, *settings_, paths, views);
+    // A command-line run asks the update server only when told to (firmware check, update
+    // check), not after every scan as the window does.
+    core_->RegisterTask(kTaskCheckFirmware, [] {});
+    if (!core_->LoadCatalogue()) {
+        throw CliError("cannot read " + dataDir_ + "config.xml", kExitFailed);
+    }
+}
+
+void CliSession::SetUpLanguage() {
+    SetLanguageFolder(dataDir_ + "language/");
+    // English unless the user chose a language in the window.
+    const int stored = settings_->HasValue(kSettingLanguage) ? settings_->ReadInt(kSettingLanguage) : 0;
+    SetCurrentLanguageId(stored > 0 ? stored : kEnglish);
+}
+
+void CliSession::MakeBackend(const AppConfig& config) {
+    HidBackend* backend = nullptr;
+    if (options_.simulate) {
+        std::string model = options_.simulateModel;
+        if (model.empty()) {
+            model = config.modes.front().model.definitionName;
+        }
+        std::vector<ConnectionMode> modes;
+        std::vector<std::string> known;
+        for (const ConnectionMode& mode : config.modes) {
+            if (mode.model.definitionName == model) {
+                modes.push_back(mode);
+            }
+            if (std::find(known.begin(), known.end(), mode.model.definitionName) == known.end()) {
+                known.push_back(mode.model.definitionName);
+            }
+        }
+        if (modes.empty()) {
+            throw CliError("--simulate=" + model + ": no such model (models: " + Join(known, ", ") + ")");
+        }
+        simModel_ = model;
+        sim_ = std::make_unique<SimBackend>(SimDevicesFromModes(modes));
+        sim_->SetInstantTimeouts(true);
+        sim_->LoadState(SimulationStateFile());
+        backend = sim_.get();
+    } else {
+        hidapi_ = std::make_unique<HidapiBackend>();
+        backend = hidapi_.get();
+    }
+    if (options_.trace) {
+        tracer_ = std::make_unique<TracingBackend>(*backend, [](const std::string& line) {
+            std::fprintf(stderr, "%s\n", line.c_str());
+        });
+        backend = tracer_.get();
+    }
+    hid_ = std::make_unique<HidDeviceManager>(*backend);
+    if (sim_) {
+        // The simulated mouse answers at once; its waits would only slow the run down.
+        hid_->SetSleep([](int) {});
+    }
+}
+
+std::string CliSession::SimulationStateFile() const {
+    return userDataDir_ + "simulated-" + SafeFileName(simModel_) + ".state";
+}
+
+void CliSession::SaveSimulation() {
+    if (sim_ && !userDataDir_.empty()) {
+        sim_->SaveState(SimulationStateFile());
+    }
+}
+
+void CliSession::Scan() {
+    if (scanned_) {
+        return;
+    }
+    view_.ClearFailures();
+    core_->RunTask(kTaskScanAndRefresh);
+    scanFailures_ = view_.FailureCount();
+    scanned_ = true;
+    if (hid_->SelectedDeviceType() == 0 || hid_->RecordsOfSelected().empty()) {
+        FailNoMouse();
+    }
+}
+
+void CliSession::Connect() {
+    if (connected_) {
+        return;
+    }
+    Scan();
+    const int selected = hid_->SelectedDeviceType();
+    if (!hid_->IsOnline(selected) || hid_->Active() == kNoHidHandle) {
+        throw CliError("the mouse does not answer through its receiver: move it or press a button "
+                       "to wake it, then try again",
+                       kExitFailed);
+    }
+    if (scanFailures_ > 0) {
+        throw CliError("the mouse did not answer when asked for its settings: unplug it, plug it "
+                       "in again and retry");
+    }
+    const int active = store_.GetActiveProfile();
+    profile_ = core_->State().currentProfile;
+    if (options_.profile != 0) {
+        std::vector<ProfileRecord> profiles;
+        store_.ListProfiles(profiles);
+        bool found = false;
+        for (const ProfileRecord& record : profiles) {
+            found = found || record.profile == options_.profile;
+        }
+        if (!found) {
+            throw CliError("--profile: there is no profile " + std::to_string(options_.profile) +
+                           " (see mousectl profile list)");
+        }
+        profile_ = options_.profile;
+        core_->State().currentProfile = profile_;
+    }
+    sends_ = profile_ == active || active <= 0;
+    connected_ = true;
+}
+
+void CliSession::FailNoMouse() {
+    if (sim_) {
+        throw CliError("the simulated mouse is unplugged (remove " + SimulationStateFile() +
+                       " to start it afresh)",
+                       kExitFailed);
+    }
+    for (const HidInterfaceInfo& info : hid_->Backend().Enumerate()) {
+        if (!hid_->HasMode(info.vendorId, info.productId) || info.path.empty()) {
+            continue;
+        }
+        if (access(info.path.c_str(), R_OK | W_OK) != 0 && errno == EACCES) {
+            throw CliError("the mouse was found but " + info.path +
+                           " cannot be opened (permission denied): the udev rule is missing; "
+                           "install it with: sudo cp " + dataDir_ + kUdevRule +
+                           " /etc/udev/rules.d/ && sudo udevadm control --reload && sudo udevadm "
+                           "trigger (README: Access to the mouse)",
+                           kExitFailed);
+        }
+    }
+    throw CliError("no mouse found: connect it by cable or receiver, or try the simulated mouse "
+                   "with --simulate",
+                   kExitFailed);
+}
+
+void CliSession::EnableUpdateChecks() {
+    RegisterUpdateTasks(*core_);
+    UpdateHooks(*core_).view = &view_;
+}
+
+int CliSession::Profile() const {
+    return profile_;
+}
+
+bool CliSession::SendsToMouse() const {
+    return sends_;
+}
+
+bool CliSession::RunDeviceTask(int code, bool always) {
+    if (!sends_ && !always) {
+        return true;
+    }
+    view_.ClearFailures();
+    core_->RunTask(code);
+    return view_.FailureCount() == 0;
+}
+
+AppConfig CliSession::Config() const {
+    return core_->Catalogue().Config();
+}
+
+DeviceDefinition CliSession::Definition() const {
+    return core_->Catalogue().Definition();
+}
+
+std::string CliSession::DefinitionFile() const {
+    return core_->Catalogue().DefinitionFilePath();
+}
+
+bool CliSession::HasLighting() const {
+    return core_->HasLighting();
+}

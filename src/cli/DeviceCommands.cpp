@@ -1,0 +1,144 @@
+// list and info: the mice found and the selected mouse.
+
+#include "catalogue/DeviceCatalogue.h"
+#include "cli/CliOutput.h"
+#include "cli/CliSession.h"
+#include "cli/CommandTable.h"
+#include "cli/Json.h"
+#include "device/HidDeviceManager.h"
+#include "profiles/DpiScale.h"
+#include "profiles/PerformanceTables.h"
+#include "profiles/Profiles.h"
+#include "worker/tasks/DeviceMainCore.h"
+
+namespace {
+
+std::string ModelName(const AppConfig& config, int deviceType) {
+    for (const DeviceModel& model : config.models) {
+        if (model.deviceType == deviceType) {
+            return model.name;
+        }
+    }
+    return deviceType == kDeviceTypeUnidentified ? "unidentified mouse" : "unknown model";
+}
+
+std::string DefinitionName(const AppConfig& config, int deviceType) {
+    for (const DeviceModel& model : config.models) {
+        if (model.deviceType == deviceType) {
+            return model.definitionName;
+        }
+    }
+    return "";
+}
+
+} // namespace
+
+int CmdList(CommandContext& context, CliArgs& args) {
+    args.End();
+    CliSession& session = context.session;
+    session.Scan();
+    const AppConfig config = session.Config();
+    HidDeviceManager& hid = session.Hid();
+    const int selected = hid.SelectedDeviceType();
+    const DeviceMainDef& state = session.Core().State();
+
+    JsonWriter json;
+    json.BeginArray();
+    TextTable table;
+    table.Row({"", "MODEL", "DEFINITION", "CONNECTION", "STATE", "FIRMWARE"});
+    for (const auto& record : hid.Records()) {
+        const bool isSelected = record->deviceType == selected;
+        const bool online = record->online != 0;
+        const std::string firmware =
+            isSelected && online && state.firmwareVersion != 0 ? VersionText(state.firmwareVersion)
+                                                                : VersionText(record->releaseNumber);
+        json.BeginObject()
+            .Member("model", ModelName(config, record->deviceType))
+            .Member("definition", DefinitionName(config, record->deviceType))
+            .Member("device_type", record->deviceType)
+            .Member("connection", record->mode == kModeCable ? "usb" : "receiver")
+            .Member("online", online)
+            .Member("selected", isSelected)
+            .Member("firmware", firmware)
+            .Member("path", record->path)
+            .EndObject();
+        table.Row({isSelected ? "*" : "", ModelName(config, record->deviceType),
+                   DefinitionName(config, record->deviceType), ConnectionName(record->mode),
+                   online ? "online" : "offline", firmware});
+    }
+    json.EndArray();
+    if (context.Json()) {
+        PrintJson(json);
+    } else {
+        PrintText(table.Text());
+    }
+    return kExitOk;
+}
+
+int CmdInfo(CommandContext& context, CliArgs& args) {
+    args.End();
+    CliSession& session = context.session;
+    session.Connect();
+    const DeviceDefinition definition = session.Definition();
+    HidDeviceManager& hid = session.Hid();
+    const DeviceMainDef& state = session.Core().State();
+    const int sensor = state.sensorId;
+    const int mode = hid.SelectedMode();
+    std::vector<int> rates;
+    for (const ReportRateItem& item : ReportRatesForClass(state.reportRateClass)) {
+        rates.push_back(std::atoi(item.text));
+    }
+    std::string rateText;
+    for (int rate : rates) {
+        rateText += (rateText.empty() ? "" : " ") + std::to_string(rate);
+    }
+    const int active = session.Store().GetActiveProfile();
+    const std::string profileName = ShownProfileName(session.Store(), active);
+    const std::string receiver = mode == kModeReceiver ? state.ReceiverVersion() : "";
+
+    if (context.Json()) {
+        JsonWriter json;
+        json.BeginObject()
+            .Member("model", definition.modelName)
+            .Member("definition", definition.definitionName)
+            .Member("device_type", hid.SelectedDeviceType())
+            .Member("connection", mode == kModeCable ? "usb" : "receiver")
+            .Member("firmware", VersionText(state.firmwareVersion))
+            .Member("sensor", sensor)
+            .Member("dpi_min", MinDpi(sensor))
+            .Member("dpi_max", MaxDpi(sensor))
+            .Key("report_rates_hz")
+            .BeginArray();
+        for (int rate : rates) {
+            json.Int(rate);
+        }
+        json.EndArray()
+            .Key("battery")
+            .BeginObject()
+            .Member("a", static_cast<int>(state.batteryA))
+            .Member("b", static_cast<int>(state.batteryB))
+            .EndObject()
+            .Member("receiver_version", receiver)
+            .Member("lighting", definition.hasLighting)
+            .Member("active_profile", active)
+            .Member("active_profile_name", profileName)
+            .EndObject();
+        PrintJson(json);
+        return kExitOk;
+    }
+    TextTable table;
+    table.Row({"Model", definition.modelName + " (" + definition.definitionName + ")"});
+    table.Row({"Connection", ConnectionName(mode)});
+    table.Row({"Firmware", VersionText(state.firmwareVersion)});
+    if (!receiver.empty()) {
+        table.Row({"Receiver", receiver});
+    }
+    table.Row({"Sensor", std::to_string(sensor) + ", " + std::to_string(MinDpi(sensor)) + " to " +
+                             std::to_string(MaxDpi(sensor)) + " DPI"});
+    table.Row({"Report rates", rateText + " Hz"});
+    table.Row({"Battery", "level " + std::to_string(state.batteryA) + ", status " + std::to_string(state.batteryB)});
+    table.Row({"Lighting", definition.hasLighting ? "yes" : "no"});
+    table.Row({"Active profile", std::to_string(active) + ": " + profileName});
+    PrintText(table.Text());
+    return kExitOk;
+}

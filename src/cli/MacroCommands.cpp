@@ -1,0 +1,518 @@
+// macro list | show | create | delete | rename | play | delay | add | clear | assign | import |
+// export | import-all | export-all.
+
+#include "cli/CliOutput.h"
+#include "cli/CliSession.h"
+#include "cli/CommandTable.h"
+#include "cli/Json.h"
+#include "device/HidDeviceManager.h"
+#include "i18n/LanguageText.h"
+#include "keys/KeyFunctions.h"
+#include "keys/KeyNames.h"
+#include "macros/MacroEditor.h"
+#include "macros/MacroFile.h"
+#include "macros/MacroInsert.h"
+#include "macros/MacroLimits.h"
+#include "macros/MacroNames.h"
+#include "store/ConfigStore.h"
+
+#include <array>
+#include <chrono>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kDelayNone = 0;
+constexpr int kDelayRecorded = 1;
+constexpr int kDelayFixed = 2;
+constexpr int kPlayHold = 1;
+constexpr int kPlayToggle = 2;
+
+// The mouse buttons a macro event can press, by the word typed.
+struct ButtonWord {
+    const char* word;
+    int data; // MouseButtonChoices() item data
+    int clickCommand; // insert menu command of a click, 0 when the menu has none
+};
+constexpr std::array<ButtonWord, 5> kButtonWords{{
+    {"left", 1, insertcmd::LeftClick},
+    {"right", 3, insertcmd::RightClick},
+    {"middle", 2, insertcmd::MiddleClick},
+    {"forward", 5, 0},
+    {"back", 6, 0},
+}};
+
+std::string PlayText(const MacroRecord& macro) {
+    switch (macro.play_type) {
+    case playmode::Count: return "count " + std::to_string(macro.play_times);
+    case kPlayHold: return "hold";
+    case kPlayToggle: return "toggle";
+    default: return "mode " + std::to_string(macro.play_type);
+    }
+}
+
+std::string DelayModeText(const MacroRecord& macro) {
+    switch (macro.delay_type) {
+    case kDelayNone: return "none";
+    case kDelayRecorded: return "recorded";
+    case kDelayFixed: return "fixed " + std::to_string(macro.delay_time) + " ms";
+    default: return "mode " + std::to_string(macro.delay_type);
+    }
+}
+
+const char* EventKind(int type) {
+    switch (type) {
+    case macroevent::Delay: return "delay";
+    case macroevent::KeyPress: return "key down";
+    case macroevent::KeyRelease: return "key up";
+    case macroevent::MousePress: return "button down";
+    case macroevent::MouseRelease: return "button up";
+    default: return "?";
+    }
+}
+
+MacroRecord ParseMacro(CliArgs& args, CliSession& session) {
+    const int id = args.Int("macro id");
+    MacroRecord macro;
+    if (id <= 0 || !session.Store().GetMacro(id, macro)) {
+        args.Fail("there is no macro " + std::to_string(id) + " (see mousectl macro list)");
+    }
+    return macro;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+const ButtonWord& ParseButtonWord(CliArgs& args) {
+    const std::string word = args.Word("mouse button (left, right, middle, back, forward)");
+    for (const ButtonWord& button : kButtonWords) {
+        if (FoldName(word) == button.word) {
+            return button;
+        }
+    }
+    args.Fail("unknown mouse button '" + word + "' (left, right, middle, back, forward)");
+}
+
+int ParseKey(CliArgs& args) {
+    const std::string word = args.Word("key name");
+    const int virtualKey = ParseKeyName(word);
+    if (virtualKey == 0) {
+        args.Fail("unknown key name '" + word + "' (e.g. a, f5, enter, space, ctrl, num5)");
+    }
+    return virtualKey;
+}
+
+// A stamp no event of the list uses.
+int NewStamp(const MacroEventList& list) {
+    int stamp = 1;
+    for (const MacroEvent& event : list.Items()) {
+        stamp = std::max(stamp, event.stamp + 1);
+    }
+    return stamp;
+}
+
+// The stamp of the latest press of `value` that has no release yet, else a new one.
+int ReleaseStamp(const MacroEventList& list, int pressType, int value) {
+    const std::vector<MacroEvent>& items = list.Items();
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (it->type == pressType + 1 && it->value == value) {
+            break;
+        }
+        if (it->type == pressType && it->value == value) {
+            return it->stamp;
+        }
+    }
+    return NewStamp(list);
+}
+
+// Appends the events the words describe; returns how many entries were added.
+void AppendEvents(CliArgs& args, MacroEventList& list) {
+    const uint32_t tick = static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+    list.Select(-1);
+    while (!args.Empty()) {
+        const std::string word = args.Word("event");
+        if (word == "key") {
+            const int virtualKey = ParseKey(args);
+            InsertEventGroup(list, insertcmd::Key, tick, InsertedKey{virtualKey, KeyName(virtualKey)});
+        } else if (word == "down" || word == "up") {
+            const int virtualKey = ParseKey(args);
+            const std::string name = KeyName(virtualKey);
+            if (word == "down") {
+                list.Append({PressText(name), macroevent::KeyPress, virtualKey, NewStamp(list)});
+            } else {
+                list.Append({ReleaseText(name), macroevent::KeyRelease, virtualKey,
+                             ReleaseStamp(list, macroevent::KeyPress, virtualKey)});
+            }
+        } else if (word == "click") {
+            const ButtonWord& button = ParseButtonWord(args);
+            const MouseButtonChoice* choice = FindMouseButtonChoice(button.data);
+            if (button.clickCommand != 0) {
+                InsertEventGroup(list, button.clickCommand, tick);
+            } else {
+                const int stamp = NewStamp(list);
+                list.Append({PressText(choice->name), macroevent::MousePress, choice->bit, stamp});
+                list.Append(MakeDelay(kInsertedDelay, stamp + 1));
+                list.Append({ReleaseText(choice->name), macroevent::MouseRelease, choice->bit, stamp});
+                list.Append(MakeDelay(kInsertedDelay, stamp + 2));
+            }
+        } else if (word == "press" || word == "release") {
+            const ButtonWord& button = ParseButtonWord(args);
+            const MouseButtonChoice* choice = FindMouseButtonChoice(button.data);
+            if (word == "press") {
+                list.Append({PressText(choice->name), macroevent::MousePress, choice->bit, NewStamp(list)});
+            } else {
+                list.Append({ReleaseText(choice->name), macroevent::MouseRelease, choice->bit,
+                             ReleaseStamp(list, macroevent::MousePress, choice->bit)});
+            }
+        } else if (word == "delay") {
+            const int typed = args.Int("delay (ms)");
+            list.Append(MakeDelay(ClampTypedDelay(typed), NewStamp(list)));
+        } else {
+            args.Fail("unknown event '" + word +
+                      "' (key K, down K, up K, click B, press B, release B, delay MS)");
+        }
+        if (list.ItemCount() > kInsertItemLimit) {
+            args.Fail("a macro holds at most " + std::to_string(kInsertItemLimit) + " events");
+        }
+    }
+}
+
+// Buttons of the profile that play the macro.
+std::vector<int> ButtonsPlaying(CliSession& session, int macroId) {
+    std::vector<KeyMacroRecord> keys;
+    session.Store().ListKeys(session.Profile(), keys);
+    std::vector<int> codes;
+    for (const KeyMacroRecord& key : keys) {
+        if (key.macro_type == ToInt(KeyFunctionType::Macro) && key.macro_value == macroId) {
+            codes.push_back(key.key_code);
+        }
+    }
+    return codes;
+}
+
+std::string ResendHint(CliSession& session, int macroId) {
+    std::string hint;
+    for (int code : ButtonsPlaying(session, macroId)) {
+        hint += "\nButton " + std::to_string(code) + " plays this macro: 'mousectl macro assign " +
+                std::to_string(macroId) + " " + std::to_string(code) + "' sends the new events";
+    }
+    return hint;
+}
+
+void StoreSettings(CliArgs& args, CliSession& session, const MacroRecord& record) {
+    if (!session.Store().UpdateMacro(record.macro_id, record)) {
+        throw CliError(args.Name() + ": the settings store refused the change", kExitFailed);
+    }
+}
+
+int AddedMacros(CliArgs& args, const std::string& path, int count, const std::vector<MacroRecord>& added) {
+    if (count <= 0) {
+        throw CliError(args.Name() + ": " + path + " is not a macro file of this kind (nothing was added)",
+                       kExitFailed);
+    }
+    std::string text;
+    for (const MacroRecord& macro : added) {
+        text += "Macro " + std::to_string(macro.macro_id) + " \"" + DisplayMacroName(macro.name) + "\" added\n";
+    }
+    PrintText(text);
+    return kExitOk;
+}
+
+} // namespace
+
+int CmdMacroList(CommandContext& context, CliArgs& args) {
+    args.End();
+    CliSession& session = context.session;
+    session.Connect();
+    std::vector<MacroRecord> macros;
+    session.Store().ListMacros(macros);
+    JsonWriter json;
+    json.BeginArray();
+    TextTable table;
+    table.Row({"ID", "NAME", "EVENTS", "PLAY", "DELAYS"});
+    for (const MacroRecord& macro : macros) {
+        std::vector<MacroEventRecord> events;
+        session.Store().ListMacroEvents(macro.macro_id, events);
+        json.BeginObject()
+            .Member("id", macro.macro_id)
+            .Member("name", DisplayMacroName(macro.name))
+            .Member("stored_name", macro.name)
+            .Member("events", static_cast<int>(events.size()))
+            .Member("play", PlayText(macro))
+            .Member("delays", DelayModeText(macro))
+            .EndObject();
+        table.Row({std::to_string(macro.macro_id), DisplayMacroName(macro.name), std::to_string(events.size()),
+                   PlayText(macro), DelayModeText(macro)});
+    }
+    json.EndArray();
+    if (context.Json()) {
+        PrintJson(json);
+    } else if (macros.empty()) {
+        PrintText("No macros (mousectl macro create makes one)");
+    } else {
+        PrintText(table.Text());
+    }
+    return kExitOk;
+}
+
+int CmdMacroShow(CommandContext& context, CliArgs& args) {
+    CliSession& session = context.session;
+    args.ExpectInt("macro id");
+    session.Connect();
+    const MacroRecord macro = ParseMacro(args, session);
+    args.End();
+    const std::vector<MacroEvent> events = LoadMacroEvents(session.Store(), macro.macro_id);
+    if (context.Json()) {
+        JsonWriter json;
+        json.BeginObject()
+            .Member("id", macro.macro_id)
+            .Member("name", DisplayMacroName(macro.name))
+            .Member("play", PlayText(macro))
+            .Member("play_type", macro.play_type)
+            .Member("play_times", macro.play_times)
+            .Member("delay_type", macro.delay_type)
+            .Member("delay_time", macro.delay_time)
+            .Key("events")
+            .BeginArray();
+        for (const MacroEvent& event : events) {
+            json.BeginObject()
+                .Member("type", event.type)
+                .Member("kind", EventKind(event.type))
+                .Member("value", event.value)
+                .Member("text", event.text)
+                .EndObject();
+        }
+        json.EndArray().EndObject();
+        PrintJson(json);
+        return kExitOk;
+    }
+    std::string text = "Macro " + std::to_string(macro.macro_id) + " \"" + DisplayMacroName(macro.name) +
+                       "\": play " + PlayText(macro) + ", delays " + DelayModeText(macro) + "\n";
+    TextTable table;
+    int index = 1;
+    for (const MacroEvent& event : events) {
+        table.Row({std::to_string(index++), EventKind(event.type), event.text});
+    }
+    text += events.empty() ? "  (no events)\n" : table.Text("  ");
+    PrintText(text);
+    return kExitOk;
+}
+
+int CmdMacroCreate(CommandContext& context, CliArgs& args) {
+    std::string name = args.Empty() ? std::string() : args.Rest("name");
+    CliSession& session = context.session;
+    session.Connect();
+    if (name.empty()) {
+        std::vector<MacroRecord> macros;
+        session.Store().ListMacros(macros);
+        name = NewMacroName(LanguageText(macronametext::Custom), static_cast<int>(macros.size()));
+    }
+    const int id = session.Store().AddMacro(name);
+    if (id <= 0) {
+        throw CliError(args.Name() + ": the settings store refused the change", kExitFailed);
+    }
+    if (context.Json()) {
+        JsonWriter json;
+        json.BeginObject().Member("id", id).Member("name", name).EndObject();
+        PrintJson(json);
+    } else {
+        PrintText("Macro " + std::to_string(id) + " \"" + name + "\" created");
+    }
+    return kExitOk;
+}
+
+int CmdMacroDelete(CommandContext& context, CliArgs& args) {
+    CliSession& session = context.session;
+    args.ExpectInt("macro id");
+    session.Connect();
+    const MacroRecord macro = ParseMacro(args, session);
+    args.End();
+    if (!session.Store().DeleteMacro(macro.macro_id)) {
+        throw CliError(args.Name() + ": the settings store refused the change", kExitFailed);
+    }
+    std::string text = "Macro " + std::to_string(macro.macro_id) + " deleted";
+    for (int code : ButtonsPlaying(session, macro.macro_id)) {
+        text += "\nButton " + std::to_string(code) + " still names it: 'mousectl button " +
+                std::to_string(code) + " reset' gives it back its default";
+    }
+    PrintText(text);
+    return kExitOk;
+}
+
+int CmdMacroRename(CommandContext& context, CliArgs& args) {
+    CliSession& session = context.session;
+    args.ExpectInt("macro id");
+    session.Connect();
+    const MacroRecord macro = ParseMacro(args, session);
+    const std::string name = args.Rest("new name");
+    std::vector<int> changed;
+    if (!RenameMacroEverywhere(session.Store(), session.Profile(), macro.macro_id, name, changed)) {
+        throw CliError(args.Name() + ": the settings store refused the change", kExitFailed);
+    }
+    PrintText("Macro " + std::to_string(macro.macro_id) + " renamed to \"" + name + "\"");
+    return kExitOk;
+}
+
+int CmdMacroPlay(CommandContext& context, CliArgs& args) {
+    CliSession& session = context.session;
+    args.ExpectInt("macro id");
+    session.Connect();
+    MacroRecord macro = ParseMacro(args, session);
+    const std::string mode = args.Word("play mode (count N, hold, toggle)");
+    int playMode = playmode::Count;
+    int count = 1;
+    std::string note;
+    if (mode == "count") {
+        const int typed = args.Int("play count");
+        count = ClampPlayCount(typed, session.Hid().SelectedDeviceType());
+        if (count != typed) {
+            note = " (limited to " + std::to_string(kPlayCountMin) + ".." +
+                   std::to_string(PlayCountMax(session.Hid().SelectedDeviceType())) + ")";
+        }
+    } else if (mode == "hold") {
+        playMode = kPlayHold;
+    } else if (mode == "toggle") {
+        playMode = kPlayToggle;
+    } else {
+        args.Fail("play mode must be count N, hold or toggle, got '" + mode + "'");
+    }
+    args.End();
+    macro = MacroSettings(macro, macro.delay_type, std::to_string(macro.delay_time), playMode,
+                          std::to_string(count));
+    StoreSettings(args, session, macro);
+    PrintText("Macro " + std::to_string(macro.macro_id) + " plays: " + PlayText(macro) + note +
+              ResendHint(session, macro.macro_id));
+    return kExitOk;
+}
+
+int CmdMacroDelay(CommandContext& context, CliArgs& args) {
+    CliSession& session = context.session;
+    args.ExpectInt("macro id");
+    session.Connect();
+    MacroRecord macro = ParseMacro(args, session);
+    const std::string mode = args.Word("delay mode (none, recorded, fixed MS)");
+    int delayMode = kDelayRecorded;
+    int fixed = 0;
+    std::string note;
+    if (mode == "none") {
+        delayMode = kDelayNone;
+    } else if (mode == "recorded") {
+        delayMode = kDelayRecorded;
+    } else if (mode == "fixed") {
+        delayMode = kDelayFixed;
+        const int typed = args.Int("fixed delay (ms)");
+        fixed = ClampFixedDelay(typed);
+        if (fixed != typed) {
+            note = " (limited to " + std::to_string(kFixedDelayMin) + ".." + std::to_string(kFixedDelayMax) + ")";
+        }
+    } else {
+        args.Fail("delay mode must be none, recorded or fixed MS, got '" + mode + "'");
+    }
+    args.End();
+    macro = MacroSettings(macro, delayMode, std::to_string(fixed), macro.play_type,
+                          std::to_string(macro.play_times));
+    StoreSettings(args, session, macro);
+    PrintText("Macro " + std::to_string(macro.macro_id) + " delays: " + DelayModeText(macro) + note);
+    return kExitOk;
+}
+
+int CmdMacroAdd(CommandContext& context, CliArgs& args) {
+    CliSession& session = context.session;
+    args.ExpectInt("macro id");
+    session.Connect();
+    const MacroRecord macro = ParseMacro(args, session);
+    if (args.Empty()) {
+        args.Fail("missing event (key K, down K, up K, click B, press B, release B, delay MS)");
+    }
+    MacroEventList list;
+    list.Assign(LoadMacroEvents(session.Store(), macro.macro_id));
+    const int before = list.ItemCount();
+    AppendEvents(args, list);
+    if (!SaveMacroEvents(session.Store(), macro.macro_id, list.Items())) {
+        throw CliError(args.Name() + ": the settings store refused the change", kExitFailed);
+    }
+    PrintText("Macro " + std::to_string(macro.macro_id) + ": " + std::to_string(list.ItemCount() - before) +
+              " events added, " + std::to_string(list.ItemCount()) + " in all" +
+              ResendHint(session, macro.macro_id));
+    return kExitOk;
+}
+
+int CmdMacroClear(CommandContext& context, CliArgs& args) {
+    CliSession& session = context.session;
+    args.ExpectInt("macro id");
+    session.Connect();
+    const MacroRecord macro = ParseMacro(args, session);
+    args.End();
+    if (!SaveMacroEvents(session.Store(), macro.macro_id, {})) {
+        throw CliError(args.Name() + ": the settings store refused the change", kExitFailed);
+    }
+    PrintText("Macro " + std::to_string(macro.macro_id) + ": every event deleted" +
+              ResendHint(session, macro.macro_id));
+    return kExitOk;
+}
+
+int CmdMacroAssign(CommandContext& context, CliArgs& args) {
+    const std::string id = args.Word("macro id");
+    const std::string code = args.Word("button code");
+    args.End();
+    CliArgs button(args.Name(), {code, "macro", id});
+    return CmdButton(context, button);
+}
+
+int CmdMacroImport(CommandContext& context, CliArgs& args) {
+    const std::string path = args.Word("file");
+    args.End();
+    if (!FileExists(path)) {
+        throw CliError(args.Name() + ": no such file: " + path, kExitFailed);
+    }
+    CliSession& session = context.session;
+    session.Connect();
+    std::vector<MacroRecord> added;
+    const int count = ImportMacroFile(session.Store(), path, added);
+    return AddedMacros(args, path, count, added);
+}
+
+int CmdMacroImportAll(CommandContext& context, CliArgs& args) {
+    const std::string path = args.Word("file");
+    args.End();
+    if (!FileExists(path)) {
+        throw CliError(args.Name() + ": no such file: " + path, kExitFailed);
+    }
+    CliSession& session = context.session;
+    session.Connect();
+    std::vector<MacroRecord> added;
+    const int count = ImportAllMacrosFile(session.Store(), path, added);
+    return AddedMacros(args, path, count, added);
+}
+
+int CmdMacroExport(CommandContext& context, CliArgs& args) {
+    CliSession& session = context.session;
+    args.ExpectInt("macro id");
+    session.Connect();
+    const MacroRecord macro = ParseMacro(args, session);
+    const std::string path = args.Word("file");
+    args.End();
+    if (!ExportMacroFile(session.Store(), macro.macro_id, DisplayMacroName(macro.name), path)) {
+        throw CliError(args.Name() + ": cannot write " + path, kExitFailed);
+    }
+    PrintText("Macro " + std::to_string(macro.macro_id) + " written to " + path);
+    return kExitOk;
+}
+
+int CmdMacroExportAll(CommandContext& context, CliArgs& args) {
+    const std::string path = args.Word("file");
+    args.End();
+    CliSession& session = context.session;
+    session.Connect();
+    if (!ExportAllMacrosFile(session.Store(), path)) {
+        throw CliError(args.Name() + ": cannot write " + path, kExitFailed);
+    }
+    std::vector<MacroRecord> macros;
+    session.Store().ListMacros(macros);
+    PrintText(std::to_string(macros.size()) + " macros written to " + path);
+    return kExitOk;
+}
