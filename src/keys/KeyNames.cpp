@@ -112,7 +112,7 @@ const std::vector<KeyNameEntry>& Names() {
             table.push_back({vk::KeyA + i, letters[i].c_str()});
         }
         for (int i = 0; i < 24; ++i) {
-            functionKeys[i] = "F" + std::to_string(i + 1);
+            functionKeys[i] = std::string("F").append(std::to_string(i + 1));
             table.push_back({vk::F1 + i, functionKeys[i].c_str()});
         }
         return table;
@@ -162,11 +162,11 @@ std::string KeypadSpelling(const std::string& lower) {
     for (const char* prefix : {"num", "kp"}) {
         const std::string p(prefix);
         if (lower.size() == p.size() + 1 && lower.compare(0, p.size(), p) == 0) {
-            return "num " + lower.substr(p.size());
+            return std::string("num ").append(lower, p.size());
         }
         if (lower.size() == p.size() + 2 && lower.compare(0, p.size(), p) == 0 &&
             lower[p.size()] == ' ' && p == "kp") {
-            return "num " + lower.substr(p.size() + 1);
+            return std::string("num ").append(lower, p.size() + 1);
         }
     }
     return lower;
@@ -205,7 +205,7 @@ std::string KeyName(int virtualKey) {
             return entry.name;
         }
     }
-    return "Key " + std::to_string(virtualKey);
+    return std::string("Key ").append(std::to_string(virtualKey));
 }
 
 int ParseKeyName(const std::string& name) {
