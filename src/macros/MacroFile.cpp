@@ -1,14 +1,12 @@
 #include "macros/MacroFile.h"
 
+#include "catalogue/XmlCursor.h"
 #include "store/ConfigStore.h"
 #include "store/SQLiteAutoTransaction.h"
 
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <cctype>
-#include <climits>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -111,69 +109,6 @@ bool WriteFileWhole(const std::string& path, const std::string& text) {
 
 // --- reading ---
 
-// Decimal with optional sign; text that is not a number reads as 0, out-of-range values are
-// limited to the int range.
-int ReadInt(const char* text) {
-    while (*text != '\0' && std::isspace(static_cast<unsigned char>(*text))) {
-        ++text;
-    }
-    bool negative = false;
-    if (*text == '-' || *text == '+') {
-        negative = *text == '-';
-        ++text;
-    }
-    long long value = 0;
-    for (; std::isdigit(static_cast<unsigned char>(*text)); ++text) {
-        value = std::min<long long>(value * 10 + (*text - '0'), 1LL + INT_MAX);
-    }
-    value = negative ? -value : value;
-    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
-
-// Forward lookup among siblings: each FindElem searches the children of the current parent after
-// the element found last at that level.
-class ForwardCursor {
-public:
-    explicit ForwardCursor(const pugi::xml_document& doc) { levels_.push_back({doc, {}}); }
-
-    bool FindElem(const char* name) {
-        Level& level = levels_.back();
-        pugi::xml_node node =
-            level.current ? level.current.next_sibling() : level.parent.first_child();
-        for (; node; node = node.next_sibling()) {
-            if (node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0) {
-                level.current = node;
-                return true;
-            }
-        }
-        return false;
-    }
-    bool IntoElem() {
-        if (!levels_.back().current) {
-            return false;
-        }
-        levels_.push_back({levels_.back().current, {}});
-        return true;
-    }
-    void OutOfElem() {
-        if (levels_.size() > 1) {
-            levels_.pop_back();
-        }
-    }
-    // An absent attribute (or no element found) reads as empty text.
-    const char* Attrib(const char* name) const {
-        return levels_.back().current.attribute(name).value();
-    }
-    int AttribInt(const char* name) const { return ReadInt(Attrib(name)); }
-
-private:
-    struct Level {
-        pugi::xml_node parent;
-        pugi::xml_node current;
-    };
-    std::vector<Level> levels_;
-};
-
 bool WithinBounds(const std::string& text) {
     return text.size() <= kMaxMacroFileBytes &&
            static_cast<std::size_t>(std::count(text.begin(), text.end(), '<')) <=
@@ -181,15 +116,11 @@ bool WithinBounds(const std::string& text) {
 }
 
 // Parses with the library's defaults: no DTD processing, so no entity of the file is expanded.
-bool LoadDocument(const std::string& text, pugi::xml_document& doc) {
-    if (!WithinBounds(text)) {
-        return false;
-    }
-    return static_cast<bool>(
-        doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto));
+bool LoadDocument(const std::string& text, XmlCursor& cursor) {
+    return WithinBounds(text) && cursor.LoadText(text);
 }
 
-MacroRecord ReadSettings(const ForwardCursor& cursor) {
+MacroRecord ReadSettings(const XmlCursor& cursor) {
     MacroRecord settings;
     settings.name = cursor.Attrib(attr::Name);
     settings.play_type = cursor.AttribInt(attr::PlayType);
@@ -200,7 +131,7 @@ MacroRecord ReadSettings(const ForwardCursor& cursor) {
 }
 
 // Reads the "item" children of the element found last; false past the event bound.
-bool ReadItems(ForwardCursor& cursor, std::vector<MacroEventRecord>& events, std::size_t& total) {
+bool ReadItems(XmlCursor& cursor, std::vector<MacroEventRecord>& events, std::size_t& total) {
     cursor.IntoElem();
     while (cursor.FindElem(tag::Item)) {
         if (++total > kMaxImportedEvents) {
@@ -288,11 +219,10 @@ std::string AllMacrosFileText(const std::vector<FileMacro>& macros) {
 }
 
 bool ParseSingleMacroFile(const std::string& text, FileMacro& macro) {
-    pugi::xml_document doc;
-    if (!LoadDocument(text, doc)) {
+    XmlCursor cursor;
+    if (!LoadDocument(text, cursor)) {
         return false;
     }
-    ForwardCursor cursor(doc);
     if (!cursor.FindElem(tag::Root)) {
         return false;
     }
@@ -310,11 +240,10 @@ bool ParseSingleMacroFile(const std::string& text, FileMacro& macro) {
 }
 
 bool ParseAllMacrosFile(const std::string& text, std::vector<FileMacro>& macros) {
-    pugi::xml_document doc;
-    if (!LoadDocument(text, doc)) {
+    XmlCursor cursor;
+    if (!LoadDocument(text, cursor)) {
         return false;
     }
-    ForwardCursor cursor(doc);
     if (!cursor.FindElem(tag::Root)) {
         return false;
     }
