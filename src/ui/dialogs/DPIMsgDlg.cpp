@@ -1,0 +1,121 @@
+#include "ui/dialogs/DPIMsgDlg.h"
+
+#include "i18n/LanguageText.h"
+#include "ui/UiTexts.h"
+#include "ui/dui/Buttons.h"
+#include "ui/dui/Static.h"
+#include "ui/dui/Theme.h"
+#include "ui/dui/UiThread.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+namespace ui {
+
+namespace {
+constexpr int kInitialValue = 1600;
+constexpr int kBarMaximum = 26000;
+} // namespace
+
+void DPIMsgDlg::CreateHidden(QWidget* owner) {
+    Create(owner, "DPIMsgDlg", DUI::kWsPopupWindow, DUI::kWsExToolWindow,
+           QRect(0, 0, kWidth, kHeight));
+    ShowWindow(DUI::kSwShow);
+    ShowWindow(DUI::kSwHide);
+}
+
+void DPIMsgDlg::InitUI() {
+    auto* close = CreateAs<DUI::CImageButton>("CImageButton", kClose, {});
+    close->SetImage("sysbtn_close.png", 4);
+    close->SetTooltip(LanguageText(ui_text::kTipClose));
+    auto* value = CreateAs<DUI::MText>("MText", kValue, {}, std::to_string(kInitialValue));
+    value->SetFont(36);
+    value->SetFontStyle(1);
+    auto* unit = CreateAs<DUI::MText>("MText", kUnit, {}, "DPI");
+    unit->SetFont(20);
+    unit->SetTextColor(0xFFC8C8C8);
+    auto* bar = CreateAs<DUI::MProgress>("MProgress", kBar, {});
+    bar->SetRange(0, kBarMaximum);
+    bar->SetPos(kInitialValue);
+}
+
+void DPIMsgDlg::UISize() {
+    const int w = width();
+    if (auto* c = GetControl(kClose)) {
+        c->SetRect(w - 34, 6, 28, 28);
+    }
+    if (auto* c = GetControl(kValue)) {
+        c->SetRect(24, 22, 170, 54);
+    }
+    if (auto* c = GetControl(kUnit)) {
+        c->SetRect(196, 36, 80, 34);
+    }
+    if (auto* c = GetControl(kBar)) {
+        c->SetRect(24, 90, w - 48, 10);
+    }
+}
+
+QRect DPIMsgDlg::PlaceIn(const QRect& workArea) {
+    const int right = workArea.x() + workArea.width();
+    const int bottom = workArea.y() + workArea.height();
+    return QRect(right - kWidth - kEdgeGap, bottom - kHeight - kEdgeGap, kWidth, kHeight);
+}
+
+void DPIMsgDlg::MoveToCorner() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+        setGeometry(PlaceIn(screen->availableGeometry()));
+    }
+}
+
+int DPIMsgDlg::OnInitDialog() {
+    DUI::MDialog::OnInitDialog();
+    SetTopMost(true);
+    MoveToCorner();
+    return 1;
+}
+
+void DPIMsgDlg::ShowValue(int dpi) {
+    DUI_ON_UI_THREAD(ShowValue(dpi));
+    value_ = dpi;
+    if (auto* text = Ctrl<DUI::MText>(kValue)) {
+        text->SetTitle(std::to_string(dpi));
+    }
+    if (auto* bar = Ctrl<DUI::MProgress>(kBar)) {
+        bar->SetPos(dpi);
+    }
+    MoveToCorner();
+    ShowWindow(DUI::kSwShow);
+    SetTimer(kHideTimer, kShowMilliseconds);
+    update();
+}
+
+void DPIMsgDlg::OnTimer(int id) {
+    if (id == kHideTimer) {
+        KillTimer(kHideTimer);
+        ShowWindow(DUI::kSwHide);
+    }
+}
+
+DUI::MsgParam DPIMsgDlg::OnMessage(int id, int code, DUI::MsgParam /*value*/,
+                                   DUI::MsgParam /*extra*/) {
+    if (id == kClose && code == DUI::kNotifyClick) {
+        KillTimer(kHideTimer);
+        ShowWindow(DUI::kSwHide);
+        return 1;
+    }
+    return 0;
+}
+
+void DPIMsgDlg::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), DUI::Theme::kWindow);
+    DUI::Theme::DrawCard(painter, rect(), DUI::Theme::kPanel, DUI::Theme::kPanelBorder, 0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(DUI::Theme::Accent());
+    painter.drawRect(QRectF(0, 0, 4, height()));
+}
+
+} // namespace ui

@@ -1,0 +1,42 @@
+#pragma once
+// The DPI tip popup: shows a DPI value in the bottom-right corner of the work area for two
+// seconds; a new value restarts the two seconds. Safe to call from the worker thread.
+
+#include "ui/dui/MDialog.h"
+
+namespace ui {
+
+class DPIMsgDlg : public DUI::MDialog {
+    Q_OBJECT
+public:
+    enum ControlId : int { kClose = 30, kValue = 31, kUnit = 32, kBar = 33 };
+    static constexpr int kWidth = 300;
+    static constexpr int kHeight = 130;
+    static constexpr int kHideTimer = 100;
+    static constexpr int kShowMilliseconds = 2000;
+    // Gap kept to the right and bottom edges of the work area.
+    static constexpr int kEdgeGap = 2;
+
+    DPIMsgDlg() = default;
+    // Creates the popup hidden (shown and hidden once, as the main window does at start-up).
+    void CreateHidden(QWidget* owner);
+    void ShowValue(int dpi);
+    int LastValue() const { return value_; }
+    // The rectangle the popup takes in a work area.
+    static QRect PlaceIn(const QRect& workArea);
+
+protected:
+    int OnInitDialog() override;
+    void InitUI() override;
+    void UISize() override;
+    DUI::MsgParam OnMessage(int id, int code, DUI::MsgParam value, DUI::MsgParam extra) override;
+    void OnTimer(int id) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void MoveToCorner();
+
+    int value_ = 0;
+};
+
+} // namespace ui

@@ -1,0 +1,381 @@
+#include "ui/dui/Buttons.h"
+
+#include "ui/dui/MDialog.h"
+#include "ui/dui/Theme.h"
+#include "ui/dui/UiThread.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+
+#include <algorithm>
+
+namespace DUI {
+
+ButtonBase::ButtonBase(MDialog* owner, int id, QWidget* parent) : MControlFont(owner, id, parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void ButtonBase::SetCheck(bool checked) {
+    DUI_ON_UI_THREAD(SetCheck(checked));
+    checked_ = checked;
+    update();
+}
+
+bool ButtonBase::GetCheck() const {
+    DUI_FETCH_ON_UI_THREAD(bool, checked_);
+    return checked_;
+}
+
+void ButtonBase::SetLabel(const std::string& text, int width) {
+    DUI_ON_UI_THREAD(SetLabel(text, width));
+    label_ = QString::fromStdString(text);
+    labelWidth_ = width;
+    update();
+}
+
+void ButtonBase::Click() {
+    if (!isEnabled() || !isVisible()) {
+        return;
+    }
+    OnClicked();
+    Notify(kNotifyClick);
+}
+
+void ButtonBase::CheckInGroup() {
+    if (group_.empty() || Owner() == nullptr) {
+        SetCheck(true);
+        return;
+    }
+    for (ButtonBase* other : Owner()->findChildren<ButtonBase*>()) {
+        if (other != this && other->group_ == group_) {
+            other->SetCheck(false);
+        }
+    }
+    SetCheck(true);
+}
+
+QRectF ButtonBase::ButtonBox() const {
+    if (label_.isEmpty()) {
+        return rect();
+    }
+    const int labelWidth = labelWidth_ > 0 ? labelWidth_ : width() * 45 / 100;
+    return QRectF(labelWidth, 0, width() - labelWidth, height());
+}
+
+void ButtonBase::DrawLabel(QPainter& painter) const {
+    if (label_.isEmpty()) {
+        return;
+    }
+    painter.setFont(TextFont());
+    painter.setPen(Theme::kTextDim);
+    const QRectF box(0, 0, ButtonBox().left() - 8, height());
+    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
+                     painter.fontMetrics().elidedText(label_, Qt::ElideRight, int(box.width())));
+}
+
+void ButtonBase::DrawFocus(QPainter& painter, const QRectF& box, double radius) const {
+    if (!hasFocus() || !isEnabled()) {
+        return;
+    }
+    painter.save();
+    QColor ring = Theme::Accent();
+    ring.setAlpha(160);
+    painter.setPen(QPen(ring, 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius, radius);
+    painter.restore();
+}
+
+void ButtonBase::DrawButtonFace(QPainter& painter, const QRectF& box, bool checked) const {
+    QColor fill = Theme::kRaised;
+    if (!isEnabled()) {
+        fill = Theme::kPressed;
+    } else if (Pressed()) {
+        fill = Theme::kPressed;
+    } else if (Hovered()) {
+        fill = Theme::kHover;
+    }
+    QColor border = Theme::kPanelBorder;
+    if (checked) {
+        border = Theme::Accent();
+        QColor tint = Theme::Accent();
+        tint.setAlpha(Hovered() ? 70 : 50);
+        Theme::DrawCard(painter, box, fill, border, 6);
+        Theme::DrawCard(painter, box, tint, border, 6);
+    } else {
+        Theme::DrawCard(painter, box, fill, border, 6);
+    }
+}
+
+void ButtonBase::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        SetPressed(true);
+        update();
+    }
+    MControlFont::mousePressEvent(event);
+}
+
+void ButtonBase::mouseReleaseEvent(QMouseEvent* event) {
+    const bool wasPressed = Pressed();
+    SetPressed(false);
+    update();
+    if (event->button() == Qt::LeftButton && wasPressed && rect().contains(event->position().toPoint())) {
+        Click();
+    }
+}
+
+void ButtonBase::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+        event->key() == Qt::Key_Enter) {
+        Click();
+        return;
+    }
+    MControlFont::keyPressEvent(event);
+}
+
+MButton::MButton(MDialog* owner, int id, QWidget* parent) : ButtonBase(owner, id, parent) {
+    SetAlignment(kAlignCenter);
+}
+
+void MButton::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    DrawLabel(painter);
+    const QRectF box = ButtonBox();
+    if (!DrawSkin(painter, box, GetCheck())) {
+        DrawButtonFace(painter, box, GetCheck());
+    }
+    DrawFocus(painter, box, 6);
+    painter.setFont(TextFont());
+    painter.setPen(TextColor());
+    painter.drawText(box.adjusted(8, 0, -8, 0), static_cast<int>(QtAlignment()),
+                     painter.fontMetrics().elidedText(Title(), Qt::ElideRight,
+                                                      int(box.width()) - 16));
+}
+
+CImageButton::CImageButton(MDialog* owner, int id, QWidget* parent)
+    : ButtonBase(owner, id, parent) {
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void CImageButton::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (DrawSkin(painter, rect(), GetCheck())) {
+        return;
+    }
+    const QRectF box = rect();
+    const Theme::Glyph glyph = Theme::GlyphForImage(GetImage());
+    if (isEnabled() && (Hovered() || Pressed())) {
+        const bool danger = glyph == Theme::Glyph::kClose;
+        QColor back = danger ? Theme::kDanger : Theme::kHover;
+        if (Pressed()) {
+            back = back.darker(120);
+        }
+        Theme::DrawCard(painter, box, back, Qt::transparent, 6);
+    }
+    DrawFocus(painter, box, 6);
+    const double side = std::min(box.width(), box.height()) * 0.5;
+    const QRectF glyphBox(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
+    QColor color = isEnabled() ? (Hovered() ? Theme::kText : Theme::kTextDim) : Theme::kTextDisabled;
+    if (glyph == Theme::Glyph::kNone) {
+        painter.setFont(TextFont());
+        painter.setPen(color);
+        painter.drawText(box, Qt::AlignCenter, Title());
+    } else {
+        Theme::DrawGlyph(painter, glyphBox, glyph, color);
+    }
+}
+
+CTextButton::CTextButton(MDialog* owner, int id, QWidget* parent) : ButtonBase(owner, id, parent) {
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void CTextButton::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    QFont font = TextFont();
+    if (Hovered()) {
+        font.setUnderline(true);
+    }
+    painter.setFont(font);
+    QColor color = Theme::Accent();
+    if (!isEnabled()) {
+        color = Theme::kTextDisabled;
+    } else if (Hovered()) {
+        color = color.lighter(125);
+    }
+    painter.setPen(color);
+    painter.drawText(rect(), static_cast<int>(QtAlignment()),
+                     painter.fontMetrics().elidedText(Title(), Qt::ElideRight, width()));
+    DrawFocus(painter, rect(), 4);
+}
+
+CIconButton::CIconButton(MDialog* owner, int id, QWidget* parent) : ButtonBase(owner, id, parent) {}
+
+void CIconButton::SetIcon(const std::string& file) {
+    DUI_ON_UI_THREAD(SetIcon(file));
+    icon_ = file;
+    update();
+}
+
+void CIconButton::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = rect();
+    if (!DrawSkin(painter, box, GetCheck())) {
+        DrawButtonFace(painter, box, GetCheck());
+    }
+    DrawFocus(painter, box, 6);
+    painter.setFont(TextFont());
+    const QFontMetrics metrics = painter.fontMetrics();
+    const double iconSide = std::min(16.0, box.height() - 8);
+    const QString text = metrics.elidedText(Title(), Qt::ElideRight,
+                                            int(box.width() - iconSide - 28));
+    const double textWidth = metrics.horizontalAdvance(text);
+    const double total = iconSide + 8 + textWidth;
+    const double x = box.center().x() - total / 2;
+    const QRectF iconBox(x, box.center().y() - iconSide / 2, iconSide, iconSide);
+    const QPixmap icon = Theme::Skin(icon_);
+    if (!icon.isNull()) {
+        painter.drawPixmap(iconBox.toRect(), icon);
+    } else {
+        Theme::DrawGlyph(painter, iconBox, Theme::GlyphForImage(icon_),
+                         isEnabled() ? Theme::kText : Theme::kTextDisabled);
+    }
+    painter.setPen(TextColor());
+    painter.drawText(QRectF(iconBox.right() + 8, 0, textWidth + 2, box.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, text);
+}
+
+CHelpButton::CHelpButton(MDialog* owner, int id, QWidget* parent) : ButtonBase(owner, id, parent) {
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void CHelpButton::SetHelpText(const std::string& text) {
+    DUI_ON_UI_THREAD(SetHelpText(text));
+    help_ = text;
+    setToolTip(QString::fromStdString(text));
+}
+
+void CHelpButton::OnClicked() {
+    QToolTip::showText(mapToGlobal(rect().bottomLeft()), QString::fromStdString(help_), this);
+}
+
+void CHelpButton::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (DrawSkin(painter, rect())) {
+        return;
+    }
+    const double side = std::min(width(), height()) * 0.8;
+    const QRectF box(width() / 2.0 - side / 2, height() / 2.0 - side / 2, side, side);
+    Theme::DrawGlyph(painter, box, Theme::Glyph::kHelp,
+                     Hovered() ? Theme::Accent() : Theme::kTextDim);
+}
+
+CCheckButton::CCheckButton(MDialog* owner, int id, QWidget* parent)
+    : ButtonBase(owner, id, parent) {}
+
+namespace {
+
+void DrawIndicatorText(QPainter& painter, const ButtonBase& button, const QFont& font,
+                       const QColor& color, const QString& text, double left) {
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(QRectF(left, 0, button.width() - left, button.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     painter.fontMetrics().elidedText(text, Qt::ElideRight,
+                                                      int(button.width() - left)));
+}
+
+} // namespace
+
+void CCheckButton::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double side = 18;
+    const QRectF box(1, height() / 2.0 - side / 2, side, side);
+    const QPixmap skin = Theme::Skin(GetImage());
+    if (!skin.isNull()) {
+        Theme::DrawSkinFrame(painter, skin, ImageFrames(),
+                             ImageFrames() >= 8 ? StateFrame(GetCheck()) : GetCheck() ? 1 : 0, box);
+    } else if (GetCheck()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(isEnabled() ? Theme::Accent() : Theme::kTextDisabled);
+        painter.drawRoundedRect(box, 4, 4);
+        painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPolyline(QPolygonF({box.topLeft() + QPointF(4.5, 9.5),
+                                        box.topLeft() + QPointF(7.8, 12.8),
+                                        box.topLeft() + QPointF(13.5, 5.5)}));
+    } else {
+        painter.setPen(QPen(Hovered() ? Theme::kText : Theme::kTextDim, 1.5));
+        painter.setBrush(Theme::kPressed);
+        painter.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
+    }
+    DrawFocus(painter, box.adjusted(-3, -3, 3, 3), 6);
+    DrawIndicatorText(painter, *this, TextFont(), TextColor(), Title(), side + 10);
+}
+
+CRadioButton::CRadioButton(MDialog* owner, int id, QWidget* parent)
+    : ButtonBase(owner, id, parent) {}
+
+void CRadioButton::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double side = 18;
+    const QRectF box(1, height() / 2.0 - side / 2, side, side);
+    const QPixmap skin = Theme::Skin(GetImage());
+    if (!skin.isNull()) {
+        Theme::DrawSkinFrame(painter, skin, ImageFrames(),
+                             ImageFrames() >= 8 ? StateFrame(GetCheck()) : GetCheck() ? 1 : 0, box);
+    } else {
+        const QColor ring = GetCheck() && isEnabled() ? Theme::Accent()
+                            : Hovered()             ? Theme::kText
+                                                    : Theme::kTextDim;
+        painter.setPen(QPen(ring, 1.5));
+        painter.setBrush(Theme::kPressed);
+        painter.drawEllipse(box.adjusted(0.75, 0.75, -0.75, -0.75));
+        if (GetCheck()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(isEnabled() ? Theme::Accent() : Theme::kTextDisabled);
+            painter.drawEllipse(box.center(), 4.5, 4.5);
+        }
+    }
+    DrawFocus(painter, box.adjusted(-3, -3, 3, 3), 12);
+    DrawIndicatorText(painter, *this, TextFont(), TextColor(), Title(), side + 10);
+}
+
+CColorButton::CColorButton(MDialog* owner, int id, QWidget* parent)
+    : ButtonBase(owner, id, parent) {
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void CColorButton::SetColor(uint32_t colorRef) {
+    DUI_ON_UI_THREAD(SetColor(colorRef));
+    color_ = colorRef & 0xFFFFFF;
+    update();
+}
+
+void CColorButton::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(3, 3, -3, -3);
+    painter.setPen(QPen(QColor(255, 255, 255, 40), 1));
+    painter.setBrush(Theme::FromColorRef(color_));
+    painter.drawRoundedRect(box, 5, 5);
+    if (GetCheck()) {
+        painter.setPen(QPen(Theme::kText, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
+    } else if (Hovered()) {
+        painter.setPen(QPen(Theme::kTextDim, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
+    }
+}
+
+} // namespace DUI

@@ -1,0 +1,155 @@
+#pragma once
+// Button controls: push buttons (plain, with a label and check state, toggles), image, text,
+// icon and help buttons, check boxes, radio buttons in named groups and colour buttons in
+// named groups. A click reports code 2 to the dialog.
+
+#include "ui/dui/MControl.h"
+
+namespace DUI {
+
+class ButtonBase : public MControlFont {
+    Q_OBJECT
+public:
+    ButtonBase(MDialog* owner, int id, QWidget* parent);
+
+    virtual void SetCheck(bool checked);
+    bool GetCheck() const;
+    // Radio and colour buttons: buttons of one group in one dialog exclude each other.
+    void SetGroup(const std::string& group) { group_ = group; }
+    std::string GetGroup() const { return group_; }
+    // A caption drawn left of the button (MButton2); width 0 takes 45 % of the control.
+    void SetLabel(const std::string& text, int width = 0);
+    std::string GetLabel() const { return label_.toStdString(); }
+    // Simulates a user click (as the mouse or the keyboard would).
+    void Click();
+
+protected:
+    // What a click does before the notification (toggle, group check).
+    virtual void OnClicked() {}
+    void CheckInGroup();
+    QRectF ButtonBox() const;
+    void DrawLabel(QPainter& painter) const;
+    void DrawFocus(QPainter& painter, const QRectF& box, double radius) const;
+    void DrawButtonFace(QPainter& painter, const QRectF& box, bool checked) const;
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool checked_ = false;
+    std::string group_;
+    QString label_;
+    int labelWidth_ = 0;
+};
+
+class MButton : public ButtonBase {
+    Q_OBJECT
+public:
+    MButton(MDialog* owner, int id, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A button with a caption and a check state set by its page.
+class MButton2 : public MButton {
+    Q_OBJECT
+public:
+    using MButton::MButton;
+};
+
+// A toggle: each click flips its check state.
+class MButton3 : public MButton {
+    Q_OBJECT
+public:
+    using MButton::MButton;
+
+protected:
+    void OnClicked() override { SetCheck(!GetCheck()); }
+};
+
+class CImageButton : public ButtonBase {
+    Q_OBJECT
+public:
+    CImageButton(MDialog* owner, int id, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class CTextButton : public ButtonBase {
+    Q_OBJECT
+public:
+    CTextButton(MDialog* owner, int id, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class CIconButton : public ButtonBase {
+    Q_OBJECT
+public:
+    CIconButton(MDialog* owner, int id, QWidget* parent);
+    void SetIcon(const std::string& file);
+    std::string GetIcon() const { return icon_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::string icon_;
+};
+
+class CHelpButton : public ButtonBase {
+    Q_OBJECT
+public:
+    CHelpButton(MDialog* owner, int id, QWidget* parent);
+    void SetHelpText(const std::string& text);
+    std::string GetHelpText() const { return help_; }
+
+protected:
+    void OnClicked() override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::string help_;
+};
+
+class CCheckButton : public ButtonBase {
+    Q_OBJECT
+public:
+    CCheckButton(MDialog* owner, int id, QWidget* parent);
+
+protected:
+    void OnClicked() override { SetCheck(!GetCheck()); }
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class CRadioButton : public ButtonBase {
+    Q_OBJECT
+public:
+    CRadioButton(MDialog* owner, int id, QWidget* parent);
+
+protected:
+    void OnClicked() override { CheckInGroup(); }
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class CColorButton : public ButtonBase {
+    Q_OBJECT
+public:
+    CColorButton(MDialog* owner, int id, QWidget* parent);
+    // Windows colour value (red in the low byte).
+    void SetColor(uint32_t colorRef);
+    uint32_t GetColor() const { return color_; }
+
+protected:
+    void OnClicked() override { CheckInGroup(); }
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    uint32_t color_ = 0xFFFFFF;
+};
+
+} // namespace DUI

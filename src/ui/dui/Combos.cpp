@@ -1,0 +1,234 @@
+#include "ui/dui/Combos.h"
+
+#include "ui/dui/Theme.h"
+#include "ui/dui/UiThread.h"
+
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+namespace DUI {
+
+MComboBox::MComboBox(MDialog* owner, int id, QWidget* parent) : MControlFont(owner, id, parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+int MComboBox::AddItem(const std::string& text, MsgParam data) {
+    DUI_FETCH_ON_UI_THREAD(int, AddItem(text, data));
+    items_.push_back({QString::fromStdString(text), data});
+    update();
+    return static_cast<int>(items_.size()) - 1;
+}
+
+void MComboBox::DeleteItem(int index) {
+    DUI_ON_UI_THREAD(DeleteItem(index));
+    if (index < 0 || index >= static_cast<int>(items_.size())) {
+        return;
+    }
+    items_.erase(items_.begin() + index);
+    if (current_ == index) {
+        current_ = -1;
+    } else if (current_ > index) {
+        --current_;
+    }
+    update();
+}
+
+void MComboBox::ResetContent() {
+    DUI_ON_UI_THREAD(ResetContent());
+    items_.clear();
+    current_ = -1;
+    update();
+}
+
+int MComboBox::GetItemCount() const {
+    DUI_FETCH_ON_UI_THREAD(int, GetItemCount());
+    return static_cast<int>(items_.size());
+}
+
+void MComboBox::SetCurSel(int index) {
+    DUI_ON_UI_THREAD(SetCurSel(index));
+    current_ = index >= 0 && index < static_cast<int>(items_.size()) ? index : -1;
+    update();
+}
+
+int MComboBox::GetCurSel() const {
+    DUI_FETCH_ON_UI_THREAD(int, GetCurSel());
+    return current_;
+}
+
+MsgParam MComboBox::GetCurData() const {
+    DUI_FETCH_ON_UI_THREAD(MsgParam, GetCurData());
+    return current_ < 0 ? -1 : items_[current_].data;
+}
+
+bool MComboBox::SelectData(MsgParam data) {
+    DUI_FETCH_ON_UI_THREAD(bool, SelectData(data));
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i].data == data) {
+            current_ = static_cast<int>(i);
+            update();
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string MComboBox::GetCurText() const {
+    DUI_FETCH_ON_UI_THREAD(std::string, GetCurText());
+    return current_ < 0 ? std::string() : items_[current_].text.toStdString();
+}
+
+void MComboBox::SetItemText(int index, const std::string& text) {
+    DUI_ON_UI_THREAD(SetItemText(index, text));
+    if (index >= 0 && index < static_cast<int>(items_.size())) {
+        items_[index].text = QString::fromStdString(text);
+        update();
+    }
+}
+
+std::string MComboBox::GetItemText(int index) const {
+    DUI_FETCH_ON_UI_THREAD(std::string, GetItemText(index));
+    if (index < 0 || index >= static_cast<int>(items_.size())) {
+        return {};
+    }
+    return items_[index].text.toStdString();
+}
+
+MsgParam MComboBox::GetItemData(int index) const {
+    DUI_FETCH_ON_UI_THREAD(MsgParam, GetItemData(index));
+    if (index < 0 || index >= static_cast<int>(items_.size())) {
+        return -1;
+    }
+    return items_[index].data;
+}
+
+void MComboBox::Choose(int index) {
+    if (!isEnabled() || index < 0 || index >= static_cast<int>(items_.size())) {
+        return;
+    }
+    SetCurSel(index);
+    Notify(kNotifyClick);
+}
+
+void MComboBox::SetLabel(const std::string& text, int width) {
+    DUI_ON_UI_THREAD(SetLabel(text, width));
+    label_ = QString::fromStdString(text);
+    labelWidth_ = width;
+    update();
+}
+
+void MComboBox::SetCheck(bool checked) {
+    DUI_ON_UI_THREAD(SetCheck(checked));
+    checked_ = checked;
+    update();
+}
+
+bool MComboBox::GetCheck() const {
+    DUI_FETCH_ON_UI_THREAD(bool, GetCheck());
+    return checked_;
+}
+
+QRectF MComboBox::BoxRect() const {
+    if (label_.isEmpty()) {
+        return rect();
+    }
+    const int labelWidth = labelWidth_ > 0 ? labelWidth_ : width() * 40 / 100;
+    return QRectF(labelWidth, 0, width() - labelWidth, height());
+}
+
+void MComboBox::ShowDropDown() {
+    if (!isEnabled() || items_.empty()) {
+        return;
+    }
+    if (menu_ == nullptr) {
+        menu_ = new QMenu(this);
+    }
+    menu_->clear();
+    menu_->setFont(TextFont());
+    menu_->setStyleSheet(QStringLiteral(
+        "QMenu { background: #23272e; border: 1px solid #3a404b; border-radius: 6px; padding: 4px; }"
+        "QMenu::item { color: #e6e8eb; padding: 6px 14px; border-radius: 4px; }"
+        "QMenu::item:selected { background: %1; }")
+                             .arg(Theme::Accent().name()));
+    const QRectF box = BoxRect();
+    menu_->setMinimumWidth(static_cast<int>(box.width()));
+    for (size_t i = 0; i < items_.size(); ++i) {
+        QAction* action = menu_->addAction(items_[i].text);
+        action->setCheckable(true);
+        action->setChecked(static_cast<int>(i) == current_);
+        const int index = static_cast<int>(i);
+        connect(action, &QAction::triggered, this, [this, index] { Choose(index); });
+    }
+    menu_->popup(mapToGlobal(QPoint(static_cast<int>(box.left()), height() + 2)));
+}
+
+bool MComboBox::IsDroppedDown() const {
+    return menu_ != nullptr && menu_->isVisible();
+}
+
+void MComboBox::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(TextFont());
+    if (!label_.isEmpty()) {
+        painter.setPen(checked_ ? Theme::kText : Theme::kTextDim);
+        const QRectF labelBox(0, 0, BoxRect().left() - 8, height());
+        painter.drawText(labelBox, Qt::AlignLeft | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(label_, Qt::ElideRight,
+                                                          int(labelBox.width())));
+    }
+    const QRectF box = BoxRect();
+    QColor border = checked_ ? Theme::Accent() : hasFocus() ? Theme::Accent().darker(130)
+                                                            : Theme::kPanelBorder;
+    Theme::DrawCard(painter, box,
+                    !isEnabled() ? Theme::kPanel : Hovered() ? Theme::kHover : Theme::kRaised,
+                    border, 6);
+    painter.setPen(TextColor());
+    const QString text = current_ >= 0 ? items_[current_].text : QString();
+    const QRectF textBox = box.adjusted(12, 0, -30, 0);
+    painter.drawText(textBox, static_cast<int>(QtAlignment()),
+                     painter.fontMetrics().elidedText(text, Qt::ElideRight, int(textBox.width())));
+    painter.save();
+    painter.translate(box.right() - 16, box.center().y());
+    painter.rotate(180);
+    Theme::DrawGlyph(painter, QRectF(-6, -6, 12, 12), Theme::Glyph::kArrowUp,
+                     isEnabled() ? Theme::kTextDim : Theme::kTextDisabled);
+    painter.restore();
+}
+
+void MComboBox::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && BoxRect().contains(event->position())) {
+        ShowDropDown();
+        return;
+    }
+    MControlFont::mousePressEvent(event);
+}
+
+void MComboBox::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Down:
+        Choose(current_ + 1);
+        return;
+    case Qt::Key_Up:
+        Choose(current_ - 1);
+        return;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        ShowDropDown();
+        return;
+    default:
+        MControlFont::keyPressEvent(event);
+    }
+}
+
+void MComboBox::wheelEvent(QWheelEvent* event) {
+    // Scrolling over a combo does not change it; the page scrolls instead.
+    event->ignore();
+}
+
+} // namespace DUI

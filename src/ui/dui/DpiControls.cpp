@@ -1,0 +1,558 @@
+#include "ui/dui/DpiControls.h"
+
+#include "ui/dui/Manager.h"
+#include "ui/dui/Theme.h"
+#include "ui/dui/UiThread.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRegularExpressionValidator>
+
+#include <algorithm>
+#include <cmath>
+
+namespace DUI {
+
+// ---------------------------------------------------------------- DPIControl
+
+DPIControl::DPIControl(MDialog* owner, int id, QWidget* parent)
+    : MControlFont(owner, id, parent), editor_(new QLineEdit(this)) {
+    setFocusPolicy(Qt::StrongFocus);
+    editor_->hide();
+    editor_->setFrame(false);
+    editor_->setAlignment(Qt::AlignCenter);
+    editor_->setMaxLength(6);
+    editor_->setStyleSheet(QStringLiteral("QLineEdit { background: #14161a; color: #e6e8eb; "
+                                          "border: 1px solid %1; border-radius: 4px; }")
+                               .arg(Theme::Accent().name()));
+    connect(editor_, &QLineEdit::editingFinished, this, [this] { CommitEdit(); });
+    SetFont(18);
+}
+
+int DPIControl::AddItem(int dpi, uint32_t colorRef) {
+    DUI_FETCH_ON_UI_THREAD(int, AddItem(dpi, colorRef));
+    stages_.push_back({dpi, colorRef & 0xFFFFFF});
+    update();
+    return static_cast<int>(stages_.size()) - 1;
+}
+
+void DPIControl::DeleteAllItems() {
+    DUI_ON_UI_THREAD(DeleteAllItems());
+    stages_.clear();
+    selected_ = -1;
+    editing_ = -1;
+    editor_->hide();
+    update();
+}
+
+int DPIControl::GetItemCount() const {
+    DUI_FETCH_ON_UI_THREAD(int, GetItemCount());
+    return static_cast<int>(stages_.size());
+}
+
+void DPIControl::SetItemValue(int index, int dpi) {
+    DUI_ON_UI_THREAD(SetItemValue(index, dpi));
+    if (index >= 0 && index < static_cast<int>(stages_.size())) {
+        stages_[index].dpi = dpi;
+        update();
+    }
+}
+
+int DPIControl::GetItemValue(int index) const {
+    DUI_FETCH_ON_UI_THREAD(int, GetItemValue(index));
+    return index >= 0 && index < static_cast<int>(stages_.size()) ? stages_[index].dpi : 0;
+}
+
+void DPIControl::SetItemColor(int index, uint32_t colorRef) {
+    DUI_ON_UI_THREAD(SetItemColor(index, colorRef));
+    if (index >= 0 && index < static_cast<int>(stages_.size())) {
+        stages_[index].color = colorRef & 0xFFFFFF;
+        update();
+    }
+}
+
+uint32_t DPIControl::GetItemColor(int index) const {
+    DUI_FETCH_ON_UI_THREAD(uint32_t, GetItemColor(index));
+    return index >= 0 && index < static_cast<int>(stages_.size()) ? stages_[index].color : 0;
+}
+
+void DPIControl::SetSelectItem(int index) {
+    DUI_ON_UI_THREAD(SetSelectItem(index));
+    selected_ = index >= 0 && index < static_cast<int>(stages_.size()) ? index : -1;
+    update();
+}
+
+int DPIControl::GetSelectItem() const {
+    DUI_FETCH_ON_UI_THREAD(int, GetSelectItem());
+    return selected_;
+}
+
+QRect DPIControl::ItemRect(int index) const {
+    // Stages are laid out for seven slots so that their size does not jump with the count.
+    const int slotCount = std::max(7, static_cast<int>(stages_.size()));
+    const int gap = 10;
+    const int w = (width() - gap * (slotCount - 1)) / slotCount;
+    return QRect(index * (w + gap), 0, w, height());
+}
+
+QRect DPIControl::SwatchRect(int index) const {
+    const QRect box = ItemRect(index);
+    return QRect(box.center().x() - 11, box.bottom() - 34, 22, 22);
+}
+
+int DPIControl::HitItem(const QPoint& point) const {
+    for (int i = 0; i < static_cast<int>(stages_.size()); ++i) {
+        if (ItemRect(i).contains(point)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void DPIControl::EditItem(int index) {
+    if (index < 0 || index >= static_cast<int>(stages_.size()) || !isEnabled()) {
+        return;
+    }
+    editing_ = index;
+    const QRect box = ItemRect(index);
+    editor_->setFont(TextFont());
+    editor_->setGeometry(box.left() + 8, box.top() + 30, box.width() - 16, 32);
+    editor_->setText(QString::number(stages_[index].dpi));
+    editor_->selectAll();
+    editor_->show();
+    editor_->setFocus();
+}
+
+void DPIControl::CommitEdit() {
+    if (editing_ < 0) {
+        return;
+    }
+    const int index = editing_;
+    editing_ = -1;
+    editor_->hide();
+    bool ok = false;
+    const int value = editor_->text().trimmed().toInt(&ok);
+    Notify(kNotifyCommitted, index, ok ? value : 0);
+    update();
+}
+
+void DPIControl::resizeEvent(QResizeEvent* event) {
+    MControlFont::resizeEvent(event);
+    if (editing_ >= 0) {
+        const QRect box = ItemRect(editing_);
+        editor_->setGeometry(box.left() + 8, box.top() + 30, box.width() - 16, 32);
+    }
+}
+
+void DPIControl::mousePressEvent(QMouseEvent* event) {
+    const int index = HitItem(event->position().toPoint());
+    if (index < 0 || !isEnabled()) {
+        return;
+    }
+    if (event->button() == Qt::RightButton) {
+        SetSelectItem(index);
+        Notify(kNotifySecondary, index);
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    if (SwatchRect(index).adjusted(-3, -3, 3, 3).contains(event->position().toPoint())) {
+        Notify(kNotifyColorSwatch, index);
+        return;
+    }
+    SetSelectItem(index);
+    Notify(kNotifyClick, index);
+}
+
+void DPIControl::mouseDoubleClickEvent(QMouseEvent* event) {
+    const int index = HitItem(event->position().toPoint());
+    if (index >= 0 && event->button() == Qt::LeftButton &&
+        !SwatchRect(index).contains(event->position().toPoint())) {
+        EditItem(index);
+    }
+}
+
+void DPIControl::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < static_cast<int>(stages_.size()); ++i) {
+        const QRect box = ItemRect(i);
+        const bool selected = i == selected_;
+        const QColor color = Theme::FromColorRef(stages_[i].color);
+        Theme::DrawCard(painter, box, selected ? Theme::kRaised : QColor(0x20, 0x23, 0x2A),
+                        selected ? Theme::Accent() : Theme::kPanelBorder, 10);
+        if (selected) {
+            QColor glow = color;
+            glow.setAlpha(40);
+            Theme::DrawCard(painter, QRectF(box).adjusted(1, 1, -1, -1), glow, Qt::transparent, 9);
+        }
+        QFont small = Manager::Font(12);
+        painter.setFont(small);
+        painter.setPen(Theme::kTextDim);
+        painter.drawText(QRect(box.left(), box.top() + 6, box.width(), 20), Qt::AlignCenter,
+                         QStringLiteral("%1").arg(i + 1));
+        if (i != editing_) {
+            painter.setFont(TextFont());
+            painter.setPen(isEnabled() ? Theme::kText : Theme::kTextDisabled);
+            painter.drawText(QRect(box.left(), box.top() + 30, box.width(), 32), Qt::AlignCenter,
+                             QString::number(stages_[i].dpi));
+        }
+        const QRect swatch = SwatchRect(i);
+        painter.setPen(QPen(QColor(255, 255, 255, 60), 1));
+        painter.setBrush(color);
+        painter.drawEllipse(swatch);
+    }
+}
+
+// ---------------------------------------------------------------- DPISlider
+
+DPISlider::DPISlider(MDialog* owner, int id, QWidget* parent) : MControlFont(owner, id, parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void DPISlider::SetProgress(int position) {
+    DUI_ON_UI_THREAD(SetProgress(position));
+    position_ = std::clamp(position, 0, count_);
+    update();
+}
+
+int DPISlider::GetProgress() const {
+    DUI_FETCH_ON_UI_THREAD(int, GetProgress());
+    return position_;
+}
+
+void DPISlider::SetPosCount(int count) {
+    DUI_ON_UI_THREAD(SetPosCount(count));
+    count_ = std::max(1, count);
+    position_ = std::min(position_, count_);
+    update();
+}
+
+void DPISlider::SetDPIDesc(const std::string& low, const std::string& high) {
+    DUI_ON_UI_THREAD(SetDPIDesc(low, high));
+    low_ = QString::fromStdString(low);
+    high_ = QString::fromStdString(high);
+    update();
+}
+
+void DPISlider::SetValueText(const std::string& text) {
+    DUI_ON_UI_THREAD(SetValueText(text));
+    value_ = QString::fromStdString(text);
+    update();
+}
+
+void DPISlider::SetColor(uint32_t colorRef) {
+    DUI_ON_UI_THREAD(SetColor(colorRef));
+    color_ = colorRef;
+    update();
+}
+
+QRectF DPISlider::Track() const {
+    return QRectF(60, height() / 2.0 - 4, width() - 130, 8);
+}
+
+int DPISlider::PositionAt(double x) const {
+    const QRectF track = Track();
+    const double fraction = std::clamp((x - track.left()) / track.width(), 0.0, 1.0);
+    return static_cast<int>(std::lround(fraction * count_));
+}
+
+void DPISlider::DragTo(int position, bool release) {
+    if (!isEnabled()) {
+        return;
+    }
+    SetProgress(position);
+    Notify(release ? kNotifyClick : kNotifySliderMoving, position_);
+}
+
+void DPISlider::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPixmap back = Theme::Skin(backImage_);
+    if (!back.isNull()) {
+        painter.drawPixmap(rect(), back);
+    }
+    const QRectF track = Track();
+    painter.setFont(Manager::Font(13));
+    painter.setPen(Theme::kTextDim);
+    painter.drawText(QRectF(0, 0, track.left() - 10, height()), Qt::AlignRight | Qt::AlignVCenter,
+                     low_);
+    painter.drawText(QRectF(track.right() + 10, 0, width() - track.right() - 10, height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, high_);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::kRaised);
+    painter.drawRoundedRect(track, 4, 4);
+    const double fraction = static_cast<double>(position_) / count_;
+    const QColor fill = color_ != 0 ? Theme::FromColorRef(color_) : Theme::Accent();
+    QLinearGradient gradient(track.topLeft(), track.topRight());
+    gradient.setColorAt(0, fill.darker(170));
+    gradient.setColorAt(1, fill);
+    painter.setBrush(gradient);
+    painter.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * fraction, 8), 4, 4);
+    const QPointF thumb(track.left() + track.width() * fraction, track.center().y());
+    painter.setBrush(Theme::kText);
+    painter.setPen(QPen(fill, 3));
+    painter.drawEllipse(thumb, 9, 9);
+    if (!value_.isEmpty()) {
+        painter.setFont(Manager::Font(13, true));
+        painter.setPen(Theme::kText);
+        painter.drawText(QRectF(thumb.x() - 40, track.top() - 34, 80, 20), Qt::AlignCenter, value_);
+    }
+    if (hasFocus()) {
+        QColor ring = Theme::Accent();
+        ring.setAlpha(120);
+        painter.setPen(QPen(ring, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(thumb, 13, 13);
+    }
+}
+
+void DPISlider::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && isEnabled()) {
+        dragging_ = true;
+        DragTo(PositionAt(event->position().x()), false);
+    }
+}
+
+void DPISlider::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging_) {
+        const int position = PositionAt(event->position().x());
+        if (position != position_) {
+            DragTo(position, false);
+        }
+    }
+}
+
+void DPISlider::mouseReleaseEvent(QMouseEvent* event) {
+    if (dragging_ && event->button() == Qt::LeftButton) {
+        dragging_ = false;
+        DragTo(PositionAt(event->position().x()), true);
+    }
+}
+
+void DPISlider::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Down) {
+        DragTo(position_ - 1, true);
+    } else if (event->key() == Qt::Key_Right || event->key() == Qt::Key_Up) {
+        DragTo(position_ + 1, true);
+    } else {
+        MControlFont::keyPressEvent(event);
+    }
+}
+
+// ---------------------------------------------------------------- LightSlider
+
+LightSlider::LightSlider(MDialog* owner, int id, QWidget* parent)
+    : MControlFont(owner, id, parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void LightSlider::SetRange(int maximum) {
+    DUI_ON_UI_THREAD(SetRange(maximum));
+    max_ = std::max(1, maximum);
+    position_ = std::min(position_, max_);
+    update();
+}
+
+void LightSlider::SetPos(int position) {
+    DUI_ON_UI_THREAD(SetPos(position));
+    position_ = std::clamp(position, 0, max_);
+    update();
+}
+
+int LightSlider::GetPos() const {
+    DUI_FETCH_ON_UI_THREAD(int, GetPos());
+    return position_;
+}
+
+void LightSlider::DragTo(int position, bool release) {
+    if (!isEnabled()) {
+        return;
+    }
+    SetPos(position);
+    Notify(release ? kNotifyClick : kNotifySliderMoving, position_);
+}
+
+QRectF LightSlider::Track() const {
+    return QRectF(10, height() / 2.0 - 3, width() - 20, 6);
+}
+
+int LightSlider::PositionAt(double x) const {
+    const QRectF track = Track();
+    const double fraction = std::clamp((x - track.left()) / track.width(), 0.0, 1.0);
+    return static_cast<int>(std::lround(fraction * max_));
+}
+
+void LightSlider::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF track = Track();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::kRaised);
+    painter.drawRoundedRect(track, 3, 3);
+    const double fraction = static_cast<double>(position_) / max_;
+    painter.setBrush(isEnabled() ? Theme::Accent() : Theme::kTextDisabled);
+    painter.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * fraction, 6), 3, 3);
+    if (max_ <= 20) {
+        painter.setBrush(Theme::kTextDim);
+        for (int i = 0; i <= max_; ++i) {
+            const double x = track.left() + track.width() * i / max_;
+            painter.drawEllipse(QPointF(x, track.bottom() + 8), 1.5, 1.5);
+        }
+    }
+    const QPointF thumb(track.left() + track.width() * fraction, track.center().y());
+    const QPixmap image = Theme::Skin(thumb_);
+    if (!image.isNull()) {
+        painter.drawPixmap(QPointF(thumb.x() - image.width() / 2.0,
+                                   thumb.y() - image.height() / 2.0),
+                           image);
+    } else {
+        painter.setBrush(Theme::kText);
+        painter.setPen(QPen(Theme::Accent(), 2.5));
+        painter.drawEllipse(thumb, 8, 8);
+    }
+}
+
+void LightSlider::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && isEnabled()) {
+        dragging_ = true;
+        DragTo(PositionAt(event->position().x()), false);
+    }
+}
+
+void LightSlider::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging_) {
+        const int position = PositionAt(event->position().x());
+        if (position != position_) {
+            DragTo(position, false);
+        }
+    }
+}
+
+void LightSlider::mouseReleaseEvent(QMouseEvent* event) {
+    if (dragging_ && event->button() == Qt::LeftButton) {
+        dragging_ = false;
+        DragTo(PositionAt(event->position().x()), true);
+    }
+}
+
+void LightSlider::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Down) {
+        DragTo(position_ - 1, true);
+    } else if (event->key() == Qt::Key_Right || event->key() == Qt::Key_Up) {
+        DragTo(position_ + 1, true);
+    } else {
+        MControlFont::keyPressEvent(event);
+    }
+}
+
+// ---------------------------------------------------------------- ReporteCtrl
+
+ReporteCtrl::ReporteCtrl(MDialog* owner, int id, QWidget* parent)
+    : MControlFont(owner, id, parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+}
+
+int ReporteCtrl::AddItem(const std::string& text, int code, uint32_t colorRef) {
+    DUI_FETCH_ON_UI_THREAD(int, AddItem(text, code, colorRef));
+    items_.push_back({QString::fromStdString(text), code, colorRef});
+    update();
+    return static_cast<int>(items_.size()) - 1;
+}
+
+void ReporteCtrl::DeleteAllItems() {
+    DUI_ON_UI_THREAD(DeleteAllItems());
+    items_.clear();
+    selected_ = -1;
+    update();
+}
+
+int ReporteCtrl::GetItemCount() const {
+    DUI_FETCH_ON_UI_THREAD(int, GetItemCount());
+    return static_cast<int>(items_.size());
+}
+
+int ReporteCtrl::GetSelectItem() const {
+    DUI_FETCH_ON_UI_THREAD(int, GetSelectItem());
+    return selected_;
+}
+
+void ReporteCtrl::SetSelectItem(int index) {
+    DUI_ON_UI_THREAD(SetSelectItem(index));
+    selected_ = index >= 0 && index < static_cast<int>(items_.size()) ? index : -1;
+    update();
+}
+
+int ReporteCtrl::GetItemCode(int index) const {
+    DUI_FETCH_ON_UI_THREAD(int, GetItemCode(index));
+    return index >= 0 && index < static_cast<int>(items_.size()) ? items_[index].code : -1;
+}
+
+int ReporteCtrl::GetSelectCode() const {
+    return GetItemCode(GetSelectItem());
+}
+
+bool ReporteCtrl::SelectByCode(int code) {
+    DUI_FETCH_ON_UI_THREAD(bool, SelectByCode(code));
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i].code == code) {
+            selected_ = static_cast<int>(i);
+            update();
+            return true;
+        }
+    }
+    return false;
+}
+
+void ReporteCtrl::ClickItem(int index) {
+    if (!isEnabled() || index < 0 || index >= static_cast<int>(items_.size())) {
+        return;
+    }
+    SetSelectItem(index);
+    Notify(kNotifyClick, index);
+}
+
+QRect ReporteCtrl::ItemRect(int index) const {
+    const int count = std::max(4, static_cast<int>(items_.size()));
+    const int gap = 8;
+    const int w = (width() - gap * (count - 1)) / count;
+    return QRect(index * (w + gap), 0, w, height());
+}
+
+void ReporteCtrl::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(TextFont());
+    for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
+        const QRect box = ItemRect(i);
+        const bool selected = i == selected_;
+        Theme::DrawCard(painter, box, selected ? Theme::kRaised : QColor(0x20, 0x23, 0x2A),
+                        selected ? Theme::Accent() : Theme::kPanelBorder, 8);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Theme::FromColorRef(items_[i].color));
+        painter.drawRoundedRect(QRectF(box.left() + 12, box.bottom() - 9, box.width() - 24, 3),
+                                1.5, 1.5);
+        painter.setPen(selected ? Theme::kText : Theme::kTextDim);
+        painter.drawText(box.adjusted(0, 0, 0, -6), Qt::AlignCenter, items_[i].text);
+    }
+}
+
+void ReporteCtrl::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
+        if (ItemRect(i).contains(event->position().toPoint())) {
+            ClickItem(i);
+            return;
+        }
+    }
+}
+
+} // namespace DUI

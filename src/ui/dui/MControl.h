@@ -1,0 +1,120 @@
+#pragma once
+// Base of every toolkit control: an id, the dialog that receives its notifications, visibility,
+// enabling, placement, tooltip, text colour and an optional skin image with 1, 2, 4 or 8 state
+// frames. MControlFont adds a title, a font and an alignment.
+
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+
+namespace DUI {
+
+class MDialog;
+
+using MsgParam = std::int64_t;
+
+// Notification codes a control reports to its dialog.
+enum NotifyCode : int {
+    kNotifyClick = 2,          // click, choice, or slider released
+    kNotifyListContext = 5,    // context click on a name list
+    kNotifySliderMoving = 8,   // slider or palette moving
+    kNotifyColorSwatch = 9,    // DPI colour swatch, or context click on an event list
+    kNotifyEditChanged = 26,   // edit text changed by the user
+    kNotifyPaletteMoved = 27,  // palette colour moved
+    kNotifyCommitted = 29,     // value committed, edit lost focus, or item renamed
+    kNotifySecondary = 30,     // secondary activation, or an edit gained focus
+};
+
+// Text alignment values of SetAlignment.
+enum Alignment : int { kAlignLeft = 0, kAlignCenter = 1, kAlignRight = 2 };
+
+class MControl : public QWidget {
+    Q_OBJECT
+public:
+    MControl(MDialog* owner, int id, QWidget* parent);
+    ~MControl() override;
+
+    int GetID() const { return id_; }
+    MDialog* Owner() const { return owner_; }
+
+    void SetVisible(bool visible);
+    bool IsVisible() const;
+    void SetEnabled(bool enabled);
+    bool IsEnabled() const;
+    void SetRect(const QRect& rect);
+    void SetRect(int x, int y, int width, int height) { SetRect(QRect(x, y, width, height)); }
+    QRect GetRect() const;
+    void SetTooltip(const std::string& text);
+    std::string GetTooltip() const;
+    void UpdateControl();
+    virtual void OnFocus(bool /*focused*/) {}
+    // Registers for the dialog's animation ticks (MDialog::SetMTimer).
+    void AddMTimer();
+    virtual void OnAnimationTick() {}
+
+    // ARGB text colour; 0 restores the theme's colour.
+    void SetTextColor(uint32_t argb);
+    QColor TextColor() const;
+    // Skin image (relative to the skin folder) with its number of state frames.
+    void SetImage(const std::string& file, int frames = 1);
+    std::string GetImage() const { return image_; }
+    int ImageFrames() const { return frames_; }
+
+    // Reports a notification to the owning dialog (on the UI thread).
+    void Notify(int code, MsgParam value = 0, MsgParam extra = 0);
+
+protected:
+    // The state frame to draw: 0 normal, 1 hover, 2 pressed, 3 disabled (+4 when checked).
+    int StateFrame(bool checked = false) const;
+    // Draws the skin image when present; returns false when the caller must draw itself.
+    bool DrawSkin(QPainter& painter, const QRectF& box, bool checked = false) const;
+    bool Hovered() const { return hovered_; }
+    bool Pressed() const { return pressed_; }
+    void SetPressed(bool pressed) { pressed_ = pressed; }
+
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    MDialog* owner_;
+    int id_;
+    std::string image_;
+    int frames_ = 1;
+    uint32_t textColor_ = 0;
+    bool hovered_ = false;
+    bool pressed_ = false;
+};
+
+class MControlFont : public MControl {
+    Q_OBJECT
+public:
+    MControlFont(MDialog* owner, int id, QWidget* parent);
+
+    virtual void SetTitle(const std::string& text);
+    std::string GetTitle() const;
+    // Font size in pixels (SetFont and SetFontWidth both set it).
+    void SetFont(int size);
+    void SetFontWidth(int size) { SetFont(size); }
+    void SetFontName(const std::string& name);
+    // Bits: 1 bold, 2 italic, 4 underline.
+    void SetFontStyle(int style);
+    void SetAlignment(int alignment);
+    int GetAlignment() const { return alignment_; }
+
+protected:
+    QFont TextFont() const;
+    QString Title() const { return title_; }
+    Qt::Alignment QtAlignment(Qt::Alignment vertical = Qt::AlignVCenter) const;
+
+private:
+    QString title_;
+    int fontSize_ = 14;
+    std::string fontName_;
+    int fontStyle_ = 0;
+    int alignment_ = kAlignLeft;
+};
+
+} // namespace DUI

@@ -1,0 +1,181 @@
+#include "ui/dui/Tabs.h"
+
+#include "ui/dui/Theme.h"
+#include "ui/dui/UiThread.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace DUI {
+
+MTabLayout::MTabLayout(MDialog* owner, int id, QWidget* parent) : MControl(owner, id, parent) {
+    setAttribute(Qt::WA_Hover, false);
+    setMouseTracking(false);
+}
+
+MTabCtrl::MTabCtrl(MDialog* owner, int id, QWidget* parent) : MControlFont(owner, id, parent) {
+    setFocusPolicy(Qt::TabFocus);
+    setCursor(Qt::PointingHandCursor);
+    SetFont(16);
+}
+
+int MTabCtrl::InsertItem(int itemId, const std::string& text, const std::string& icon,
+                         MTabLayout* page) {
+    items_.push_back({itemId, QString::fromStdString(text), icon, page});
+    update();
+    return static_cast<int>(items_.size()) - 1;
+}
+
+int MTabCtrl::GetItemID(int index) const {
+    if (index < 0 || index >= static_cast<int>(items_.size())) {
+        return -1;
+    }
+    return items_[index].id;
+}
+
+int MTabCtrl::IndexOfItem(int itemId) const {
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i].id == itemId) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void MTabCtrl::SetItemText(int index, const std::string& text) {
+    DUI_ON_UI_THREAD(SetItemText(index, text));
+    if (index >= 0 && index < static_cast<int>(items_.size())) {
+        items_[index].text = QString::fromStdString(text);
+        update();
+    }
+}
+
+std::string MTabCtrl::GetItemText(int index) const {
+    if (index < 0 || index >= static_cast<int>(items_.size())) {
+        return {};
+    }
+    return items_[index].text.toStdString();
+}
+
+void MTabCtrl::SetSelectItem(int index) {
+    DUI_ON_UI_THREAD(SetSelectItem(index));
+    if (index < 0 || index >= static_cast<int>(items_.size())) {
+        return;
+    }
+    current_ = index;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i].page != nullptr && static_cast<int>(i) != index) {
+            items_[i].page->setVisible(false);
+        }
+    }
+    if (items_[index].page != nullptr) {
+        items_[index].page->setVisible(true);
+        items_[index].page->raise();
+    }
+    update();
+}
+
+void MTabCtrl::SetItemSize(int width, int height) {
+    itemWidth_ = width;
+    itemHeight_ = height;
+    update();
+}
+
+void MTabCtrl::ClickItem(int index) {
+    if (!isEnabled() || index < 0 || index >= static_cast<int>(items_.size())) {
+        return;
+    }
+    SetSelectItem(index);
+    Notify(kNotifyClick, index);
+}
+
+QRect MTabCtrl::ItemRect(int index) const {
+    const int count = std::max(1, static_cast<int>(items_.size()));
+    const int w = std::min(itemWidth_, width() / count);
+    const int h = std::min(itemHeight_, height());
+    return QRect(index * w, (height() - h) / 2, w, h);
+}
+
+void MTabCtrl::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(TextFont());
+    const QPixmap back = Theme::Skin(GetImage());
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const int index = static_cast<int>(i);
+        const QRect box = ItemRect(index);
+        const bool selected = index == current_;
+        if (!back.isNull()) {
+            Theme::DrawSkinFrame(painter, back, ImageFrames(),
+                                 selected ? std::min(2, ImageFrames() - 1) : 0, box);
+        } else if (selected || index == hover_) {
+            QColor fill = selected ? Theme::kRaised : Theme::kHover;
+            if (!selected) {
+                fill.setAlpha(120);
+            }
+            Theme::DrawCard(painter, QRectF(box).adjusted(4, 6, -4, -6), fill, Qt::transparent, 8);
+        }
+        const QColor color = !isEnabled() ? Theme::kTextDisabled
+                             : selected   ? Theme::kText
+                                          : Theme::kTextDim;
+        const QFontMetrics metrics = painter.fontMetrics();
+        const QString text =
+            metrics.elidedText(items_[i].text, Qt::ElideRight, box.width() - 60);
+        const double textWidth = metrics.horizontalAdvance(text);
+        const double icon = 20;
+        const double total = icon + 10 + textWidth;
+        const double x = box.center().x() - total / 2;
+        const QPixmap iconImage = Theme::Skin(items_[i].icon);
+        const QRectF iconBox(x, box.center().y() - icon / 2, icon, icon);
+        if (!iconImage.isNull()) {
+            painter.drawPixmap(iconBox.toRect(), iconImage);
+        } else {
+            Theme::DrawGlyph(painter, iconBox, Theme::GlyphForImage(items_[i].icon),
+                             selected ? Theme::Accent() : color);
+        }
+        painter.setPen(color);
+        painter.drawText(QRectF(iconBox.right() + 10, box.top(), textWidth + 2, box.height()),
+                         Qt::AlignLeft | Qt::AlignVCenter, text);
+        if (selected) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Theme::Accent());
+            painter.drawRoundedRect(QRectF(box.center().x() - 24, box.bottom() - 5, 48, 3), 1.5,
+                                    1.5);
+        }
+    }
+}
+
+void MTabCtrl::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
+        if (ItemRect(i).contains(event->position().toPoint())) {
+            ClickItem(i);
+            return;
+        }
+    }
+}
+
+void MTabCtrl::mouseMoveEvent(QMouseEvent* event) {
+    int hover = -1;
+    for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
+        if (ItemRect(i).contains(event->position().toPoint())) {
+            hover = i;
+        }
+    }
+    if (hover != hover_) {
+        hover_ = hover;
+        update();
+    }
+}
+
+void MTabCtrl::leaveEvent(QEvent* event) {
+    hover_ = -1;
+    update();
+    MControlFont::leaveEvent(event);
+}
+
+} // namespace DUI

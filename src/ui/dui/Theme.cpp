@@ -1,0 +1,363 @@
+#include "ui/dui/Theme.h"
+
+#include "ui/dui/Manager.h"
+
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace DUI::Theme {
+
+QColor FromColorRef(uint32_t colorRef) {
+    return QColor(static_cast<int>(colorRef & 0xFF), static_cast<int>((colorRef >> 8) & 0xFF),
+                  static_cast<int>((colorRef >> 16) & 0xFF));
+}
+
+uint32_t ToColorRef(const QColor& color) {
+    return static_cast<uint32_t>(color.red()) | (static_cast<uint32_t>(color.green()) << 8) |
+           (static_cast<uint32_t>(color.blue()) << 16);
+}
+
+QColor FromArgb(uint32_t argb) {
+    return QColor::fromRgba(argb);
+}
+
+QColor Accent() {
+    return Manager::SelectColor();
+}
+
+namespace {
+QMutex& CacheLock() {
+    static QMutex lock;
+    return lock;
+}
+QHash<QString, QPixmap>& Cache() {
+    static QHash<QString, QPixmap> cache;
+    return cache;
+}
+} // namespace
+
+QPixmap Skin(const std::string& name) {
+    if (name.empty()) {
+        return {};
+    }
+    QString relative = QString::fromStdString(name);
+    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (relative.contains(QStringLiteral("//"))) {
+        relative.replace(QStringLiteral("//"), QStringLiteral("/"));
+    }
+    QString folder = QString::fromStdString(Manager::GetSkinDir());
+    if (folder.isEmpty()) {
+        return {};
+    }
+    if (!folder.endsWith(QLatin1Char('/'))) {
+        folder += QLatin1Char('/');
+    }
+    const QString path = folder + relative;
+    QMutexLocker guard(&CacheLock());
+    auto found = Cache().find(path);
+    if (found != Cache().end()) {
+        return *found;
+    }
+    QPixmap image;
+    if (QFile::exists(path)) {
+        image.load(path);
+    }
+    Cache().insert(path, image);
+    return image;
+}
+
+void ClearSkinCache() {
+    QMutexLocker guard(&CacheLock());
+    Cache().clear();
+}
+
+void DrawSkinFrame(QPainter& painter, const QPixmap& image, int frames, int index,
+                   const QRectF& target) {
+    if (image.isNull()) {
+        return;
+    }
+    frames = std::max(1, frames);
+    index = std::clamp(index, 0, frames - 1);
+    const double width = static_cast<double>(image.width()) / frames;
+    painter.drawPixmap(target, image, QRectF(width * index, 0, width, image.height()));
+}
+
+Glyph GlyphForImage(const std::string& image) {
+    static const std::pair<const char*, Glyph> kTable[] = {
+        {"sysbtn_close", Glyph::kClose},      {"btn_close", Glyph::kClose},
+        {"sysbtn_min", Glyph::kMinimise},     {"sysbtn_maximize", Glyph::kMaximise},
+        {"sysbtn_restore", Glyph::kRestore},  {"sysbtn_setting", Glyph::kSettings},
+        {"btn_reset", Glyph::kReset},         {"img_help", Glyph::kHelp},
+        {"img_btn_pre", Glyph::kPrevious},    {"img_btn_next", Glyph::kNext},
+        {"img_return", Glyph::kBack},         {"icon_arrow_up", Glyph::kArrowUp},
+        {"icon_rec", Glyph::kRecord},         {"icon_stop_rec", Glyph::kStop},
+        {"btn_more", Glyph::kMore},           {"tab_home", Glyph::kHome},
+        {"tab_key", Glyph::kKeys},            {"tab_dpi", Glyph::kDpi},
+        {"tab_macro", Glyph::kMacro},         {"tab_light", Glyph::kLight},
+        {"tab_set", Glyph::kInfo},            {"icon_windows", Glyph::kWindows},
+        {"icon_list", Glyph::kList},          {"img_recorditem_up", Glyph::kArrowUp},
+        {"img_recorditem_down", Glyph::kNext},
+    };
+    // "icon_stop_rec" must win over "icon_rec": test longer names first.
+    Glyph best = Glyph::kNone;
+    size_t bestLength = 0;
+    for (const auto& [key, glyph] : kTable) {
+        const std::string needle(key);
+        if (image.find(needle) != std::string::npos && needle.size() > bestLength) {
+            best = glyph;
+            bestLength = needle.size();
+        }
+    }
+    if (best == Glyph::kNext && image.find("down") != std::string::npos) {
+        return Glyph::kNext; // drawn rotated by the caller's box orientation
+    }
+    return best;
+}
+
+void DrawGlyph(QPainter& painter, const QRectF& box, Glyph glyph, const QColor& color) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double s = std::min(box.width(), box.height());
+    const QPointF c = box.center();
+    const double h = s * 0.5;
+    QPen pen(color, std::max(1.4, s * 0.09), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    auto P = [&](double x, double y) { return QPointF(c.x() + x * h, c.y() + y * h); };
+    switch (glyph) {
+    case Glyph::kNone:
+        break;
+    case Glyph::kClose:
+        painter.drawLine(P(-0.45, -0.45), P(0.45, 0.45));
+        painter.drawLine(P(-0.45, 0.45), P(0.45, -0.45));
+        break;
+    case Glyph::kMinimise:
+        painter.drawLine(P(-0.5, 0.1), P(0.5, 0.1));
+        break;
+    case Glyph::kMaximise:
+        painter.drawRoundedRect(QRectF(P(-0.45, -0.45), P(0.45, 0.45)), 1.5, 1.5);
+        break;
+    case Glyph::kRestore:
+        painter.drawRect(QRectF(P(-0.5, -0.2), P(0.2, 0.5)));
+        painter.drawPolyline(QPolygonF({P(-0.2, -0.2), P(-0.2, -0.5), P(0.5, -0.5), P(0.5, 0.2),
+                                        P(0.2, 0.2)}));
+        break;
+    case Glyph::kSettings: {
+        painter.drawEllipse(c, h * 0.28, h * 0.28);
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * M_PI / 4;
+            painter.drawLine(P(std::cos(a) * 0.45, std::sin(a) * 0.45),
+                             P(std::cos(a) * 0.72, std::sin(a) * 0.72));
+        }
+        painter.drawEllipse(c, h * 0.5, h * 0.5);
+        break;
+    }
+    case Glyph::kReset: {
+        QRectF arc(P(-0.55, -0.55), P(0.55, 0.55));
+        painter.drawArc(arc, 60 * 16, 280 * 16);
+        const QPointF tip = P(0.28, -0.48);
+        painter.drawLine(tip, tip + QPointF(-h * 0.35, -h * 0.12));
+        painter.drawLine(tip, tip + QPointF(-h * 0.05, h * 0.35));
+        break;
+    }
+    case Glyph::kHelp: {
+        painter.drawEllipse(c, h * 0.8, h * 0.8);
+        QFont font = Manager::Font(static_cast<int>(s * 0.6), true);
+        painter.setFont(font);
+        painter.drawText(box, Qt::AlignCenter, QStringLiteral("?"));
+        break;
+    }
+    case Glyph::kPrevious:
+    case Glyph::kBack:
+        painter.drawPolyline(QPolygonF({P(0.2, -0.5), P(-0.3, 0), P(0.2, 0.5)}));
+        if (glyph == Glyph::kBack) {
+            painter.drawLine(P(-0.3, 0), P(0.55, 0));
+        }
+        break;
+    case Glyph::kNext:
+        painter.drawPolyline(QPolygonF({P(-0.2, -0.5), P(0.3, 0), P(-0.2, 0.5)}));
+        break;
+    case Glyph::kArrowUp:
+        painter.drawPolyline(QPolygonF({P(-0.45, 0.2), P(0, -0.3), P(0.45, 0.2)}));
+        break;
+    case Glyph::kRecord:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kDanger);
+        painter.drawEllipse(c, h * 0.5, h * 0.5);
+        break;
+    case Glyph::kStop:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kDanger);
+        painter.drawRoundedRect(QRectF(P(-0.42, -0.42), P(0.42, 0.42)), 2, 2);
+        break;
+    case Glyph::kMore:
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        for (int i = -1; i <= 1; ++i) {
+            painter.drawEllipse(P(i * 0.45, 0), h * 0.11, h * 0.11);
+        }
+        break;
+    case Glyph::kHome:
+        painter.drawPolyline(QPolygonF({P(-0.6, 0), P(0, -0.6), P(0.6, 0)}));
+        painter.drawPolyline(QPolygonF({P(-0.42, -0.15), P(-0.42, 0.6), P(0.42, 0.6),
+                                        P(0.42, -0.15)}));
+        break;
+    case Glyph::kKeys:
+        painter.drawRoundedRect(QRectF(P(-0.4, -0.65), P(0.4, 0.65)), h * 0.38, h * 0.38);
+        painter.drawLine(P(0, -0.65), P(0, -0.15));
+        painter.drawLine(P(-0.4, -0.15), P(0.4, -0.15));
+        break;
+    case Glyph::kDpi:
+        painter.drawLine(P(-0.6, 0.5), P(0.6, 0.5));
+        painter.drawLine(P(-0.6, 0.5), P(-0.6, 0.2));
+        painter.drawLine(P(-0.2, 0.5), P(-0.2, -0.1));
+        painter.drawLine(P(0.2, 0.5), P(0.2, -0.4));
+        painter.drawLine(P(0.6, 0.5), P(0.6, -0.65));
+        break;
+    case Glyph::kMacro:
+        painter.drawRoundedRect(QRectF(P(-0.65, -0.45), P(0.65, 0.45)), 2, 2);
+        for (int i = -1; i <= 1; ++i) {
+            painter.drawPoint(P(i * 0.35, -0.12));
+        }
+        painter.drawLine(P(-0.3, 0.2), P(0.3, 0.2));
+        break;
+    case Glyph::kLight:
+        painter.drawEllipse(P(0, -0.15), h * 0.42, h * 0.42);
+        painter.drawLine(P(-0.18, 0.45), P(0.18, 0.45));
+        painter.drawLine(P(-0.12, 0.65), P(0.12, 0.65));
+        break;
+    case Glyph::kInfo:
+        painter.drawEllipse(c, h * 0.7, h * 0.7);
+        painter.drawLine(P(0, -0.05), P(0, 0.4));
+        painter.drawPoint(P(0, -0.35));
+        break;
+    case Glyph::kWindows:
+        painter.drawRoundedRect(QRectF(P(-0.7, -0.5), P(0.7, 0.35)), 2, 2);
+        painter.drawLine(P(-0.3, 0.65), P(0.3, 0.65));
+        break;
+    case Glyph::kList:
+        for (int i = -1; i <= 1; ++i) {
+            painter.drawLine(P(-0.5, i * 0.4), P(0.5, i * 0.4));
+        }
+        break;
+    }
+    painter.restore();
+}
+
+void DrawCard(QPainter& painter, const QRectF& box, const QColor& fill, const QColor& border,
+              double radius) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(border.alpha() == 0 ? QPen(Qt::NoPen) : QPen(border, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    painter.restore();
+}
+
+void DrawMousePicture(QPainter& painter, const QRectF& box, int variant, const QColor& accent) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Body proportions vary a little per model.
+    const double aspect = 0.56 + 0.04 * (variant % 3);
+    double height = box.height() * 0.92;
+    double width = height * aspect;
+    if (width > box.width() * 0.9) {
+        width = box.width() * 0.9;
+        height = width / aspect;
+    }
+    const QRectF body(box.center().x() - width / 2, box.center().y() - height / 2, width, height);
+    const double x0 = body.left();
+    const double y0 = body.top();
+    const double w = body.width();
+    const double hh = body.height();
+    auto P = [&](double fx, double fy) { return QPointF(x0 + fx * w, y0 + fy * hh); };
+
+    QPainterPath shell;
+    shell.moveTo(P(0.5, 0.0));
+    shell.cubicTo(P(0.86, 0.0), P(1.0, 0.18), P(1.0, 0.42));
+    shell.cubicTo(P(1.0, 0.62), P(0.97, 0.86), P(0.5, 1.0));
+    shell.cubicTo(P(0.03, 0.86), P(0.0, 0.62), P(0.0, 0.42));
+    shell.cubicTo(P(0.0, 0.18), P(0.14, 0.0), P(0.5, 0.0));
+
+    QLinearGradient fill(body.topLeft(), body.bottomRight());
+    fill.setColorAt(0, QColor(0x3A, 0x3F, 0x49));
+    fill.setColorAt(1, QColor(0x1B, 0x1E, 0x24));
+    painter.setPen(QPen(QColor(0x58, 0x5F, 0x6B), std::max(1.0, w * 0.012)));
+    painter.setBrush(fill);
+    painter.drawPath(shell);
+
+    // Button split and wheel.
+    QPen seam(QColor(0x0E, 0x10, 0x13), std::max(1.0, w * 0.015));
+    painter.setPen(seam);
+    painter.drawLine(P(0.5, 0.02), P(0.5, 0.36));
+    QPainterPath split;
+    split.moveTo(P(0.03, 0.38));
+    split.cubicTo(P(0.3, 0.42), P(0.7, 0.42), P(0.97, 0.38));
+    painter.drawPath(split);
+    painter.setBrush(QColor(0x0E, 0x10, 0x13));
+    painter.drawRoundedRect(QRectF(P(0.44, 0.1), P(0.56, 0.27)), w * 0.05, w * 0.05);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(accent);
+    painter.drawRoundedRect(QRectF(P(0.47, 0.12), P(0.53, 0.25)), w * 0.03, w * 0.03);
+    // DPI button.
+    painter.setBrush(QColor(0x12, 0x14, 0x18));
+    painter.drawRoundedRect(QRectF(P(0.45, 0.31), P(0.55, 0.35)), w * 0.02, w * 0.02);
+    // Side buttons on the left flank.
+    painter.setBrush(QColor(0x4A, 0x50, 0x5B));
+    painter.drawRoundedRect(QRectF(P(-0.025, 0.44), P(0.03, 0.52)), w * 0.02, w * 0.02);
+    painter.drawRoundedRect(QRectF(P(-0.025, 0.54), P(0.03, 0.62)), w * 0.02, w * 0.02);
+    // Light strip and logo.
+    QColor glow = accent;
+    glow.setAlpha(170);
+    QPen strip(glow, std::max(2.0, w * 0.03), Qt::SolidLine, Qt::RoundCap);
+    painter.setPen(strip);
+    painter.setBrush(Qt::NoBrush);
+    QPainterPath tail;
+    tail.moveTo(P(0.16, 0.86));
+    tail.cubicTo(P(0.32, 0.95), P(0.68, 0.95), P(0.84, 0.86));
+    painter.drawPath(tail);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(glow);
+    const QPointF logo = P(0.5, 0.7);
+    QPolygonF mark;
+    for (int i = 0; i < 3; ++i) {
+        const double a = -M_PI / 2 + i * 2 * M_PI / 3;
+        mark << QPointF(logo.x() + std::cos(a) * w * 0.07, logo.y() + std::sin(a) * w * 0.07);
+    }
+    painter.drawPolygon(mark);
+    painter.restore();
+}
+
+QPixmap AppIconPixmap(int size) {
+    QPixmap image(size, size);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRectF box(0, 0, size, size);
+    QLinearGradient back(box.topLeft(), box.bottomRight());
+    back.setColorAt(0, QColor(0x26, 0x2A, 0x33));
+    back.setColorAt(1, QColor(0x10, 0x12, 0x16));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(back);
+    painter.drawRoundedRect(box.adjusted(size * 0.04, size * 0.04, -size * 0.04, -size * 0.04),
+                            size * 0.22, size * 0.22);
+    DrawMousePicture(painter, box.adjusted(size * 0.18, size * 0.12, -size * 0.18, -size * 0.12), 0,
+                     QColor(0x2F, 0x8C, 0xFF));
+    return image;
+}
+
+QIcon AppIcon() {
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addPixmap(AppIconPixmap(size));
+    }
+    return icon;
+}
+
+} // namespace DUI::Theme

@@ -1,0 +1,160 @@
+#pragma once
+// The main window: the frame (caption, system buttons, battery, connection state, tab strip),
+// the page containers, the home page's device cards and the information page; it routes every
+// control notification to the page that owns it, handles the window messages, keeps the tray
+// icon and the two popups, and decides whether closing hides it or ends the process.
+
+#include "ui/dui/MDialog.h"
+#include "ui/main/MainCoreLink.h"
+#include "ui/main/MessageRoutes.h"
+#include "ui/main/PageHandler.h"
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class QSystemTrayIcon;
+class QMenu;
+
+namespace DUI {
+class MTabLayout;
+}
+
+namespace ui {
+
+class DPIMsgDlg;
+class SaveWaitDlg;
+
+class DeviceMainDlg : public DUI::MDialog {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 1300;
+    static constexpr int kHeight = 788;
+    static constexpr int kAnimationTimer = 10;
+
+    explicit DeviceMainDlg(MainCoreLink& core);
+    ~DeviceMainDlg() override;
+
+    // Creates the window: title = device name, 1300 x 788, centred.
+    void CreateMain();
+    void DestroyWindow() override;
+
+    void SetPageHandler(RouteTarget target, PageHandler* handler);
+    DUI::MTabLayout* Page(int pageId) const;
+
+    // --- navigation ---
+    // The tab strip's notification: switches to the tab at `index`.
+    void SwitchPage(int index);
+    int CurrentItem() const { return currentItem_; }
+    // A click on a device card.
+    void OpenDevice(int index);
+    void ShowSettingsPage();
+    // Leaves the software settings page (its back button calls this).
+    void CloseSettingsPanel();
+    bool SettingsPageOpen() const;
+
+    // --- the device list, as discovery reports it ---
+    void ClearDeviceList();
+    void AddDevice(const std::string& name, int deviceType, const std::string& imagePath);
+    void SetDeviceState(int deviceType, int mode, bool online);
+    void SetAllDeviceState(bool online);
+    void SetDeviceVersion(int deviceType, int releaseNumber);
+    int SelectDeviceCard(int deviceType);
+    void ShowDeviceList(bool show);
+    void ShowDevicePages(bool show);
+    void ShowConnectionText(int textNumber);
+    void SetBattery(int deviceType, int batteryA, int batteryB);
+
+    // --- helpers offered to the pages ---
+    int MessageBox(const std::string& title, const std::string& message, int kind);
+    int MessageBoxText(int titleText, int messageText, int kind);
+    void ShowDpiPopup(int dpi);
+    void ShowSaveWait();
+    DPIMsgDlg* DpiPopup() const { return dpiPopup_.get(); }
+    SaveWaitDlg* SaveWaitPopup() const { return saveWait_.get(); }
+    void RefreshVersionLines();
+    void RebindTexts();
+    int ReadSetting(const char* name) { return core_.ReadSetting(name); }
+    MainCoreLink& Core() { return core_; }
+
+    // --- tray ---
+    bool TrayPresent() const { return trayPresent_; }
+    std::string TrayTip() const { return trayTip_; }
+    void RemoveTray();
+    void RestoreFromTray();
+
+    // A plug event from the system's monitor (any thread).
+    void PostPlugEvent(const std::string& path, bool arrival);
+
+    // --- what the window does to the outside world (tests replace these) ---
+    void SetExitHandler(std::function<void(int)> handler) { exit_ = std::move(handler); }
+    void SetUrlOpener(std::function<void(const std::string&)> opener) {
+        openUrl_ = std::move(opener);
+    }
+    void SetMessageBoxHandler(
+        std::function<int(const std::string&, const std::string&, int)> handler) {
+        messageBox_ = std::move(handler);
+    }
+    void SetMouseSettingsOpener(std::function<void()> opener) {
+        openMouseSettings_ = std::move(opener);
+    }
+    void SetAboutHandler(std::function<void()> handler) { about_ = std::move(handler); }
+    // Opens the profile list (the profile page installs it).
+    void SetProfileListOpener(std::function<void()> opener) { openProfiles_ = std::move(opener); }
+
+protected:
+    int OnInitDialog() override;
+    void InitUI() override;
+    void UISize() override;
+    DUI::MsgParam OnMessage(int id, int code, DUI::MsgParam value, DUI::MsgParam extra) override;
+    DUI::MsgParam OnWindowMessage(uint32_t message, DUI::MsgParam wParam,
+                                  DUI::MsgParam lParam) override;
+    int OnNcActivate(bool active) override;
+    void OnTimer(int id) override;
+
+private:
+    void InitFrame();
+    void InitPages();
+    void InitHomePage();
+    void InitInfoPage();
+    void SizeFrame();
+    void SizeHomePage();
+    void SizeInfoPage();
+    DUI::MsgParam OnFrameMessage(int id, int code, DUI::MsgParam value);
+    void Close();
+    void ToggleMaximise();
+    void OpenLink(const std::string& url, bool skipEmpty);
+    void EndProcess();
+    void AddTray();
+    void ShowTrayMenu();
+    void SetVisibleIds(std::initializer_list<int> ids, bool visible);
+    bool UsableDeviceSelected();
+
+    MainCoreLink& core_;
+    std::map<RouteTarget, PageHandler*> handlers_;
+    int currentItem_ = 1;
+    bool settingsOpen_ = false;
+    std::unique_ptr<DPIMsgDlg> dpiPopup_;
+    std::unique_ptr<SaveWaitDlg> saveWait_;
+    QSystemTrayIcon* tray_ = nullptr;
+    QMenu* trayMenu_ = nullptr;
+    bool trayPresent_ = false;
+    std::string trayTip_;
+    std::mutex plugLock_;
+    std::deque<std::pair<std::string, bool>> plugEvents_;
+
+    std::function<void(int)> exit_;
+    std::function<void(const std::string&)> openUrl_;
+    std::function<int(const std::string&, const std::string&, int)> messageBox_;
+    std::function<void()> openMouseSettings_;
+    std::function<void()> about_;
+    std::function<void()> openProfiles_;
+};
+
+// The tray tip: the device name cut to 127 characters.
+std::string TrayTipFor(const std::string& deviceName);
+
+} // namespace ui

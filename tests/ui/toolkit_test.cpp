@@ -1,0 +1,335 @@
+// The toolkit's controls report the notification codes the pages rely on when they are clicked,
+// dragged and typed into; updates from another thread reach the widgets on the UI thread.
+
+#include "TestDialog.h"
+
+#include <QLineEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+void Click(QWidget* widget, QPoint at = {}, Qt::MouseButton button = Qt::LeftButton) {
+    if (at.isNull()) {
+        at = widget->rect().center();
+    }
+    QTest::mouseClick(widget, button, Qt::NoModifier, at);
+}
+
+TEST(Toolkit, CreateControlKnowsEveryClassAndRejectsUnknownOnes) {
+    TestDialog dialog;
+    const char* classes[] = {"MTabLayout", "MTabCtrl",   "CDeviceList",  "BatteryCtrl",
+                             "DPIControl", "DPISlider",  "LightSlider",  "ReporteCtrl",
+                             "MComboBox",  "MComboBox2", "CCheckButton", "CRadioButton",
+                             "CColorButton", "MButton",  "MButton2",     "MButton3",
+                             "CImageButton", "CTextButton", "CIconButton", "CHelpButton",
+                             "MEdit",      "NumberEdit", "NumberEdit2",  "MPalette",
+                             "MText",      "MPicture",   "CArea",        "CRoundArea",
+                             "CDeviceState", "MProgress", "MProgress2",  "MouseKeyCtrl",
+                             "MouseCtrl",  "MacroList",  "CRecordList",  "DListBox"};
+    int id = 100;
+    for (const char* name : classes) {
+        DUI::MControl* control = dialog.CreateControl(name, id, QRect(0, 0, 50, 20), "t");
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_EQ(dialog.GetControl(id), control) << name;
+        ++id;
+    }
+    EXPECT_EQ(dialog.CreateControl("NoSuchControl", 999, {}), nullptr);
+    EXPECT_EQ(dialog.GetControl(999), nullptr);
+}
+
+TEST(Toolkit, ControlsInsidePagesReportToTheDialog) {
+    TestDialog dialog;
+    auto* page = dialog.CreateAs<DUI::MTabLayout>("MTabLayout", 49, QRect(0, 0, 400, 300));
+    auto* button = page->CreateAs<DUI::MButton>("MButton", 57, QRect(10, 10, 100, 30), "Go");
+    ASSERT_EQ(dialog.GetControl(57), button);
+    Click(button);
+    EXPECT_EQ(dialog.received, (std::vector<Notification>{{57, 2, 0, 0}}));
+    // A hidden page's controls cannot be clicked.
+    page->SetVisible(false);
+    button->Click();
+    EXPECT_EQ(dialog.received.size(), 1u);
+}
+
+TEST(Toolkit, ButtonsToggleAndGroupsExcludeEachOther) {
+    TestDialog dialog;
+    auto* check = dialog.CreateAs<DUI::CCheckButton>("CCheckButton", 134, QRect(0, 0, 150, 24), "c");
+    auto* radioA = dialog.CreateAs<DUI::CRadioButton>("CRadioButton", 129, QRect(0, 30, 150, 24), "a");
+    auto* radioB = dialog.CreateAs<DUI::CRadioButton>("CRadioButton", 130, QRect(0, 60, 150, 24), "b");
+    auto* other = dialog.CreateAs<DUI::CRadioButton>("CRadioButton", 286, QRect(0, 90, 150, 24), "o");
+    radioA->SetGroup("IDC_PER_STC_LOD");
+    radioB->SetGroup("IDC_PER_STC_LOD");
+    other->SetGroup("IDC_SET_STC_EXITMODE");
+    radioA->SetCheck(true);
+    other->SetCheck(true);
+    auto* toggle = dialog.CreateAs<DUI::MButton3>("MButton3", 94, QRect(0, 120, 80, 30), "Ctrl");
+
+    Click(check);
+    EXPECT_TRUE(check->GetCheck());
+    Click(check);
+    EXPECT_FALSE(check->GetCheck());
+    Click(radioB);
+    EXPECT_TRUE(radioB->GetCheck());
+    EXPECT_FALSE(radioA->GetCheck());
+    EXPECT_TRUE(other->GetCheck()) << "another group is untouched";
+    Click(toggle);
+    EXPECT_TRUE(toggle->GetCheck());
+
+    const std::vector<Notification> expected = {
+        {134, 2, 0, 0}, {134, 2, 0, 0}, {130, 2, 0, 0}, {94, 2, 0, 0}};
+    EXPECT_EQ(dialog.received, expected);
+
+    // A disabled button reports nothing.
+    check->SetEnabled(false);
+    Click(check);
+    EXPECT_EQ(dialog.received.size(), expected.size());
+}
+
+TEST(Toolkit, EditReportsFocusChangesAndCommit) {
+    TestDialog dialog;
+    auto* edit = dialog.CreateAs<DUI::MEdit>("MEdit", 231, QRect(10, 10, 120, 30), "255");
+    auto* other = dialog.CreateAs<DUI::MButton>("MButton", 40, QRect(10, 60, 120, 30), "x");
+    dialog.activateWindow();
+    edit->SetFocus();
+    QApplication::processEvents();
+    edit->LineEdit()->selectAll();
+    QTest::keyClicks(edit->LineEdit(), "12");
+    QTest::keyClick(edit->LineEdit(), Qt::Key_Return);
+    other->setFocus();
+    QApplication::processEvents();
+
+    std::vector<int> codes;
+    for (const Notification& n : dialog.CodesOf(231)) {
+        codes.push_back(n.code);
+    }
+    EXPECT_EQ(codes, (std::vector<int>{30, 26, 26, 29, 29}));
+    EXPECT_EQ(edit->GetText(), "12");
+    EXPECT_EQ(edit->GetTitle(), "12");
+    // Text set by the program reports nothing.
+    dialog.received.clear();
+    edit->SetTitle("7");
+    EXPECT_TRUE(dialog.received.empty());
+}
+
+TEST(Toolkit, NumberEditTakesDigitsOnlyAndStepsWithinItsRange) {
+    TestDialog dialog;
+    auto* edit = dialog.CreateAs<DUI::NumberEdit>("NumberEdit", 139, QRect(10, 10, 120, 32), "20");
+    edit->SetRange(4, 20);
+    edit->LineEdit()->setFocus();
+    edit->LineEdit()->selectAll();
+    QTest::keyClicks(edit->LineEdit(), "1a5");
+    EXPECT_EQ(edit->GetText(), "15");
+    Click(edit, QPoint(edit->width() - 10, 6)); // upper arrow
+    EXPECT_EQ(edit->GetValue(), 16);
+    edit->SetValue(20);
+    Click(edit, QPoint(edit->width() - 10, 6));
+    EXPECT_EQ(edit->GetValue(), 20) << "stays inside the range";
+    EXPECT_EQ(dialog.CodesOf(139).back().code, 2);
+}
+
+TEST(Toolkit, DpiStageListReportsClicksSwatchesAndTypedValues) {
+    TestDialog dialog;
+    auto* stages = dialog.CreateAs<DUI::DPIControl>("DPIControl", 116, QRect(0, 0, 840, 120));
+    for (int dpi : {800, 1600, 2400, 3200}) {
+        stages->AddItem(dpi, 0x0009F1);
+    }
+    Click(stages, stages->ItemRect(2).topLeft() + QPoint(20, 20));
+    EXPECT_EQ(stages->GetSelectItem(), 2);
+    Click(stages, stages->SwatchRect(1).center());
+    Click(stages, stages->ItemRect(3).topLeft() + QPoint(20, 20), Qt::RightButton);
+    QTest::mouseDClick(stages, Qt::LeftButton, Qt::NoModifier,
+                       stages->ItemRect(0).topLeft() + QPoint(20, 40));
+    ASSERT_TRUE(stages->Editor()->isVisible());
+    stages->Editor()->selectAll();
+    QTest::keyClicks(stages->Editor(), "4321");
+    QTest::keyClick(stages->Editor(), Qt::Key_Return);
+
+    const std::vector<Notification> got = dialog.CodesOf(116);
+    ASSERT_GE(got.size(), 4u);
+    EXPECT_EQ(got[0], (Notification{116, 2, 2, 0}));
+    EXPECT_EQ(got[1], (Notification{116, 9, 1, 0}));
+    EXPECT_EQ(got[2], (Notification{116, 30, 3, 0}));
+    EXPECT_EQ(got.back(), (Notification{116, 29, 0, 4321}));
+    EXPECT_EQ(stages->GetItemValue(0), 800) << "the page decides the stored value";
+}
+
+TEST(Toolkit, SlidersReportMovingThenRelease) {
+    TestDialog dialog;
+    auto* dpi = dialog.CreateAs<DUI::DPISlider>("DPISlider", 117, QRect(0, 0, 600, 60));
+    dpi->SetPosCount(100);
+    auto* light = dialog.CreateAs<DUI::LightSlider>("LightSlider", 204, QRect(0, 100, 200, 40));
+    light->SetRange(4);
+
+    QTest::mousePress(dpi, Qt::LeftButton, Qt::NoModifier, QPoint(60, 30));
+    QTest::mouseMove(dpi, QPoint(300, 30));
+    QTest::mouseRelease(dpi, Qt::LeftButton, Qt::NoModifier, QPoint(300, 30));
+    const std::vector<Notification> moves = dialog.CodesOf(117);
+    ASSERT_GE(moves.size(), 2u);
+    EXPECT_EQ(moves.front().code, 8);
+    EXPECT_EQ(moves.front().value, 0);
+    EXPECT_EQ(moves.back().code, 2);
+    EXPECT_EQ(moves.back().value, dpi->GetProgress());
+    EXPECT_GT(dpi->GetProgress(), 40);
+
+    QTest::mousePress(light, Qt::LeftButton, Qt::NoModifier, QPoint(195, 20));
+    QTest::mouseRelease(light, Qt::LeftButton, Qt::NoModifier, QPoint(195, 20));
+    const std::vector<Notification> lights = dialog.CodesOf(204);
+    ASSERT_EQ(lights.size(), 2u);
+    EXPECT_EQ(lights[0], (Notification{204, 8, 4, 0}));
+    EXPECT_EQ(lights[1], (Notification{204, 2, 4, 0}));
+}
+
+TEST(Toolkit, PaletteReportsTheColourWhileMovingAndOnRelease) {
+    TestDialog dialog;
+    auto* palette = dialog.CreateAs<DUI::MPalette>("MPalette", 226, QRect(0, 0, 300, 200));
+    QTest::mousePress(palette, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    QTest::mouseRelease(palette, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    const std::vector<Notification> got = dialog.CodesOf(226);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].code, 27);
+    EXPECT_EQ(got[1].code, 2);
+    // Top left is saturated red; colours are Windows values (red in the low byte).
+    EXPECT_EQ(got[1].value & 0xFF, 0xFF);
+    EXPECT_LT((got[1].value >> 16) & 0xFF, 0x20);
+    EXPECT_EQ(static_cast<uint32_t>(got[1].value), palette->GetColor());
+}
+
+TEST(Toolkit, TabStripShowsTheBoundPageAndReportsTheIndex) {
+    TestDialog dialog;
+    auto* home = dialog.CreateAs<DUI::MTabLayout>("MTabLayout", 49, QRect(0, 100, 400, 300));
+    auto* keys = dialog.CreateAs<DUI::MTabLayout>("MTabLayout", 50, QRect(0, 100, 400, 300));
+    auto* tabs = dialog.CreateAs<DUI::MTabCtrl>("MTabCtrl", 48, QRect(0, 0, 380, 60));
+    tabs->InsertItem(1, "Home", "icon\\tab_home.png", home);
+    tabs->InsertItem(2, "Keys", "icon\\tab_key.png", keys);
+    tabs->SetSelectItem(0);
+    EXPECT_TRUE(home->IsVisible());
+    EXPECT_FALSE(keys->IsVisible());
+    Click(tabs, QPoint(190 + 20, 30));
+    EXPECT_EQ(tabs->GetSelectItem(), 1);
+    EXPECT_TRUE(keys->IsVisible());
+    EXPECT_FALSE(home->IsVisible());
+    EXPECT_EQ(tabs->GetItemID(1), 2);
+    EXPECT_EQ(dialog.CodesOf(48), (std::vector<Notification>{{48, 2, 1, 0}}));
+}
+
+TEST(Toolkit, ComboChoiceSelectsAndReports) {
+    TestDialog dialog;
+    auto* combo = dialog.CreateAs<DUI::MComboBox>("MComboBox", 145, QRect(0, 0, 200, 36));
+    combo->AddItem("1 min", 6);
+    combo->AddItem("5 min", 30);
+    EXPECT_EQ(combo->GetCurData(), -1);
+    EXPECT_TRUE(combo->SelectData(30));
+    EXPECT_FALSE(combo->SelectData(99));
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Up);
+    EXPECT_EQ(combo->GetCurData(), 6);
+    EXPECT_EQ(dialog.CodesOf(145), (std::vector<Notification>{{145, 2, 0, 0}}));
+    Click(combo);
+    EXPECT_TRUE(combo->IsDroppedDown());
+}
+
+TEST(Toolkit, MenuPostsTheChosenCommandToItsOwner) {
+    struct Owner : TestDialog {
+        std::vector<std::pair<uint32_t, DUI::MsgParam>> messages;
+        DUI::MsgParam OnWindowMessage(uint32_t m, DUI::MsgParam w, DUI::MsgParam) override {
+            messages.emplace_back(m, w);
+            return 0;
+        }
+    } owner;
+    DUI::MenuWnd menu;
+    menu.Create(&owner, 10, 10, 1711, 120);
+    menu.AddMenu("Top", 100);
+    menu.AddMenu("Up", 101);
+    menu.ShowWindow(1);
+    EXPECT_TRUE(menu.IsVisible());
+    menu.Choose(101);
+    EXPECT_TRUE(owner.messages.empty()) << "posted, not sent";
+    QApplication::processEvents();
+    ASSERT_EQ(owner.messages.size(), 1u);
+    EXPECT_EQ(owner.messages[0], (std::pair<uint32_t, DUI::MsgParam>{1711, 101}));
+    EXPECT_FALSE(menu.IsVisible());
+}
+
+TEST(Toolkit, ModalRunEndsWithOneAfterDoOkAndTwoAfterDoCancel) {
+    for (const auto& [cancel, expected] : {std::pair{false, 1}, std::pair{true, 2}}) {
+        TestDialog dialog;
+        QTimer::singleShot(0, &dialog, [&dialog, cancel = cancel] {
+            if (cancel) {
+                dialog.DoCancel();
+            } else {
+                dialog.DoOK();
+            }
+        });
+        EXPECT_EQ(dialog.ShowModal(1), expected);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+}
+
+TEST(Toolkit, WindowMessagesArriveThroughTheEventQueue) {
+    struct Owner : TestDialog {
+        std::vector<uint32_t> messages;
+        DUI::MsgParam OnWindowMessage(uint32_t m, DUI::MsgParam, DUI::MsgParam) override {
+            messages.push_back(m);
+            return 0;
+        }
+    } owner;
+    std::thread([&owner] { owner.PostMessage(1692, 1, 0); }).join();
+    EXPECT_TRUE(owner.messages.empty());
+    QApplication::processEvents();
+    EXPECT_EQ(owner.messages, (std::vector<uint32_t>{1692}));
+}
+
+TEST(Toolkit, UpdatesFromAnotherThreadLandOnTheUiThread) {
+    TestDialog dialog;
+    auto* text = dialog.CreateAs<DUI::MText>("MText", 59, QRect(0, 0, 200, 30), "before");
+    auto* cards = dialog.CreateAs<DUI::CDeviceList>("CDeviceList", 57, QRect(0, 40, 700, 300));
+    cards->AddItem(101, "M1", "", 0);
+    auto* battery = dialog.CreateAs<DUI::BatteryCtrl>("BatteryCtrl", 43, QRect(0, 350, 100, 30));
+
+    std::atomic<bool> done{false};
+    std::string fetched;
+    std::thread worker([&] {
+        text->SetTitle("after");
+        cards->SetItemOnline(0, true);
+        cards->SetItemBattery(0, 80, true);
+        battery->SetBattery(55, false);
+        // A getter from the worker waits for the UI thread's answer.
+        fetched = text->GetTitle();
+        done = true;
+    });
+    // The UI thread serves the queued calls (and the waiting getter) until the worker ends.
+    while (!done) {
+        QApplication::processEvents();
+    }
+    worker.join();
+    EXPECT_EQ(fetched, "after");
+    EXPECT_EQ(text->GetTitle(), "after");
+    EXPECT_TRUE(cards->GetItemOnline(0));
+    EXPECT_EQ(cards->GetItemBattery(0), 80);
+    EXPECT_EQ(battery->GetLevel(), 55);
+}
+
+TEST(Toolkit, TimersRestartWhenSetAgain) {
+    struct Timed : TestDialog {
+        std::vector<int> fired;
+        void OnTimer(int id) override {
+            fired.push_back(id);
+            KillTimer(id);
+        }
+    } dialog;
+    dialog.SetTimer(100, 30);
+    EXPECT_TRUE(dialog.IsTimerActive(100));
+    QTest::qWait(20);
+    dialog.SetTimer(100, 30); // restarts: 30 ms from now
+    QTest::qWait(20);
+    EXPECT_TRUE(dialog.fired.empty());
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.fired.size(), size_t{1}, 500);
+    EXPECT_FALSE(dialog.IsTimerActive(100));
+}
+
+} // namespace
