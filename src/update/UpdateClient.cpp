@@ -191,8 +191,9 @@ UpdateOutcome DownloadSoftwareUpdate(const UpdateSettings& settings, const Devic
     RemoveFile(packagePath);
     // An installer left by an earlier run must never stand in for this package's one.
     RemoveFile(installerPath);
-    http::DownloadFile(url, packagePath, [&view](int percent) { view.ShowDownloadProgress(percent); });
-    if (!FileExists(packagePath)) {
+    const int downloaded =
+        http::DownloadFile(url, packagePath, [&view](int percent) { view.ShowDownloadProgress(percent); });
+    if (downloaded != http::kDone || !FileExists(packagePath)) {
         view.ShowCannotInstall(UpdateKind::kSoftware, "The package could not be downloaded.");
         return UpdateOutcome::kDownloadFailed;
     }
@@ -236,8 +237,9 @@ UpdateOutcome DownloadFirmwareUpdate(const UpdateSettings& settings, const Devic
     std::error_code error;
     fs::remove_all(tempDir, error);
     fs::create_directories(tempDir, error);
-    http::DownloadFile(url, packagePath, [&view](int percent) { view.ShowDownloadProgress(percent); });
-    if (!FileExists(packagePath)) {
+    const int downloaded =
+        http::DownloadFile(url, packagePath, [&view](int percent) { view.ShowDownloadProgress(percent); });
+    if (downloaded != http::kDone || !FileExists(packagePath)) {
         return UpdateOutcome::kDownloadFailed;
     }
     const SignatureResult check = VerifyPackage(packagePath, url, settings.signingKey);

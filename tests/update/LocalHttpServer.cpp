@@ -138,6 +138,6 @@ void LocalHttpServer::Answer(int fd) {
         SendAll(fd, "0\r\n\r\n");
     } else {
         head += "Content-Length: " + std::to_string(file.body.size()) + "\r\n\r\n";
-        SendAll(fd, head + file.body);
+        SendAll(fd, head + file.body.substr(0, file.cutAfter));
     }
 }

@@ -13,6 +13,8 @@ struct ServedFile {
     int status = 200;
     std::string body;
     bool chunked = false;
+    // Announces the whole body but closes the connection after this many bytes of it.
+    std::size_t cutAfter = std::string::npos;
 };
 
 struct SeenRequest {

@@ -103,6 +103,16 @@ TEST_F(HttpClientTest, DownloadOfAnErrorPageCreatesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
+TEST_F(HttpClientTest, ABrokenOffTransferFailsBeforeReaching100) {
+    ServedFile cut{200, std::string(25000, 'c'), false};
+    cut.cutAfter = 12000;
+    server.Serve("/cut", cut);
+    EXPECT_EQ(Download("/cut", http::kFailed), (std::vector<int>{0, 2, 8, 10, 55}));
+    std::string text;
+    EXPECT_EQ(http::FetchText(server.Base() + "/cut", text), http::kFailed);
+    EXPECT_EQ(text, "");
+}
+
 TEST_F(HttpClientTest, DownloadRefusesAPackageAboveTheLimit) {
     server.Serve("/huge", {200, std::string(30000, 'h'), false});
     server.Serve("/huge-chunked", {200, std::string(30000, 'h'), true});

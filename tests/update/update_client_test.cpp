@@ -243,6 +243,14 @@ TEST_F(UpdateClientTest, SoftwareDownloadFailuresStartNothingEvenWithAnOldInstal
     EXPECT_EQ(DownloadSoftwareUpdate(settings, state, view, launcher), UpdateOutcome::kDownloadFailed);
     EXPECT_FALSE(fs::exists(data.Path() + "temp/Mouse-Setup-1.0.2.zip"));
 
+    // A transfer broken off half way: the part file is not taken for the package.
+    const std::string whole = MakeZip({{"Mouse-Setup-1.0.2.run", std::string(30000, 'i')}});
+    ServedFile cut{200, whole, false};
+    cut.cutAfter = whole.size() / 2;
+    server.Serve("/soft///Mouse-Setup-1.0.2.zip", cut);
+    server.Serve("/soft///Mouse-Setup-1.0.2.zip.minisig", {200, Sign(key, whole), false});
+    EXPECT_EQ(DownloadSoftwareUpdate(settings, state, view, launcher), UpdateOutcome::kDownloadFailed);
+
     // A signed package that lacks the installer.
     data.Write("temp/Mouse-Setup-1.0.2.run", "left by an earlier run");
     const std::string zip = MakeZip({{"readme.txt", "no installer"}});
@@ -254,7 +262,7 @@ TEST_F(UpdateClientTest, SoftwareDownloadFailuresStartNothingEvenWithAnOldInstal
     EXPECT_EQ(DownloadSoftwareUpdate(settings, state, view, launcher), UpdateOutcome::kNotUnpacked);
 
     EXPECT_TRUE(launcher.launched.empty());
-    EXPECT_EQ(view.refusals.size(), 3u);
+    EXPECT_EQ(view.refusals.size(), 4u);
 }
 
 TEST_F(UpdateClientTest, FirmwareDownloadHandsTheVerifiedImageToTheWriter) {
