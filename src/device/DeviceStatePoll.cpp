@@ -10,6 +10,7 @@
 #include "worker/DeviceMainDef.h"
 
 namespace {
+constexpr int kReceiverIdleMs = 10;
 const char* const kMouseAbsent = "无线设备未连接";
 
 bool RequestInformation(DeviceContext& context, HidReport& reply) {
@@ -89,6 +90,14 @@ bool WorkerIdlePoll(DeviceContext& context, bool showDpiTips, const std::functio
         }
     } else {
         read = context.hid.ReadNotification(report, kIdlePollTimeoutMs);
+        // Nothing read (the receivers' reads time out, or there is no receiver at all): wait a
+        // little in slices rather than let the worker spin through empty turns.
+        for (int waited = 0; !read && waited < kReceiverIdleMs; waited += kIdlePollSliceMs) {
+            if (hasPendingTask && hasPendingTask()) {
+                return false;
+            }
+            context.hid.Sleep(kIdlePollSliceMs);
+        }
     }
     if (!read || report[0] == 0) {
         return read;

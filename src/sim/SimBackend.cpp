@@ -198,6 +198,9 @@ int SimBackend::Write(HidHandle handle, const uint8_t* data, std::size_t length)
     case SimInterfaceKind::Command:
         break;
     }
+    if (writeObserver_) {
+        writeObserver_(log_.back().bytes);
+    }
     if (device.noReplyLeft > 0) {
         --device.noReplyLeft;
         return static_cast<int>(length);
@@ -372,6 +375,11 @@ void SimBackend::SetPlugged(int device, int mode, bool plugged) {
             listener(path, plugged);
         }
     }
+}
+
+void SimBackend::SetWriteObserver(std::function<void(const std::vector<uint8_t>&)> observer) {
+    std::lock_guard<std::mutex> guard(lock_);
+    writeObserver_ = std::move(observer);
 }
 
 void SimBackend::SetPlugListener(std::function<void(const std::string&, bool)> listener) {

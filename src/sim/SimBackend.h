@@ -93,6 +93,9 @@ public:
     void SetPlugged(int device, int mode, bool plugged);
     // Called with (interface path, arrival) when SetPlugged changes a connection.
     void SetPlugListener(std::function<void(const std::string&, bool)> listener);
+    // Called (under the backend's lock, keep it short) with each frame written to a command
+    // interface, as it reaches the simulated device.
+    void SetWriteObserver(std::function<void(const std::vector<uint8_t>&)> observer);
 
     // --- the frame log ---
     std::vector<SimFrame> Log() const;
@@ -139,4 +142,5 @@ private:
     bool instantTimeouts_ = true;
     std::vector<SimFrame> log_;
     std::function<void(const std::string&, bool)> plugListener_;
+    std::function<void(const std::vector<uint8_t>&)> writeObserver_;
 };
