@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -305,6 +307,38 @@ TEST_F(DeviceCatalogueTest, UnknownTypeOrUnreadableFileKeepsThePreviousDefinitio
     EXPECT_EQ(catalogue_.Definition().definitionName, "");
     EXPECT_EQ(store_.Path(), userDir_ + "db/_data1.db"); // the store opens for the empty name
     EXPECT_EQ(catalogue_.DefinitionFilePath(), dataDir_ + "device/.xml");
+}
+
+TEST_F(DeviceCatalogueTest, ConcurrentLoadsNeverShowHalfADefinition) {
+    LoadConfig();
+    LoadType(202);
+    std::atomic<bool> done{false};
+    std::atomic<int> mixed{0};
+    std::thread reader([&] {
+        while (!done) {
+            const DeviceDefinition def = catalogue_.Definition();
+            const bool alpha = def.modelName == "Alpha" && def.mouseImage == "alpha_big.png" &&
+                               def.callouts.size() == 3;
+            const bool beta = def.modelName == "Beta" && def.mouseImage == "beta_big.png" &&
+                              def.callouts.size() == 1;
+            if (!alpha && !beta) {
+                ++mixed;
+            }
+        }
+    });
+    std::thread worker([&] {
+        for (int i = 0; i < 20; ++i) {
+            catalogue_.LoadDeviceDefinition(201, store_, userDir_, nullptr);
+        }
+    });
+    for (int i = 0; i < 20; ++i) {
+        catalogue_.LoadDeviceDefinition(202, store_, userDir_, nullptr);
+    }
+    worker.join();
+    done = true;
+    reader.join();
+    EXPECT_EQ(mixed, 0);
+    EXPECT_TRUE(store_.IsOpen());
 }
 
 TEST_F(DeviceCatalogueTest, DefinitionNameThatLeavesItsFolderIsNotUsed) {
