@@ -180,6 +180,10 @@ UpdateOutcome DownloadSoftwareUpdate(const UpdateSettings& settings, const Devic
         view.ShowCannotInstall(UpdateKind::kSoftware, NoKeyReason());
         return UpdateOutcome::kNoKey;
     }
+    if (settings.userDataDir.empty()) {
+        view.ShowCannotInstall(UpdateKind::kSoftware, "No folder for downloads.");
+        return UpdateOutcome::kDownloadFailed;
+    }
     const std::string name = SoftwarePackageName(version);
     const std::string url = SoftwarePackageUrl(settings.upgradeUrl, version);
     const std::string tempDir = UpdateTempDir(settings.userDataDir);
@@ -226,6 +230,9 @@ UpdateOutcome DownloadFirmwareUpdate(const UpdateSettings& settings, const Devic
     if (settings.signingKey.find_first_not_of(" \t\r\n") == std::string::npos) {
         view.ShowCannotInstall(UpdateKind::kFirmware, NoKeyReason());
         return UpdateOutcome::kNoKey;
+    }
+    if (settings.userDataDir.empty()) {
+        return UpdateOutcome::kDownloadFailed; // never clear a "temp" folder of the working directory
     }
     const std::string version = state.NewestFirmwareVersion();
     const std::string name = FirmwarePackageName(version);

@@ -118,6 +118,8 @@ TEST_F(UpdateClientTest, SoftwareCheckIgnoresBadAnswersAndChangesNothing) {
         {404, "1.0.2", false},       // an error page is not a version
         {500, "9", true},
         {200, "../../x", false},     // not usable in a file name
+        {200, "1.0.2\r\n", false},
+        {200, std::string("1.0\0/x", 7), false},
     };
     for (const ServedFile& answer : answers) {
         state.softwareState = 2;
@@ -317,6 +319,19 @@ TEST_F(UpdateClientTest, FirmwareIsNotFlashedWithoutAValidSignatureOrImage) {
     state.SetNewestFirmwareVersion("104"); // nothing served for it
     EXPECT_EQ(DownloadFirmwareUpdate(settings, state, view, writer), UpdateOutcome::kDownloadFailed);
     EXPECT_EQ(writes, 0);
+}
+
+TEST_F(UpdateClientTest, NoDataFolderMeansNoDownloadAndNoFolderRemoved) {
+    const fs::path workingTemp = fs::current_path() / "temp";
+    const bool existed = fs::exists(workingTemp);
+    settings.userDataDir.clear();
+    state.SetNewestFirmwareVersion("103");
+    state.SetNewestSoftwareVersion("1.0.2");
+    FakeLauncher launcher;
+    EXPECT_EQ(DownloadFirmwareUpdate(settings, state, view, nullptr), UpdateOutcome::kDownloadFailed);
+    EXPECT_EQ(DownloadSoftwareUpdate(settings, state, view, launcher), UpdateOutcome::kDownloadFailed);
+    EXPECT_EQ(fs::exists(workingTemp), existed);
+    EXPECT_TRUE(server.Requests().empty());
 }
 
 TEST_F(UpdateClientTest, AFailedFirmwareWriteStillFinishesThePopup) {
