@@ -122,6 +122,19 @@ std::string FirmwareVersionLabel(const std::string& version) {
     return utf8::Left(version, 1) + "." + lastTwo;
 }
 
+std::string UpdatePromptText(UpdateKind kind, const std::string& newestVersion) {
+    const std::string version = kind == UpdateKind::kFirmware ? FirmwareVersionLabel(newestVersion) : newestVersion;
+    return LanguageText(UpdateText::kNewVersion) + ":V" + version + ", " + LanguageText(UpdateText::kUpdateQuestion);
+}
+
+int UpdatePromptCaption(UpdateKind kind) {
+    return kind == UpdateKind::kFirmware ? UpdateText::kFirmwareCaption : UpdateText::kSoftwareCaption;
+}
+
+std::string ProgressLine(int textNumber, int percent) {
+    return LanguageText(textNumber) + ": " + std::to_string(percent) + "%";
+}
+
 bool CheckSoftwareUpdate(const UpdateSettings& settings, DeviceMainDef& state, UpdateView& view) {
     state.SetNewestSoftwareVersion("");
     std::string text;

@@ -45,6 +45,13 @@ std::string UpdateTempDir(const std::string& userDataDir);
 // The firmware version text shown in a status line: first character, '.', last two characters.
 std::string FirmwareVersionLabel(const std::string& version);
 
+// The question asked when a newer package exists (message 1692): "<582>:V<version>, <583>" with
+// the firmware version as FirmwareVersionLabel shows it; and the caption's text number.
+std::string UpdatePromptText(UpdateKind kind, const std::string& newestVersion);
+int UpdatePromptCaption(UpdateKind kind);
+// A progress popup's line: "<text>: <percent>%".
+std::string ProgressLine(int textNumber, int percent);
+
 // Task 23: reads the newest software version. True when the check reached a verdict (state 1
 // or 2); false changes nothing but the cleared newest version.
 bool CheckSoftwareUpdate(const UpdateSettings& settings, DeviceMainDef& state, UpdateView& view);

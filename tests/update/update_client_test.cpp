@@ -59,7 +59,7 @@ class UpdateClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.Started());
-        languages.Write("1033.lan", "[LAN]\r\n580=Up to date\r\n582=New version\r\n");
+        languages.Write("1033.lan", "[LAN]\r\n580=Up to date\r\n582=New version\r\n583=Update now?\r\n590=Downloading\r\n");
         SetLanguageFolder(languages.Path());
         SetCurrentLanguageId(1033);
         settings.softwareVersion = "1.0.1";
@@ -177,6 +177,14 @@ TEST(UpdateNames, AddressesAreJoinedExactlyAsConfigured) {
     EXPECT_EQ(UpdateTempDir("/d/Mouse Files"), "/d/Mouse Files/temp/");
     EXPECT_EQ(FirmwareVersionLabel("103"), "1.03");
     EXPECT_EQ(FirmwareVersionLabel("1"), "1.1");
+}
+
+TEST_F(UpdateClientTest, PromptAndProgressTexts) {
+    EXPECT_EQ(UpdatePromptText(UpdateKind::kSoftware, "1.0.2"), "New version:V1.0.2, Update now?");
+    EXPECT_EQ(UpdatePromptText(UpdateKind::kFirmware, "103"), "New version:V1.03, Update now?");
+    EXPECT_EQ(UpdatePromptCaption(UpdateKind::kSoftware), UpdateText::kSoftwareCaption);
+    EXPECT_EQ(UpdatePromptCaption(UpdateKind::kFirmware), UpdateText::kFirmwareCaption);
+    EXPECT_EQ(ProgressLine(UpdateText::kDownloading, 55), "Downloading: 55%");
 }
 
 TEST_F(UpdateClientTest, SoftwareDownloadStartsTheVerifiedInstallerAndEnds) {
