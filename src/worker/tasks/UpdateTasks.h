@@ -10,7 +10,8 @@ class DeviceMainCore;
 class InstallerLauncher;
 class UpdateView;
 
-// What the update tasks report to and start with; changeable after registration.
+// What the update tasks report to and start with. Set them after registration and before the
+// worker starts (the worker reads them without a lock).
 struct UpdateTaskHooks {
     UpdateView* view = nullptr;                 // null: nothing is shown
     std::shared_ptr<InstallerLauncher> launcher; // default: posix_spawn, then the process ends
