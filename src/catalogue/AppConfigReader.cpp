@@ -5,7 +5,6 @@
 #include "catalogue/XmlCursor.h"
 #include "i18n/LanguageText.h"
 
-
 namespace {
 
 constexpr int kVersionLabelText = 17;

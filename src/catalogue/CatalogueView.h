@@ -41,7 +41,8 @@ public:
     // Key layout control (the mouse picture with callout lines).
     virtual void ClearKeyLayout() {}
     virtual void AddKeyLayoutItem(const std::string& /*label*/, int /*keyValue*/, int /*direction*/,
-                                  int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/, bool /*dashed*/) {}
+                                  int /*x1*/, int /*y1*/, int /*x2*/, int /*y2*/, bool /*dashed*/) {
+    }
     virtual void SelectKeyLayoutItem(int /*index*/) {}
 
     // Key list control (button name, default function description).

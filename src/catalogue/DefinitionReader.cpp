@@ -14,7 +14,9 @@ namespace {
 constexpr const char* kDeviceImageFolder = "device/";
 
 // A flag is on exactly when its attribute reads 1.
-bool FlagAttrib(const XmlCursor& xml, const char* name) { return xml.AttribInt(name) == 1; }
+bool FlagAttrib(const XmlCursor& xml, const char* name) {
+    return xml.AttribInt(name) == 1;
+}
 
 ShowFlags FlagsOf(const DeviceDefinition& definition) {
     ShowFlags flags;

@@ -2,7 +2,6 @@
 
 #include "catalogue/TextNumbers.h"
 
-
 namespace {
 
 // The leading hexadecimal digits of digits[from, from + count); a component is never negative.

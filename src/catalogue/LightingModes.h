@@ -17,9 +17,9 @@ inline constexpr int kColourSet = 2048;
 struct LightingModeInfo {
     const char* entry; // element name in light_info
     int mode;
-    const char* name;  // stored row name
+    const char* name; // stored row name
     int configFunc;
-    int nameText;      // language text number, also stored as the row's reserved value
+    int nameText; // language text number, also stored as the row's reserved value
 };
 
 inline constexpr int kLightingEntries = 6;

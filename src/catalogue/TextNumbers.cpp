@@ -32,7 +32,8 @@ int LeadingNumber(std::string_view text, int base) {
         negative = text[i] == '-';
         ++i;
     }
-    if (base == 16 && i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    if (base == 16 && i + 1 < text.size() && text[i] == '0' &&
+        (text[i + 1] == 'x' || text[i + 1] == 'X')) {
         i += 2;
     }
     long long value = 0;
@@ -57,6 +58,10 @@ int LeadingNumber(std::string_view text, int base) {
 
 } // namespace
 
-int LeadingDecimal(std::string_view text) { return LeadingNumber(text, 10); }
+int LeadingDecimal(std::string_view text) {
+    return LeadingNumber(text, 10);
+}
 
-int LeadingHex(std::string_view text) { return LeadingNumber(text, 16); }
+int LeadingHex(std::string_view text) {
+    return LeadingNumber(text, 16);
+}

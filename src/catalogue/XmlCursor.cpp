@@ -64,15 +64,21 @@ pugi::xml_node XmlCursor::Current() const {
     return levels_.empty() ? pugi::xml_node() : levels_.back().current;
 }
 
-std::string XmlCursor::TagName() const { return Current().name(); }
+std::string XmlCursor::TagName() const {
+    return Current().name();
+}
 
 std::string XmlCursor::Attrib(const char* name) const {
     return Current().attribute(name).value();
 }
 
-int XmlCursor::AttribInt(const char* name) const { return LeadingDecimal(Attrib(name)); }
+int XmlCursor::AttribInt(const char* name) const {
+    return LeadingDecimal(Attrib(name));
+}
 
-int XmlCursor::AttribHex(const char* name) const { return LeadingHex(Attrib(name)); }
+int XmlCursor::AttribHex(const char* name) const {
+    return LeadingHex(Attrib(name));
+}
 
 bool XmlCursor::HasAttrib(const char* name) const {
     return static_cast<bool>(Current().attribute(name));

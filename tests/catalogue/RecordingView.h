@@ -29,8 +29,8 @@ public:
                           int x2, int y2, bool dashed) override {
         calls.push_back("LayoutItem " + label + " " + std::to_string(keyValue) + " " +
                         std::to_string(direction) + " (" + std::to_string(x1) + "," +
-                        std::to_string(y1) + ") (" + std::to_string(x2) + "," +
-                        std::to_string(y2) + ") " + (dashed ? "dashed" : "solid"));
+                        std::to_string(y1) + ") (" + std::to_string(x2) + "," + std::to_string(y2) +
+                        ") " + (dashed ? "dashed" : "solid"));
     }
     void SelectKeyLayoutItem(int index) override {
         calls.push_back("SelectLayout " + std::to_string(index));
@@ -43,7 +43,9 @@ public:
     void SelectKeyListItem(int index) override {
         calls.push_back("SelectList " + std::to_string(index));
     }
-    void SizeKeyList(int itemCount) override { calls.push_back("SizeList " + std::to_string(itemCount)); }
+    void SizeKeyList(int itemCount) override {
+        calls.push_back("SizeList " + std::to_string(itemCount));
+    }
 
 private:
     static std::string Bits(std::initializer_list<bool> flags) {

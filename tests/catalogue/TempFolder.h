@@ -9,7 +9,8 @@
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "catalogue-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "catalogue-XXXXXX").string();
         if (mkdtemp(pattern.data()) != nullptr) {
             path_ = pattern + "/";
         }

@@ -10,20 +10,20 @@ TEST(ParseColourText, EachTextLengthTakesItsOwnDigits) {
         std::uint32_t colour;
     };
     const Case cases[] = {
-        {"#FF8000", 0x0080FF},  // red 255, green 128, blue 0: red in the low byte
+        {"#FF8000", 0x0080FF}, // red 255, green 128, blue 0: red in the low byte
         {"#123456", 0x563412},
-        {"#12345", 0x053412},   // one-digit blue
+        {"#12345", 0x053412}, // one-digit blue
         {"#1234", 0x003412},
-        {"#123", 0x000312},     // one-digit green
+        {"#123", 0x000312}, // one-digit green
         {"#12", 0x000012},
-        {"#F", 0},              // one digit: not a colour
+        {"#F", 0}, // one digit: not a colour
         {"#", 0},
         {"", 0},
-        {"#1234567", 0},        // too long
+        {"#1234567", 0}, // too long
         {"#ffffff", 0xFFFFFF},
-        {"#G0FF00", 0x00FF00},  // a component that is not hexadecimal reads as 0
-        {"#-1FFFF", 0xFFFF00},  // never a negative component
-        {"X00FF00", 0x00FF00},  // the first character is dropped whatever it is
+        {"#G0FF00", 0x00FF00}, // a component that is not hexadecimal reads as 0
+        {"#-1FFFF", 0xFFFF00}, // never a negative component
+        {"X00FF00", 0x00FF00}, // the first character is dropped whatever it is
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ParseColourText(c.text), c.colour) << c.text;

@@ -75,9 +75,10 @@ protected:
         folder_.Write("data/device/alpha.xml", kAlpha);
         folder_.Write("data/device/beta.xml", kBeta);
         folder_.Write("data/device/broken.xml", "<mouse><image_file mouse_img=");
-        folder_.Write("data/language/1033.lan", "[LAN]\n17=Version\n106=Left click\n107=Right click\n"
-                                                "108=Middle click\n142=DPI cycle\n190=Left button\n"
-                                                "191=Right button\n192=Middle button\n195=DPI button\n");
+        folder_.Write("data/language/1033.lan",
+                      "[LAN]\n17=Version\n106=Left click\n107=Right click\n"
+                      "108=Middle click\n142=DPI cycle\n190=Left button\n"
+                      "191=Right button\n192=Middle button\n195=DPI button\n");
         SetLanguageFolder(folder_.Path() + "data/language/");
         SetCurrentLanguageId(1033);
         dataDir_ = folder_.Path() + "data/";
@@ -178,8 +179,8 @@ TEST_F(DeviceCatalogueTest, ElementOrderDecidesWhatIsRead) {
         EXPECT_EQ(config.feedbackUrl, c.feedback) << c.name;
         EXPECT_EQ(config.models.size(), c.models) << c.name;
         const bool versionShown =
-            std::find(view_.calls.begin(), view_.calls.end(), std::string("Version Version: v1.0")) !=
-            view_.calls.end();
+            std::find(view_.calls.begin(), view_.calls.end(),
+                      std::string("Version Version: v1.0")) != view_.calls.end();
         EXPECT_EQ(versionShown, std::string(c.version) == "1.0") << c.name;
     }
 }

@@ -74,16 +74,20 @@ TEST_F(FactoryDefaultsTest, DpiOnlyWritesTheStagesAndNothingElse) {
     const std::string file = folder_.Write("device/m.xml", kDefinition);
     ASSERT_TRUE(RestoreFactoryDefaults(store_, profile_, file, true));
     const std::map<std::string, std::string> expected = {
-        {"dpi_index", "2"},           {"dpi_flag", "5"},
-        {"dpi_count", "5"},           {"dpi_group0_value", "400"},
-        {"dpi_group1_value", "800"},  {"dpi_group2_value", "1600"},
-        {"dpi_group3_value", "3200"}, {"dpi_group4_value", "6400"},
+        {"dpi_index", "2"},
+        {"dpi_flag", "5"},
+        {"dpi_count", "5"},
+        {"dpi_group0_value", "400"},
+        {"dpi_group1_value", "800"},
+        {"dpi_group2_value", "1600"},
+        {"dpi_group3_value", "3200"},
+        {"dpi_group4_value", "6400"},
         {"dpi_group5_value", "12000"},
-        {"dpi_group0_rgb", "255"},       // #FF0000: red in the low byte
-        {"dpi_group1_rgb", "65280"},     // #00FF00
-        {"dpi_group2_rgb", "16711680"},  // #0000FF
-        {"dpi_group3_rgb", "33023"},     // #FF8000
-        {"dpi_group4_rgb", "18"},        // #12
+        {"dpi_group0_rgb", "255"},      // #FF0000: red in the low byte
+        {"dpi_group1_rgb", "65280"},    // #00FF00
+        {"dpi_group2_rgb", "16711680"}, // #0000FF
+        {"dpi_group3_rgb", "33023"},    // #FF8000
+        {"dpi_group4_rgb", "18"},       // #12
         {"dpi_group5_rgb", "16777215"},
     };
     std::map<std::string, std::string> changed = Changes();
@@ -101,7 +105,7 @@ TEST_F(FactoryDefaultsTest, EverythingAlsoWritesThePerformanceValues) {
     const std::string file = folder_.Write("device/m.xml", kDefinition);
     ASSERT_TRUE(RestoreFactoryDefaults(store_, profile_, file, false));
     const std::map<std::string, std::string> performance = {
-        {"report_rate", "8"},    {"sleep_light", "60"},    {"move_wakeup", "0"},
+        {"report_rate", "8"},     {"sleep_light", "60"},   {"move_wakeup", "0"},
         {"move_closelight", "1"}, {"liftoff_height", "2"}, {"button_respondtime", "12"},
     };
     for (const auto& [key, value] : performance) {
@@ -134,12 +138,9 @@ TEST_F(FactoryDefaultsTest, MissingElementsAndAttributesLeaveTheirKeys) {
     // lod stands before move_wakeup, so the lookup that follows move_wakeup does not see it;
     // dpi_index and button_respondtime have no attribute to take.
     const std::map<std::string, std::string> expected = {
-        {"dpi_flag", "3"},
-        {"dpi_count", "3"},
-        {"dpi_group1_value", "900"},
-        {"dpi_group3_rgb", "16711680"},
-        {"sleep_light", "30"},
-        {"move_wakeup", "0"},
+        {"dpi_flag", "3"},           {"dpi_count", "3"},
+        {"dpi_group1_value", "900"}, {"dpi_group3_rgb", "16711680"},
+        {"sleep_light", "30"},       {"move_wakeup", "0"},
     };
     EXPECT_EQ(Changes(), expected);
 }
@@ -188,7 +189,8 @@ TEST_F(FactoryDefaultsTest, DefaultLightRowsForTheEnabledEntries) {
         EXPECT_EQ(row.direction, 0);
         EXPECT_EQ(row.colorful, 1);
         EXPECT_EQ(row.colorindex, 0);
-        const int colours[7] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00, 0x00FFFF, 0xFF00FF, 0xFFFFFF};
+        const int colours[7] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFF00,
+                                0x00FFFF, 0xFF00FF, 0xFFFFFF};
         for (int c = 0; c < 7; ++c) {
             EXPECT_EQ(row.color_value[c], colours[c]) << "colour " << c + 1;
         }

@@ -42,8 +42,8 @@ TEST(ShippedData, ConfigOffersAllLanguagesAndNamesTheSoftware) {
     ASSERT_TRUE(startup.has_value());
     EXPECT_EQ(startup->defaultLanguage, 1033);
     EXPECT_EQ(std::set<int>(startup->languages.begin(), startup->languages.end()),
-              (std::set<int>{2052, 1028, 1025, 1031, 1033, 1034, 1036, 1040, 1041, 1045, 1049,
-                             1057, 1058, 1066, 2070}));
+              (std::set<int>{2052, 1028, 1025, 1031, 1033, 1034, 1036, 1040, 1041, 1045, 1049, 1057,
+                             1058, 1066, 2070}));
     EXPECT_EQ(startup->languages.size(), 15u);
     EXPECT_EQ(startup->deviceName, "Mouse Configurator");
 

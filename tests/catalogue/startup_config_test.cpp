@@ -47,9 +47,9 @@ TEST(ReadStartupConfig, UnusableFilesAreNotRead) {
     TempFolder folder;
     EXPECT_FALSE(ReadStartupConfig(folder.Path() + "missing.xml").has_value());
     EXPECT_FALSE(ReadStartupConfig(folder.Write("bad.xml", "<config><software")).has_value());
-    EXPECT_FALSE(
-        ReadStartupConfig(folder.Write("root.xml", "<settings><software caption=\"X\"/></settings>"))
-            .has_value());
+    EXPECT_FALSE(ReadStartupConfig(
+                     folder.Write("root.xml", "<settings><software caption=\"X\"/></settings>"))
+                     .has_value());
 }
 
 } // namespace
