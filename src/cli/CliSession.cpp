@@ -206,9 +206,10 @@ void CliSession::FailNoMouse() {
         if (access(info.path.c_str(), R_OK | W_OK) != 0 && errno == EACCES) {
             throw CliError("the mouse was found but " + info.path +
                            " cannot be opened (permission denied): the udev rule is missing; "
-                           "install it with: sudo cp " + dataDir_ + kUdevRule +
+                           "install it with: sudo install -m 644 " + dataDir_ + kUdevRule +
                            " /etc/udev/rules.d/ && sudo udevadm control --reload && sudo udevadm "
-                           "trigger (README: Access to the mouse)",
+                           "trigger --subsystem-match=hidraw, then replug the mouse (README: Access "
+                           "to the mouse)",
                            kExitFailed);
         }
     }

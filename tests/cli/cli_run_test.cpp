@@ -1,0 +1,320 @@
+// mousectl as a user runs it, against the simulated mouse: set, read back, export, import,
+// macros, firmware, and the bytes that reached the mouse.
+
+#include "cli/CliRunner.h"
+
+#include <numeric>
+#include <regex>
+
+namespace {
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The last frame of a command written to the mouse, as traced.
+std::vector<int> LastWrite(const RunResult& result, const std::string& prefix) {
+    const std::vector<std::string> lines = result.ErrLines(prefix);
+    return lines.empty() ? std::vector<int>{} : TraceBytes(lines.back());
+}
+
+class CliRunTest : public ::testing::Test {
+protected:
+    CliHome home;
+};
+
+TEST_F(CliRunTest, DpiStageIsStoredSentAndReadBackFromTheMouse) {
+    const RunResult set = home.Sim({"--trace", "dpi", "set", "2", "1600"});
+    EXPECT_RUN_OK(set);
+    EXPECT_TRUE(Has(set.out, "DPI stage 2: 1600 DPI")) << set.out;
+
+    // The DPI frame: command 0x03, active stage 1 (0-based) with the count in the low nibble,
+    // stage 2 in the sensor's 50-DPI units (1600 / 50 = 0x20) for x and y, and the checksum.
+    const std::vector<int> frame = LastWrite(set, "W 00 03");
+    ASSERT_GE(frame.size(), 33u) << set.err;
+    EXPECT_EQ(frame[5] >> 4, 1);
+    EXPECT_EQ(frame[10], 0x20);
+    EXPECT_EQ(frame[11], 0x00);
+    EXPECT_EQ(frame[12], 0x20);
+    EXPECT_EQ(frame[13], 0x00);
+    EXPECT_EQ(frame[32], std::accumulate(frame.begin() + 5, frame.begin() + 32, 0) & 0xFF);
+
+    // A later run reads the mouse's settings back into the store before it shows them.
+    const RunResult json = home.Sim({"--json", "show"});
+    EXPECT_RUN_OK(json);
+    EXPECT_TRUE(Has(json.out, R"({"stage":2,"dpi":1600,)")) << json.out;
+    EXPECT_TRUE(Has(json.out, R"("active":2,)")) << json.out;
+    const RunResult text = home.Sim({"show"});
+    EXPECT_TRUE(std::regex_search(text.out, std::regex(R"(2 \*\s+1600 DPI)"))) << text.out;
+}
+
+TEST_F(CliRunTest, ValuesOutsideTheSensorRangeAreClampedAndTheOutputSaysSo) {
+    struct Case {
+        std::vector<std::string> words;
+        std::string said;
+        std::string stored;
+    };
+    const std::vector<Case> cases = {
+        {{"dpi", "set", "1", "30000"}, "24000 DPI (from 30000", R"({"stage":1,"dpi":24000,)"},
+        {{"dpi", "set", "3", "1666"}, "1650 DPI (from 1666", R"({"stage":3,"dpi":1650,)"},
+        {{"dpi", "set", "4", "-5"}, "50 DPI (from -5", R"({"stage":4,"dpi":50,)"},
+        {{"response", "50"}, "20 ms (limited to 4..20)", R"("response_ms":20)"},
+        {{"response", "1"}, "4 ms (limited to 4..20)", R"("response_ms":4)"},
+    };
+    for (const Case& c : cases) {
+        const RunResult run = home.Sim(c.words);
+        EXPECT_RUN_OK(run);
+        EXPECT_TRUE(Has(run.out, c.said)) << run.out;
+        EXPECT_TRUE(Has(home.Sim({"--json", "show"}).out, c.stored)) << c.stored;
+    }
+}
+
+TEST_F(CliRunTest, PerformanceSettingsReachTheMouseAndReadBack) {
+    EXPECT_RUN_OK(home.Sim({"rate", "250"}));
+    EXPECT_RUN_OK(home.Sim({"lod", "2"}));
+    const RunResult sensor = home.Sim({"--trace", "sensor", "motion-sync", "on", "angle-snap", "off"});
+    EXPECT_RUN_OK(sensor);
+    // 0x06: lift-off 2, angle snapping (bit 8) off, motion sync (bit 4) on.
+    const std::vector<int> advanced = LastWrite(sensor, "W 00 06");
+    ASSERT_GE(advanced.size(), 8u);
+    EXPECT_EQ(advanced[5], 2);
+    EXPECT_EQ(advanced[6], 0);
+    EXPECT_EQ(advanced[7], 1);
+    EXPECT_RUN_OK(home.Sim({"sleep", "10"}));
+    EXPECT_RUN_OK(home.Sim({"wake", "off"}));
+    const RunResult power = home.Sim({"--trace", "lightoff", "off"});
+    EXPECT_RUN_OK(power);
+    // 0x07: sleep code 60, wake off, lights off while moving off.
+    const std::vector<int> frame = LastWrite(power, "W 00 07");
+    ASSERT_GE(frame.size(), 8u);
+    EXPECT_EQ(frame[5], 60);
+    EXPECT_EQ(frame[6], 0);
+    EXPECT_EQ(frame[7], 0);
+
+    const RunResult json = home.Sim({"--json", "show"});
+    EXPECT_TRUE(Has(json.out, R"("report_rate_hz":250)")) << json.out;
+    EXPECT_TRUE(Has(json.out, R"("lift_off_mm":2)")) << json.out;
+    EXPECT_TRUE(Has(json.out, R"("sensor":{"motion_sync":true,"angle_snap":false,)"))
+        << json.out;
+    EXPECT_TRUE(Has(json.out, R"("sleep_minutes":10,"wake_on_move":false,"lights_off_on_move":false)"))
+        << json.out;
+}
+
+TEST_F(CliRunTest, ButtonFunctionsAreStoredDescribedAndSentInTheButtonTable) {
+    EXPECT_RUN_OK(home.Sim({"button", "3", "key", "ctrl+shift+a"}));
+    EXPECT_RUN_OK(home.Sim({"button", "4", "media", "volume-up"}));
+    EXPECT_RUN_OK(home.Sim({"button", "2", "dpi", "up"}));
+    const RunResult fire = home.Sim({"button", "1", "fire", "2", "300"});
+    EXPECT_RUN_OK(fire);
+    EXPECT_TRUE(Has(fire.out, "every 5 ms, 255 times (limited")) << fire.out;
+
+    const RunResult json = home.Sim({"--json", "show"});
+    // Keyboard: the HID usage of A (4) and the mask Ctrl 1 + Shift 2.
+    EXPECT_TRUE(Has(json.out, R"("code":3,"name":"Back button","function":"Shift+ Ctrl + A","type":2,"value":4,"value2":3)"))
+        << json.out;
+    EXPECT_TRUE(Has(json.out, R"("function":"Volume up","type":3,"value":6)")) << json.out;
+    EXPECT_TRUE(Has(json.out, R"("function":"DPI +","type":5,"value":1)")) << json.out;
+    EXPECT_TRUE(Has(json.out, R"("type":7,"value":5,"value2":255)")) << json.out;
+
+    const RunResult reset = home.Sim({"--trace", "button", "3", "reset"});
+    EXPECT_RUN_OK(reset);
+    EXPECT_FALSE(reset.ErrLines("W 00 09").empty()) << "the button table is sent again";
+    EXPECT_TRUE(Has(home.Sim({"show"}).out, "Back (default)"));
+
+    EXPECT_RUN_OK(home.Sim({"button", "all", "reset"}));
+    EXPECT_FALSE(Has(home.Sim({"--json", "show"}).out, R"("assigned":true)"));
+}
+
+TEST_F(CliRunTest, LightingEffectWithItsSettingsIsSentAndShown) {
+    const RunResult run = home.Sim({"--trace", "light", "breathing", "brightness", "2", "speed", "3", "colour", "FF0000"});
+    EXPECT_RUN_OK(run);
+    const std::vector<int> frame = LastWrite(run, "W 00 05");
+    ASSERT_GE(frame.size(), 7u) << run.err;
+    EXPECT_EQ(frame[5], 2);            // mode
+    EXPECT_EQ(frame[6], (2 << 4) | 3); // brightness and speed
+    const RunResult json = home.Sim({"--json", "show"});
+    EXPECT_TRUE(Has(json.out, R"("mode":2,"name":"breathing","title":"Breathing","brightness":2,"speed":3,"colours":["FF0000",)"))
+        << json.out;
+    EXPECT_TRUE(Has(home.Sim({"show"}).out, "Lighting                 Breathing")) << home.Sim({"show"}).out;
+}
+
+TEST_F(CliRunTest, ProfileExportAndImportRoundTrip) {
+    EXPECT_RUN_OK(home.Sim({"dpi", "set", "3", "2000"}));
+    EXPECT_RUN_OK(home.Sim({"dpi", "colour", "3", "123456"}));
+    EXPECT_RUN_OK(home.Sim({"button", "4", "media", "mute"}));
+    const std::string file = home.File("Work.xml");
+    EXPECT_RUN_OK(home.Sim({"profile", "export", file}));
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    EXPECT_RUN_OK(home.Sim({"dpi", "set", "3", "800"}));
+    EXPECT_RUN_OK(home.Sim({"button", "4", "reset"}));
+    const RunResult imported = home.Sim({"--trace", "profile", "import", file});
+    EXPECT_RUN_OK(imported);
+    // Everything is written to the mouse: buttons, DPI stages and colours, rate, advanced, power.
+    for (const char* command : {"W 00 09", "W 00 03", "W 00 04", "W 00 02", "W 00 06", "W 00 07"}) {
+        EXPECT_FALSE(imported.ErrLines(command).empty()) << command;
+    }
+    const RunResult json = home.Sim({"--json", "show"});
+    EXPECT_TRUE(Has(json.out, R"({"stage":3,"dpi":2000,"colour":"123456",)")) << json.out;
+    EXPECT_TRUE(Has(json.out, R"("function":"Mute","type":3)")) << json.out;
+    // The profile takes the file's name.
+    EXPECT_TRUE(Has(json.out, R"("profile":{"id":1,"name":"Work","active":true})")) << json.out;
+}
+
+TEST_F(CliRunTest, ProfilesSwitchRenameAndTheProfileOption) {
+    const RunResult list = home.Sim({"--json", "profile", "list"});
+    EXPECT_RUN_OK(list);
+    EXPECT_TRUE(Has(list.out, R"({"id":4,)")) << list.out;
+
+    // A profile that is not the mouse's active one is changed in the store only.
+    const RunResult other = home.Sim({"--trace", "--profile", "2", "dpi", "set", "1", "1000"});
+    EXPECT_RUN_OK(other);
+    EXPECT_TRUE(other.ErrLines("W 00 03").empty());
+    EXPECT_TRUE(Has(other.out, "profile use 2")) << other.out;
+    EXPECT_TRUE(Has(home.Sim({"--json", "--profile", "2", "show"}).out, R"({"stage":1,"dpi":1000,)"));
+    EXPECT_FALSE(Has(home.Sim({"--json", "show"}).out, R"({"stage":1,"dpi":1000,)"));
+
+    EXPECT_RUN_OK(home.Sim({"profile", "rename", "2", "Games", "at", "night"}));
+    const RunResult use = home.Sim({"--trace", "profile", "use", "2"});
+    EXPECT_RUN_OK(use);
+    EXPECT_FALSE(use.ErrLines("W 00 03").empty());
+    const RunResult after = home.Sim({"--json", "show"});
+    EXPECT_TRUE(Has(after.out, R"("profile":{"id":2,"name":"Games at night","active":true})")) << after.out;
+    EXPECT_TRUE(Has(after.out, R"({"stage":1,"dpi":1000,)")) << after.out;
+}
+
+TEST_F(CliRunTest, MacroIsBuiltAssignedAndUploadedBeforeTheButtonTable) {
+    const RunResult created = home.Sim({"--json", "macro", "create", "Greeting"});
+    EXPECT_RUN_OK(created);
+    EXPECT_TRUE(Has(created.out, R"({"id":1,"name":"Greeting"})")) << created.out;
+    EXPECT_RUN_OK(home.Sim({"macro", "add", "1", "key", "h", "delay", "50", "down", "shift", "up", "shift", "click", "left"}));
+    EXPECT_RUN_OK(home.Sim({"macro", "play", "1", "count", "3"}));
+    EXPECT_RUN_OK(home.Sim({"macro", "delay", "1", "fixed", "20"}));
+
+    const RunResult shown = home.Sim({"--json", "macro", "show", "1"});
+    EXPECT_TRUE(Has(shown.out, R"("play_type":0,"play_times":3,"delay_type":2,"delay_time":20)")) << shown.out;
+    // key h: press, 10 ms, release, 10 ms; the typed delay; shift down and up; a left click group.
+    EXPECT_TRUE(Has(shown.out, R"({"type":2,"kind":"key down","value":72,)")) << shown.out;
+    EXPECT_TRUE(Has(shown.out, R"({"type":1,"kind":"delay","value":50,)")) << shown.out;
+    EXPECT_TRUE(Has(shown.out, R"({"type":4,"kind":"button down","value":1,)")) << shown.out;
+
+    const RunResult assigned = home.Sim({"--trace", "macro", "assign", "1", "3"});
+    EXPECT_RUN_OK(assigned);
+    const std::string& err = assigned.err;
+    const std::size_t upload = err.find("W 00 08");
+    const std::size_t table = err.find("W 00 09");
+    ASSERT_NE(upload, std::string::npos) << err;
+    ASSERT_NE(table, std::string::npos) << err;
+    EXPECT_LT(upload, table);
+    EXPECT_TRUE(Has(home.Sim({"--json", "show"}).out, R"("function":"Greeting","type":4,"value":1)"));
+
+    // Both macro file forms round-trip.
+    const std::string one = home.File("one.xml");
+    const std::string all = home.File("all.xml");
+    EXPECT_RUN_OK(home.Sim({"macro", "export", "1", one}));
+    EXPECT_RUN_OK(home.Sim({"macro", "export-all", all}));
+    EXPECT_RUN_OK(home.Sim({"macro", "import", one}));
+    EXPECT_RUN_OK(home.Sim({"macro", "import-all", all}));
+    const RunResult list = home.Sim({"--json", "macro", "list"});
+    EXPECT_TRUE(Has(list.out, R"({"id":2,"name":"Greeting","stored_name":"Greeting","events":11,)")) << list.out;
+    EXPECT_TRUE(Has(list.out, R"({"id":3,"name":"Greeting","stored_name":"Greeting","events":11,)")) << list.out;
+
+    EXPECT_RUN_OK(home.Sim({"macro", "rename", "1", "Hello"}));
+    EXPECT_TRUE(Has(home.Sim({"show"}).out, "Hello")) << "the button's description follows the name";
+    EXPECT_RUN_OK(home.Sim({"macro", "delete", "3"}));
+    EXPECT_FALSE(Has(home.Sim({"--json", "macro", "list"}).out, R"("id":3)"));
+}
+
+TEST_F(CliRunTest, FirmwareImageIsFlashedWithProgressAndAssembledByTheMouse) {
+    std::string image(100, '\0');
+    for (std::size_t i = 0; i < image.size(); ++i) {
+        image[i] = static_cast<char>(i * 7);
+    }
+    const std::string file = home.File("fw.bin");
+    std::ofstream(file, std::ios::binary) << image;
+
+    const RunResult run = home.Sim({"--trace", "firmware", "flash", file});
+    EXPECT_RUN_OK(run);
+    // Not a terminal: one plain line per progress step, rising to 100.
+    std::vector<int> steps;
+    const std::regex step(R"((\d+)%)");
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, step) && line.find(": ") != std::string::npos) {
+            steps.push_back(std::stoi(match[1]));
+        }
+    }
+    ASSERT_FALSE(steps.empty()) << run.out;
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+    EXPECT_EQ(steps.back(), 100);
+    EXPECT_TRUE(Has(run.out, "written to the mouse")) << run.out;
+    EXPECT_TRUE(Has(run.out, "transfer complete, image matches")) << run.out;
+
+    // The data reports carry the image 16 bytes a block after a sequence number.
+    std::string sent;
+    for (const std::string& line : run.ErrLines("W 05 02")) {
+        const std::vector<int> report = TraceBytes(line);
+        if (report.size() < 64 || report[2] % 20 != 0 || report[2] == 0) {
+            continue;
+        }
+        for (int block = 0; block < report[2] / 20; ++block) {
+            for (int k = 0; k < 16; ++k) {
+                sent += static_cast<char>(report[4 + block * 20 + 2 + k]);
+            }
+        }
+    }
+    ASSERT_GE(sent.size(), image.size());
+    EXPECT_EQ(sent.substr(0, image.size()), image);
+}
+
+TEST_F(CliRunTest, ListAndInfoDescribeTheSimulatedMouse) {
+    const RunResult list = home.Sim({"--json", "list"});
+    EXPECT_RUN_OK(list);
+    EXPECT_TRUE(Has(list.out, R"("connection":"usb","online":true,"selected":true)")) << list.out;
+    const RunResult info = home.Sim({"info"});
+    EXPECT_RUN_OK(info);
+    EXPECT_TRUE(std::regex_search(info.out, std::regex(R"(Firmware\s+\d\.\d\d)"))) << info.out;
+    EXPECT_TRUE(Has(info.out, "Report rates")) << info.out;
+}
+
+TEST_F(CliRunTest, OtherModelsAreSimulatedByDefinitionName) {
+    const RunResult run = home.Run({"--simulate=basalt_c2", "--json", "info"});
+    EXPECT_RUN_OK(run);
+    EXPECT_TRUE(Has(run.out, R"("definition":"basalt_c2")")) << run.out;
+}
+
+TEST_F(CliRunTest, FactoryResetRestoresTheDefaults) {
+    EXPECT_RUN_OK(home.Sim({"dpi", "set", "1", "5000"}));
+    const RunResult reset = home.Sim({"--trace", "reset"});
+    EXPECT_RUN_OK(reset);
+    EXPECT_FALSE(reset.ErrLines("W 00 0F").empty()) << reset.err;
+    EXPECT_FALSE(Has(home.Sim({"--json", "show"}).out, R"({"stage":1,"dpi":5000,)"));
+}
+
+// The usage section of the README: every example line runs as shown.
+TEST_F(CliRunTest, ReadmeExamplesRun) {
+    const std::string readme = ReadText(std::filesystem::path(MOUSECFG_TEST_SOURCE_DIR) / "README.md");
+    const std::size_t section = readme.find("## Command line");
+    ASSERT_NE(section, std::string::npos);
+    const std::size_t end = readme.find("\n## ", section + 1);
+    std::istringstream lines(readme.substr(section, end == std::string::npos ? std::string::npos : end - section));
+    int examples = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("mousectl --simulate", 0) != 0) {
+            continue;
+        }
+        const std::string command = line.substr(0, line.find("  #"));
+        std::istringstream words(command.substr(std::string("mousectl ").size()));
+        std::vector<std::string> argv;
+        for (std::string word; words >> word;) {
+            argv.push_back(word == "work.xml" ? home.File("work.xml") : word);
+        }
+        const RunResult run = home.Run(argv);
+        EXPECT_EQ(run.status, 0) << command << "\n" << run.err;
+        ++examples;
+    }
+    EXPECT_GE(examples, 10);
+}
+
+} // namespace
