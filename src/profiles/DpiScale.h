@@ -8,7 +8,7 @@ struct DpiSliderConfig {
     std::string captionLow;
     std::string captionHigh;
     int positions = 0;
-    int offset = 0;       // added to the position the slider reports
+    int offset = 0; // added to the position the slider reports
 };
 
 // The snapped value: truncated to the sensor's step(s) and clamped to its range.

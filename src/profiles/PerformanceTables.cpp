@@ -12,8 +12,8 @@ constexpr std::size_t kBasicRateCount = 4;
 
 const std::vector<ReportRateItem>& AllReportRates() {
     static const std::vector<ReportRateItem> items = {
-        {"125Hz", 8, 0x0108F1},  {"250Hz", 4, 0xED6B00},   {"500Hz", 2, 0x4DF600},
-        {"1000Hz", 1, 0x20A3FF}, {"2000Hz", 16, 0xC9012B}, {"4000Hz", 32, 0xFFFF00},
+        {"125Hz", 8, 0x0108F1},   {"250Hz", 4, 0xED6B00},   {"500Hz", 2, 0x4DF600},
+        {"1000Hz", 1, 0x20A3FF},  {"2000Hz", 16, 0xC9012B}, {"4000Hz", 32, 0xFFFF00},
         {"8000Hz", 64, 0xFFFFFF},
     };
     return items;

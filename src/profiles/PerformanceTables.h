@@ -7,8 +7,8 @@
 
 struct ReportRateItem {
     const char* text;
-    int code;              // stored in "report_rate" and "report_rate_wireless"
-    std::uint32_t colour;  // marker colour, 0xRRGGBB
+    int code;             // stored in "report_rate" and "report_rate_wireless"
+    std::uint32_t colour; // marker colour, 0xRRGGBB
 };
 
 // All seven items in list order.

@@ -88,7 +88,8 @@ LightRecord ReadLightItem(const XmlCursor& xml) {
     return light;
 }
 
-bool ReadProfileFile(const std::string& path, int profile, bool hasLighting, ProfileFileData& data) {
+bool ReadProfileFile(const std::string& path, int profile, bool hasLighting,
+                     ProfileFileData& data) {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     if (error || size > kMaxProfileFileBytes) {
@@ -126,7 +127,8 @@ bool ReadProfileFile(const std::string& path, int profile, bool hasLighting, Pro
         xml.IntoElem();
         for (std::size_t i = 0; i < Xml::kDpiStages.size(); ++i) {
             if (xml.FindElem(Xml::kDpiStages[i])) {
-                data.dpiStages[i] = std::make_pair(xml.Attrib(Xml::kValue), xml.Attrib(Xml::kColor));
+                data.dpiStages[i] =
+                    std::make_pair(xml.Attrib(Xml::kValue), xml.Attrib(Xml::kColor));
             }
         }
         xml.OutOfElem();
@@ -143,7 +145,8 @@ bool ReadProfileFile(const std::string& path, int profile, bool hasLighting, Pro
     return true;
 }
 
-void ApplyProfileFile(ConfigStore& store, int profile, const std::string& name, const ProfileFileData& data) {
+void ApplyProfileFile(ConfigStore& store, int profile, const std::string& name,
+                      const ProfileFileData& data) {
     std::lock_guard<std::recursive_mutex> hold(store.Lock());
     SQLiteAutoTransaction transaction(&store.Database());
     store.RenameProfile(profile, name);
@@ -163,7 +166,8 @@ void ApplyProfileFile(ConfigStore& store, int profile, const std::string& name, 
             row.direction = item.direction;
             row.colorful = item.colorful;
             row.colorindex = item.colorindex;
-            std::copy(std::begin(item.color_value), std::end(item.color_value), std::begin(row.color_value));
+            std::copy(std::begin(item.color_value), std::end(item.color_value),
+                      std::begin(row.color_value));
             store.UpdateLight(item.mode, row);
         }
     }
@@ -174,8 +178,10 @@ void ApplyProfileFile(ConfigStore& store, int profile, const std::string& name, 
         for (std::size_t i = 0; i < data.dpiStages.size(); ++i) {
             if (data.dpiStages[i]) {
                 const int stage = static_cast<int>(i);
-                store.SetConfigValue(profile, ConfigKey::DpiValueKey(stage), data.dpiStages[i]->first);
-                store.SetConfigValue(profile, ConfigKey::DpiColourKey(stage), data.dpiStages[i]->second);
+                store.SetConfigValue(profile, ConfigKey::DpiValueKey(stage),
+                                     data.dpiStages[i]->first);
+                store.SetConfigValue(profile, ConfigKey::DpiColourKey(stage),
+                                     data.dpiStages[i]->second);
             }
         }
     }
@@ -247,7 +253,8 @@ bool ExportProfileFile(const std::string& path, int profileId, ConfigStore& stor
             SetNumber(item, "colorful", light.colorful);
             SetNumber(item, "colorindex", light.colorindex);
             for (int i = 0; i < 7; ++i) {
-                SetNumber(item, ("color_value" + std::to_string(i + 1)).c_str(), light.color_value[i]);
+                SetNumber(item, ("color_value" + std::to_string(i + 1)).c_str(),
+                          light.color_value[i]);
             }
         }
     }
@@ -259,13 +266,17 @@ bool ExportProfileFile(const std::string& path, int profileId, ConfigStore& stor
     for (std::size_t i = 0; i < Xml::kDpiStages.size(); ++i) {
         const int stage = static_cast<int>(i);
         pugi::xml_node node = dpi.append_child(Xml::kDpiStages[i]);
-        node.append_attribute(Xml::kValue).set_value(ConfigText(store, current, ConfigKey::DpiValueKey(stage)).c_str());
-        node.append_attribute(Xml::kColor).set_value(ConfigText(store, current, ConfigKey::DpiColourKey(stage)).c_str());
+        node.append_attribute(Xml::kValue)
+            .set_value(ConfigText(store, current, ConfigKey::DpiValueKey(stage)).c_str());
+        node.append_attribute(Xml::kColor)
+            .set_value(ConfigText(store, current, ConfigKey::DpiColourKey(stage)).c_str());
     }
 
     pugi::xml_node mouse = info.append_child(Xml::kMouse);
     for (const char* key : Xml::kMouseValues) {
-        mouse.append_child(key).append_attribute(Xml::kValue).set_value(ConfigText(store, current, key).c_str());
+        mouse.append_child(key)
+            .append_attribute(Xml::kValue)
+            .set_value(ConfigText(store, current, key).c_str());
     }
 
     std::ostringstream body;

@@ -20,6 +20,7 @@ bool ImportProfileFile(const std::string& path, ConfigStore& store, DeviceMainDe
                        bool hasLighting, ProfileView& view);
 
 // Writes the key rows of `profileId` and the lighting, DPI and performance values of the current
-// profile, named with the current profile's shown name. False (and no file) when it cannot be saved.
+// profile, named with the current profile's shown name. False (and no file) when it cannot be
+// saved.
 bool ExportProfileFile(const std::string& path, int profileId, ConfigStore& store,
                        const DeviceMainDef& state, bool hasLighting);

@@ -18,24 +18,16 @@ struct ProfileWord {
 
 // Profile words that may begin a stored name, compared in this order on that many characters.
 constexpr ProfileWord kLocalizedProfilePrefix[] = {
-    {"Profile", 7},
-    {"配置", 2},
-    {"لتكوين", 6},
-    {"Konfiguration", 13},
-    {"Configuración", 13},
-    {"Configuration", 13},
-    {"Configurazione", 14},
-    {"構成", 2},
-    {"Конфигурация", 12},
-    {"Konfigurasi", 11},
-    {"Конфігурація", 12},
-    {"Cấu hình", 8},
+    {"Profile", 7},        {"配置", 2},           {"لتكوين", 6},          {"Konfiguration", 13},
+    {"Configuración", 13}, {"Configuration", 13}, {"Configurazione", 14}, {"構成", 2},
+    {"Конфигурация", 12},  {"Konfigurasi", 11},   {"Конфігурація", 12},   {"Cấu hình", 8},
     {"Configuração", 12},
 };
 // The profile list replaces only the first two words.
 constexpr std::size_t kListWordCount = 2;
 
-std::string ReplaceLeadingWord(const std::string& name, const std::string& word, std::size_t wordCount) {
+std::string ReplaceLeadingWord(const std::string& name, const std::string& word,
+                               std::size_t wordCount) {
     for (std::size_t i = 0; i < wordCount; ++i) {
         const ProfileWord& entry = kLocalizedProfilePrefix[i];
         if (utf8::Left(name, entry.characters) == entry.word) {

@@ -54,7 +54,8 @@ bool WriteEntry(unzFile archive, const fs::path& target, std::uint64_t maxBytes,
     }
     std::error_code ignored;
     fs::remove(target, ignored);
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         unzCloseCurrentFile(archive);
         return false;
@@ -63,7 +64,8 @@ bool WriteEntry(unzFile archive, const fs::path& target, std::uint64_t maxBytes,
     std::uint64_t written = 0;
     bool ok = true;
     while (true) {
-        const int count = unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(buffer.size()));
+        const int count =
+            unzReadCurrentFile(archive, buffer.data(), static_cast<unsigned>(buffer.size()));
         if (count == 0) {
             break;
         }
@@ -155,7 +157,8 @@ bool ExtractArchive(const std::string& archivePath, const std::string& folder,
                                     nullptr, 0) != UNZ_OK) {
             continue;
         }
-        const std::string name(nameBuffer.data(), std::min<std::size_t>(info.size_filename, kMaxNameBytes));
+        const std::string name(nameBuffer.data(),
+                               std::min<std::size_t>(info.size_filename, kMaxNameBytes));
         if (info.size_filename > kMaxNameBytes || !IsSafeEntryName(name)) {
             DebugLog(2, "unzip: entry skipped: %s", name.c_str());
             continue;

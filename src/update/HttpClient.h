@@ -13,8 +13,8 @@ inline constexpr std::size_t kBlockSize = 10240;
 
 // Results of FetchText and DownloadFile.
 inline constexpr int kDone = 1;
-inline constexpr int kFailed = -1;   // the address did not open, a non-2xx status, a read failed
-inline constexpr int kNoHandle = 0;  // no HTTP handle could be made
+inline constexpr int kFailed = -1;  // the address did not open, a non-2xx status, a read failed
+inline constexpr int kNoHandle = 0; // no HTTP handle could be made
 
 // Limits that keep a hostile server from filling memory or the disk.
 inline constexpr std::size_t kMaxTextBytes = 1u << 20;

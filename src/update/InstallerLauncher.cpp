@@ -12,7 +12,7 @@
 extern char** environ;
 
 bool ProcessInstallerLauncher::Launch(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return false;
     }

@@ -80,7 +80,8 @@ bool ParsePublicKey(const std::string& text, PublicKey& key) {
         }
     }
     std::array<unsigned char, kKeyBlobBytes> blob{};
-    if (line.empty() || !DecodeExact(line, blob.data(), blob.size()) || blob[0] != 'E' || blob[1] != 'd') {
+    if (line.empty() || !DecodeExact(line, blob.data(), blob.size()) || blob[0] != 'E' ||
+        blob[1] != 'd') {
         return false;
     }
     std::memcpy(key.keyId.data(), blob.data() + kAlgorithmBytes, kKeyIdBytes);
@@ -98,7 +99,8 @@ struct Signature {
 
 bool ParseSignature(const std::string& text, Signature& sig) {
     const std::vector<std::string> lines = Lines(text);
-    if (lines.size() < 4 || !StartsWith(lines[0], kUntrustedPrefix) || !StartsWith(lines[2], kTrustedPrefix)) {
+    if (lines.size() < 4 || !StartsWith(lines[0], kUntrustedPrefix) ||
+        !StartsWith(lines[2], kTrustedPrefix)) {
         return false;
     }
     std::array<unsigned char, kSignatureBlobBytes> blob{};
@@ -139,7 +141,8 @@ bool SignedMessage(const std::string& path, bool prehashed, std::vector<unsigned
                 if (message.size() + count > kMaxPlainSignedBytes) {
                     return false;
                 }
-                message.insert(message.end(), buffer.begin(), buffer.begin() + static_cast<long>(count));
+                message.insert(message.end(), buffer.begin(),
+                               buffer.begin() + static_cast<long>(count));
             }
         }
         if (count < buffer.size()) {
@@ -184,13 +187,15 @@ SignatureResult VerifyFileSignature(const std::string& filePath, const std::stri
     if (!SignedMessage(filePath, sig.prehashed, message)) {
         return SignatureResult::kUnreadableFile;
     }
-    if (crypto_sign_verify_detached(sig.signature.data(), message.data(), message.size(), key.key.data()) != 0) {
+    if (crypto_sign_verify_detached(sig.signature.data(), message.data(), message.size(),
+                                    key.key.data()) != 0) {
         return SignatureResult::kInvalid;
     }
     // The global signature binds the trusted comment to the file signature.
     std::vector<unsigned char> global(sig.signature.begin(), sig.signature.end());
     global.insert(global.end(), sig.trustedComment.begin(), sig.trustedComment.end());
-    if (crypto_sign_verify_detached(sig.globalSignature.data(), global.data(), global.size(), key.key.data()) != 0) {
+    if (crypto_sign_verify_detached(sig.globalSignature.data(), global.data(), global.size(),
+                                    key.key.data()) != 0) {
         return SignatureResult::kInvalid;
     }
     return SignatureResult::kValid;

@@ -7,13 +7,13 @@
 
 enum class SignatureResult {
     kValid,
-    kNoKey,             // no public key configured
-    kBadKey,            // the configured key is not a minisign Ed25519 public key
-    kNoSignature,       // the signature file could not be fetched or is empty
-    kMalformed,         // the signature file is not in minisign format
-    kWrongKey,          // signed with another key (key ids differ)
-    kUnreadableFile,    // the signed file cannot be read
-    kInvalid,           // the signature or the trusted-comment signature does not match
+    kNoKey,          // no public key configured
+    kBadKey,         // the configured key is not a minisign Ed25519 public key
+    kNoSignature,    // the signature file could not be fetched or is empty
+    kMalformed,      // the signature file is not in minisign format
+    kWrongKey,       // signed with another key (key ids differ)
+    kUnreadableFile, // the signed file cannot be read
+    kInvalid,        // the signature or the trusted-comment signature does not match
 };
 
 // The key may be given as the base64 line alone or as a whole minisign public-key file.

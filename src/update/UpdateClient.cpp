@@ -94,19 +94,33 @@ std::string NoKeyReason() {
 
 } // namespace
 
-std::string SoftwareVersionUrl(const std::string& upgradeUrl) { return upgradeUrl + "version"; }
-std::string FirmwareVersionUrl(const std::string& firmwareUrl) { return firmwareUrl + "/mouse/version"; }
-std::string SoftwarePackageName(const std::string& version) { return WithVersion(kSoftwarePackageFormat, version); }
+std::string SoftwareVersionUrl(const std::string& upgradeUrl) {
+    return upgradeUrl + "version";
+}
+std::string FirmwareVersionUrl(const std::string& firmwareUrl) {
+    return firmwareUrl + "/mouse/version";
+}
+std::string SoftwarePackageName(const std::string& version) {
+    return WithVersion(kSoftwarePackageFormat, version);
+}
 std::string SoftwarePackageUrl(const std::string& upgradeUrl, const std::string& version) {
     return upgradeUrl + "//" + SoftwarePackageName(version);
 }
-std::string InstallerFileName(const std::string& version) { return WithVersion(kInstallerNameFormat, version); }
-std::string FirmwarePackageName(const std::string& version) { return WithVersion(kFirmwarePackageFormat, version); }
+std::string InstallerFileName(const std::string& version) {
+    return WithVersion(kInstallerNameFormat, version);
+}
+std::string FirmwarePackageName(const std::string& version) {
+    return WithVersion(kFirmwarePackageFormat, version);
+}
 std::string FirmwarePackageUrl(const std::string& firmwareUrl, const std::string& version) {
     return firmwareUrl + "//mouse//" + FirmwarePackageName(version);
 }
-std::string FirmwareImageName(const std::string& version) { return WithVersion(kFirmwareImageFormat, version); }
-std::string SignatureUrl(const std::string& packageUrl) { return packageUrl + kSignatureSuffix; }
+std::string FirmwareImageName(const std::string& version) {
+    return WithVersion(kFirmwareImageFormat, version);
+}
+std::string SignatureUrl(const std::string& packageUrl) {
+    return packageUrl + kSignatureSuffix;
+}
 
 std::string UpdateTempDir(const std::string& userDataDir) {
     std::string dir = userDataDir;
@@ -123,12 +137,15 @@ std::string FirmwareVersionLabel(const std::string& version) {
 }
 
 std::string UpdatePromptText(UpdateKind kind, const std::string& newestVersion) {
-    const std::string version = kind == UpdateKind::kFirmware ? FirmwareVersionLabel(newestVersion) : newestVersion;
-    return LanguageText(UpdateText::kNewVersion) + ":V" + version + ", " + LanguageText(UpdateText::kUpdateQuestion);
+    const std::string version =
+        kind == UpdateKind::kFirmware ? FirmwareVersionLabel(newestVersion) : newestVersion;
+    return LanguageText(UpdateText::kNewVersion) + ":V" + version + ", " +
+           LanguageText(UpdateText::kUpdateQuestion);
 }
 
 int UpdatePromptCaption(UpdateKind kind) {
-    return kind == UpdateKind::kFirmware ? UpdateText::kFirmwareCaption : UpdateText::kSoftwareCaption;
+    return kind == UpdateKind::kFirmware ? UpdateText::kFirmwareCaption
+                                         : UpdateText::kSoftwareCaption;
 }
 
 std::string ProgressLine(int textNumber, int percent) {
@@ -175,7 +192,8 @@ bool CheckFirmwareUpdate(const UpdateSettings& settings, const std::string& mous
     const int verdict = CompareVersions(mouseFirmwareVersion, newest);
     if (verdict == kVersionNewer || verdict == kVersionShapeDiffers) {
         state.firmwareState = 1;
-        view.SetFirmwareStatus(LanguageText(UpdateText::kNewVersion) + ": V" + FirmwareVersionLabel(newest));
+        view.SetFirmwareStatus(LanguageText(UpdateText::kNewVersion) + ": V" +
+                               FirmwareVersionLabel(newest));
         view.EnableFirmwareButton(true);
         view.NotifyUpdateAvailable(UpdateKind::kFirmware);
     } else {
@@ -208,8 +226,8 @@ UpdateOutcome DownloadSoftwareUpdate(const UpdateSettings& settings, const Devic
     RemoveFile(packagePath);
     // An installer left by an earlier run must never stand in for this package's one.
     RemoveFile(installerPath);
-    const int downloaded =
-        http::DownloadFile(url, packagePath, [&view](int percent) { view.ShowDownloadProgress(percent); });
+    const int downloaded = http::DownloadFile(
+        url, packagePath, [&view](int percent) { view.ShowDownloadProgress(percent); });
     if (downloaded != http::kDone || !FileExists(packagePath)) {
         view.ShowCannotInstall(UpdateKind::kSoftware, "The package could not be downloaded.");
         return UpdateOutcome::kDownloadFailed;
@@ -245,7 +263,8 @@ UpdateOutcome DownloadFirmwareUpdate(const UpdateSettings& settings, const Devic
         return UpdateOutcome::kNoKey;
     }
     if (settings.userDataDir.empty()) {
-        return UpdateOutcome::kDownloadFailed; // never clear a "temp" folder of the working directory
+        return UpdateOutcome::kDownloadFailed; // never clear a "temp" folder of the working
+                                               // directory
     }
     const std::string version = state.NewestFirmwareVersion();
     const std::string name = FirmwarePackageName(version);
@@ -257,8 +276,8 @@ UpdateOutcome DownloadFirmwareUpdate(const UpdateSettings& settings, const Devic
     std::error_code error;
     fs::remove_all(tempDir, error);
     fs::create_directories(tempDir, error);
-    const int downloaded =
-        http::DownloadFile(url, packagePath, [&view](int percent) { view.ShowDownloadProgress(percent); });
+    const int downloaded = http::DownloadFile(
+        url, packagePath, [&view](int percent) { view.ShowDownloadProgress(percent); });
     if (downloaded != http::kDone || !FileExists(packagePath)) {
         return UpdateOutcome::kDownloadFailed;
     }
@@ -278,8 +297,10 @@ UpdateOutcome DownloadFirmwareUpdate(const UpdateSettings& settings, const Devic
         return UpdateOutcome::kMissingFile;
     }
     view.ShowFirmwareProgress(UpdateText::kPreparing, kProgressWriting);
-    const bool written = writeFirmware &&
-        writeFirmware(image, [&view](int textNumber, int percent) { view.ShowFirmwareProgress(textNumber, percent); });
+    const bool written =
+        writeFirmware && writeFirmware(image, [&view](int textNumber, int percent) {
+            view.ShowFirmwareProgress(textNumber, percent);
+        });
     RemoveFile(imagePath);
     view.ShowFirmwareProgress(UpdateText::kFinished, kProgressFinished);
     return written ? UpdateOutcome::kDone : UpdateOutcome::kWriteFailed;

@@ -61,14 +61,14 @@ bool CheckFirmwareUpdate(const UpdateSettings& settings, const std::string& mous
                          DeviceMainDef& state, UpdateView& view);
 
 enum class UpdateOutcome {
-    kDone,              // installer started / image handed to the firmware write
-    kNoKey,             // no signing key configured: nothing downloaded
+    kDone,  // installer started / image handed to the firmware write
+    kNoKey, // no signing key configured: nothing downloaded
     kDownloadFailed,
     kSignatureRejected,
-    kNotUnpacked,       // the package could not be opened as an archive
-    kMissingFile,       // the archive lacks the installer or image (or it is empty or too big)
-    kNotStarted,        // the installer could not be started
-    kWriteFailed,       // the firmware write reported failure
+    kNotUnpacked, // the package could not be opened as an archive
+    kMissingFile, // the archive lacks the installer or image (or it is empty or too big)
+    kNotStarted,  // the installer could not be started
+    kWriteFailed, // the firmware write reported failure
 };
 
 // Task 26: downloads, verifies and unpacks the software package, starts the installer and ends

@@ -12,8 +12,8 @@ using namespace profiletest;
 namespace {
 
 constexpr const char* kNineValues[] = {"button_respondtime", "report_rate", "sensor_flag",
-                                       "liftoff_height", "scroll_flag", "e-sports_flag",
-                                       "sleep_light", "move_wakeup", "move_closelight"};
+                                       "liftoff_height",     "scroll_flag", "e-sports_flag",
+                                       "sleep_light",        "move_wakeup", "move_closelight"};
 
 class ProfileFileTest : public ProfilesTest {
 protected:
@@ -120,7 +120,8 @@ TEST_F(ProfileFileTest, ExportThenImportReproducesTheProfile) {
     EXPECT_EQ(to.direction, 1);
     EXPECT_EQ(to.colorful, 1);
     EXPECT_EQ(to.colorindex, 5);
-    EXPECT_TRUE(std::equal(std::begin(to.color_value), std::end(to.color_value), std::begin(from.color_value)));
+    EXPECT_TRUE(std::equal(std::begin(to.color_value), std::end(to.color_value),
+                           std::begin(from.color_value)));
     EXPECT_EQ(to.name, "light 2");
 
     std::vector<std::string> keys = {"dpi_flag", "dpi_index", "dpi_count"};
@@ -161,16 +162,16 @@ TEST_F(ProfileFileTest, ExportWritesTheElementsInTheirFixedOrder) {
     for (const pugi::xml_attribute a : info.child("keyitems").child("item").attributes()) {
         attributes.push_back(a.name());
     }
-    EXPECT_EQ(attributes, (std::vector<std::string>{"key_code", "macro_type", "macro_value", "macro_value2",
-                                                    "macro_value3", "macro_desc"}));
+    EXPECT_EQ(attributes, (std::vector<std::string>{"key_code", "macro_type", "macro_value",
+                                                    "macro_value2", "macro_value3", "macro_desc"}));
     attributes.clear();
     for (const pugi::xml_attribute a : info.child("Lightitems").child("item").attributes()) {
         attributes.push_back(a.name());
     }
-    EXPECT_EQ(attributes, (std::vector<std::string>{"light_mode", "brightness", "speed", "direction", "colorful",
-                                                    "colorindex", "color_value1", "color_value2", "color_value3",
-                                                    "color_value4", "color_value5", "color_value6",
-                                                    "color_value7"}));
+    EXPECT_EQ(attributes, (std::vector<std::string>{
+                              "light_mode", "brightness", "speed", "direction", "colorful",
+                              "colorindex", "color_value1", "color_value2", "color_value3",
+                              "color_value4", "color_value5", "color_value6", "color_value7"}));
     EXPECT_STREQ(info.child("Lightitems").attribute("lightmode").value(), "2");
 
     std::vector<std::string> dpi;
@@ -181,9 +182,9 @@ TEST_F(ProfileFileTest, ExportWritesTheElementsInTheirFixedOrder) {
         dpi.push_back(std::string(stage.name()) + "=" + stage.attribute("value").value() + "/" +
                       stage.attribute("color").value());
     }
-    EXPECT_EQ(dpi, (std::vector<std::string>{"dpi_flag=4", "dpi_index=3", "dpi_count=4", "DPI1=500/1000",
-                                             "DPI2=600/1001", "DPI3=700/1002", "DPI4=800/1003",
-                                             "DPI5=900/1004", "DPI6=1000/1005"}));
+    EXPECT_EQ(dpi, (std::vector<std::string>{"dpi_flag=4", "dpi_index=3", "dpi_count=4",
+                                             "DPI1=500/1000", "DPI2=600/1001", "DPI3=700/1002",
+                                             "DPI4=800/1003", "DPI5=900/1004", "DPI6=1000/1005"}));
     std::vector<std::string> mouse;
     for (const pugi::xml_node child : info.child("Mouse").children()) {
         mouse.push_back(child.name());
@@ -216,7 +217,10 @@ TEST_F(ProfileFileTest, ImportRenamesFromTheFileName) {
         const char* file;
         const char* name;
     };
-    const Case cases[] = {{"Work.xml", "Work"}, {"a.xm", ""}, {"xml", ""}, {"配置文件.xml", "配置文件"},
+    const Case cases[] = {{"Work.xml", "Work"},
+                          {"a.xm", ""},
+                          {"xml", ""},
+                          {"配置文件.xml", "配置文件"},
                           {"Mine.XML", "Mine"}};
     for (const Case& c : cases) {
         ASSERT_TRUE(Import(Write(c.file, "<profile><profileinfo/></profile>"))) << c.file;
@@ -232,7 +236,8 @@ TEST_F(ProfileFileTest, ImportWithoutKeyItemsRemovesEveryKeyAssignment) {
 }
 
 TEST_F(ProfileFileTest, MissingDpiAttributesStoreEmptyTextAndMissingStagesKeepTheirValues) {
-    ASSERT_TRUE(Import(Write("dpi.xml", R"(<profile><profileinfo><Mouse_DPI dpi_index="1" dpi_count="2">
+    ASSERT_TRUE(
+        Import(Write("dpi.xml", R"(<profile><profileinfo><Mouse_DPI dpi_index="1" dpi_count="2">
         <DPI2 value="1234" color="99"/></Mouse_DPI></profileinfo></profile>)")));
     EXPECT_EQ(Config(1, "dpi_flag"), "");
     EXPECT_EQ(Config(1, "dpi_index"), "1");
@@ -285,10 +290,12 @@ TEST_F(ProfileFileTest, BadFilesChangeNothing) {
 }
 
 TEST_F(ProfileFileTest, DeclaredEntitiesAreNotExpanded) {
-    ASSERT_TRUE(Import(Write("entities.xml",
-        "<!DOCTYPE profile [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
-        "<profile><profileinfo><keyitems><item key_code=\"1\" macro_value=\"5\" macro_desc=\"&b;\"/>"
-        "</keyitems></profileinfo></profile>")));
+    ASSERT_TRUE(
+        Import(Write("entities.xml",
+                     "<!DOCTYPE profile [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
+                     "<profile><profileinfo><keyitems><item key_code=\"1\" macro_value=\"5\" "
+                     "macro_desc=\"&b;\"/>"
+                     "</keyitems></profileinfo></profile>")));
     const std::vector<KeyMacroRecord> keys = Keys(1);
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].macro_desc, "&b;");

@@ -20,13 +20,21 @@ TEST_F(ProfilesTest, ANewDatabaseGetsFourNamedProfilesWithFactoryValuesAndProfil
         EXPECT_EQ(profiles[n - 1].name, "Profile " + std::to_string(n));
         EXPECT_EQ(profiles[n - 1].status, n == 1 ? 1 : 0);
         const std::map<std::string, std::string> expected = {
-            {"dpi_index", "2"}, {"dpi_flag", "5"}, {"dpi_count", "5"},
-            {"dpi_group0_value", "400"}, {"dpi_group5_value", "12000"},
-            {"dpi_group0_rgb", "255"}, {"dpi_group3_rgb", "33023"},
-            {"report_rate", "8"}, {"report_rate_wireless", "1"}, // only report_rate is restored
-            {"sleep_light", "60"}, {"move_wakeup", "0"}, {"move_closelight", "0"},
-            {"liftoff_height", "2"}, {"button_respondtime", "12"},
-            {"dpi_group6_value", "26000"},                      // stage 6 is not in the definition
+            {"dpi_index", "2"},
+            {"dpi_flag", "5"},
+            {"dpi_count", "5"},
+            {"dpi_group0_value", "400"},
+            {"dpi_group5_value", "12000"},
+            {"dpi_group0_rgb", "255"},
+            {"dpi_group3_rgb", "33023"},
+            {"report_rate", "8"},
+            {"report_rate_wireless", "1"}, // only report_rate is restored
+            {"sleep_light", "60"},
+            {"move_wakeup", "0"},
+            {"move_closelight", "0"},
+            {"liftoff_height", "2"},
+            {"button_respondtime", "12"},
+            {"dpi_group6_value", "26000"}, // stage 6 is not in the definition
         };
         for (const auto& [key, value] : expected) {
             EXPECT_EQ(Config(n, key), value) << "profile " << n << " " << key;
@@ -82,9 +90,10 @@ TEST_F(ProfilesTest, SelectProfileMakesItCurrentActiveAndShown) {
 }
 
 TEST(ProfileNames, EveryProfileWordIsReplacedOnTheButton) {
-    const char* words[] = {"Profile", "配置", "لتكوين", "Konfiguration", "Configuración", "Configuration",
-                           "Configurazione", "構成", "Конфигурация", "Konfigurasi", "Конфігурація",
-                           "Cấu hình", "Configuração"};
+    const char* words[] = {"Profile",       "配置",          "لتكوين",         "Konfiguration",
+                           "Configuración", "Configuration", "Configurazione", "構成",
+                           "Конфигурация",  "Konfigurasi",   "Конфігурація",   "Cấu hình",
+                           "Configuração"};
     for (const char* word : words) {
         EXPECT_EQ(LocalizedProfileName(std::string(word) + " 3", "W"), "W  3") << word;
         EXPECT_EQ(LocalizedProfileName(word, "W"), "W ") << word;

@@ -28,7 +28,8 @@ TEST_F(StageCountTest, FewerStagesMoveTheActiveStageInside) {
 }
 
 TEST_F(StageCountTest, RestoresTouchOnlyTheirOwnKeys) {
-    for (const char* key : {"dpi_index", "dpi_group0_value", "report_rate", "report_rate_wireless", "sleep_light"}) {
+    for (const char* key :
+         {"dpi_index", "dpi_group0_value", "report_rate", "report_rate_wireless", "sleep_light"}) {
         store_.SetConfigValue(2, key, "7");
     }
     ASSERT_TRUE(RestoreDpiDefaults(store_, 2, definition_));

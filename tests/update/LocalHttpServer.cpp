@@ -122,7 +122,8 @@ void LocalHttpServer::Answer(int fd) {
             file = found->second;
         }
     }
-    std::string head = "HTTP/1.1 " + std::to_string(file.status) + " Status\r\nConnection: close\r\n";
+    std::string head =
+        "HTTP/1.1 " + std::to_string(file.status) + " Status\r\nConnection: close\r\n";
     if (file.chunked) {
         head += "Transfer-Encoding: chunked\r\n\r\n";
         if (!SendAll(fd, head)) {

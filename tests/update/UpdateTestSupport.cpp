@@ -89,7 +89,8 @@ std::string Sign(const SigningKey& key, const std::string& content, bool prehash
         message = hash;
     }
     std::vector<unsigned char> signature(crypto_sign_BYTES);
-    crypto_sign_detached(signature.data(), nullptr, message.data(), message.size(), key.secretKey.data());
+    crypto_sign_detached(signature.data(), nullptr, message.data(), message.size(),
+                         key.secretKey.data());
     std::vector<unsigned char> blob = {'E', static_cast<unsigned char>(prehashed ? 'D' : 'd')};
     blob.insert(blob.end(), key.keyId.begin(), key.keyId.end());
     blob.insert(blob.end(), signature.begin(), signature.end());
@@ -97,7 +98,8 @@ std::string Sign(const SigningKey& key, const std::string& content, bool prehash
     std::vector<unsigned char> global(signature.begin(), signature.end());
     global.insert(global.end(), trustedComment.begin(), trustedComment.end());
     std::vector<unsigned char> globalSignature(crypto_sign_BYTES);
-    crypto_sign_detached(globalSignature.data(), nullptr, global.data(), global.size(), key.secretKey.data());
+    crypto_sign_detached(globalSignature.data(), nullptr, global.data(), global.size(),
+                         key.secretKey.data());
 
     return "untrusted comment: signature from test key\n" + Base64(blob.data(), blob.size()) +
            "\ntrusted comment: " + trustedComment + "\n" +

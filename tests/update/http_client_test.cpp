@@ -15,8 +15,9 @@ protected:
 
     std::vector<int> Download(const std::string& path, int expectedResult = http::kDone) {
         std::vector<int> seen;
-        EXPECT_EQ(http::DownloadFile(server.Base() + path, target, [&seen](int p) { seen.push_back(p); }),
-                  expectedResult);
+        EXPECT_EQ(
+            http::DownloadFile(server.Base() + path, target, [&seen](int p) { seen.push_back(p); }),
+            expectedResult);
         return seen;
     }
 
@@ -117,7 +118,8 @@ TEST_F(HttpClientTest, DownloadRefusesAPackageAboveTheLimit) {
     server.Serve("/huge", {200, std::string(30000, 'h'), false});
     server.Serve("/huge-chunked", {200, std::string(30000, 'h'), true});
     for (const char* path : {"/huge", "/huge-chunked"}) {
-        EXPECT_EQ(http::DownloadFile(server.Base() + path, target, nullptr, 20000), http::kFailed) << path;
+        EXPECT_EQ(http::DownloadFile(server.Base() + path, target, nullptr, 20000), http::kFailed)
+            << path;
     }
 }
 

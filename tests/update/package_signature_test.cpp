@@ -14,29 +14,38 @@ protected:
 };
 
 TEST_F(PackageSignatureTest, AcceptsBothSignatureFormsFromTheConfiguredKey) {
-    EXPECT_EQ(VerifyFileSignature(path, Sign(key, content, false), key.publicKeyText), SignatureResult::kValid);
-    EXPECT_EQ(VerifyFileSignature(path, Sign(key, content, true), key.publicKeyText), SignatureResult::kValid);
+    EXPECT_EQ(VerifyFileSignature(path, Sign(key, content, false), key.publicKeyText),
+              SignatureResult::kValid);
+    EXPECT_EQ(VerifyFileSignature(path, Sign(key, content, true), key.publicKeyText),
+              SignatureResult::kValid);
     // A whole public-key file is accepted as well as its key line.
-    const std::string keyFile = "untrusted comment: minisign public key\n" + key.publicKeyText + "\n";
-    EXPECT_EQ(VerifyFileSignature(path, Sign(key, content, true), keyFile), SignatureResult::kValid);
+    const std::string keyFile =
+        "untrusted comment: minisign public key\n" + key.publicKeyText + "\n";
+    EXPECT_EQ(VerifyFileSignature(path, Sign(key, content, true), keyFile),
+              SignatureResult::kValid);
 }
 
 TEST_F(PackageSignatureTest, RejectsChangedFilesCommentsAndOtherKeys) {
     const std::string signature = Sign(key, content, true);
     const std::string changed = folder.Write("changed.zip", content + "x");
-    EXPECT_EQ(VerifyFileSignature(changed, signature, key.publicKeyText), SignatureResult::kInvalid);
-    EXPECT_EQ(VerifyFileSignature(changed, Sign(key, content, false), key.publicKeyText), SignatureResult::kInvalid);
+    EXPECT_EQ(VerifyFileSignature(changed, signature, key.publicKeyText),
+              SignatureResult::kInvalid);
+    EXPECT_EQ(VerifyFileSignature(changed, Sign(key, content, false), key.publicKeyText),
+              SignatureResult::kInvalid);
 
     std::string otherComment = signature;
     otherComment.replace(otherComment.find("timestamp:1"), 11, "timestamp:2");
-    EXPECT_EQ(VerifyFileSignature(path, otherComment, key.publicKeyText), SignatureResult::kInvalid);
+    EXPECT_EQ(VerifyFileSignature(path, otherComment, key.publicKeyText),
+              SignatureResult::kInvalid);
 
     const SigningKey other = MakeSigningKey();
-    EXPECT_EQ(VerifyFileSignature(path, Sign(other, content), key.publicKeyText), SignatureResult::kWrongKey);
+    EXPECT_EQ(VerifyFileSignature(path, Sign(other, content), key.publicKeyText),
+              SignatureResult::kWrongKey);
     // Same key id, different key: the signature itself fails.
     SigningKey impostor = MakeSigningKey();
     impostor.keyId = key.keyId;
-    EXPECT_EQ(VerifyFileSignature(path, Sign(impostor, content), key.publicKeyText), SignatureResult::kInvalid);
+    EXPECT_EQ(VerifyFileSignature(path, Sign(impostor, content), key.publicKeyText),
+              SignatureResult::kInvalid);
 }
 
 TEST_F(PackageSignatureTest, MissingOrBrokenInputsAreRefused) {
@@ -45,7 +54,8 @@ TEST_F(PackageSignatureTest, MissingOrBrokenInputsAreRefused) {
     EXPECT_EQ(VerifyFileSignature(path, signature, " \n"), SignatureResult::kNoKey);
     EXPECT_EQ(VerifyFileSignature(path, signature, "not base64!"), SignatureResult::kBadKey);
     EXPECT_EQ(VerifyFileSignature(path, "", key.publicKeyText), SignatureResult::kNoSignature);
-    EXPECT_EQ(VerifyFileSignature(path, "<html>404</html>", key.publicKeyText), SignatureResult::kMalformed);
+    EXPECT_EQ(VerifyFileSignature(path, "<html>404</html>", key.publicKeyText),
+              SignatureResult::kMalformed);
     std::string truncated = signature.substr(0, signature.rfind("trusted comment"));
     EXPECT_EQ(VerifyFileSignature(path, truncated, key.publicKeyText), SignatureResult::kMalformed);
     EXPECT_EQ(VerifyFileSignature(folder.Path() + "missing.zip", signature, key.publicKeyText),

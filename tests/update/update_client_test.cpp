@@ -18,11 +18,26 @@ namespace {
 
 class RecordingUpdateView : public UpdateView {
 public:
-    void SetSoftwareStatus(const std::string& text) override { softwareStatus = text; ++calls; }
-    void EnableSoftwareButton(bool enabled) override { softwareButton = enabled; ++calls; }
-    void SetFirmwareStatus(const std::string& text) override { firmwareStatus = text; ++calls; }
-    void EnableFirmwareButton(bool enabled) override { firmwareButton = enabled; ++calls; }
-    void NotifyUpdateAvailable(UpdateKind kind) override { notices.push_back(kind); ++calls; }
+    void SetSoftwareStatus(const std::string& text) override {
+        softwareStatus = text;
+        ++calls;
+    }
+    void EnableSoftwareButton(bool enabled) override {
+        softwareButton = enabled;
+        ++calls;
+    }
+    void SetFirmwareStatus(const std::string& text) override {
+        firmwareStatus = text;
+        ++calls;
+    }
+    void EnableFirmwareButton(bool enabled) override {
+        firmwareButton = enabled;
+        ++calls;
+    }
+    void NotifyUpdateAvailable(UpdateKind kind) override {
+        notices.push_back(kind);
+        ++calls;
+    }
     void ShowDownloadProgress(int percent) override { download.push_back(percent); }
     void ShowFirmwareProgress(int text, int percent) override { popup.emplace_back(text, percent); }
     void ShowCannotInstall(UpdateKind kind, const std::string& reason) override {
@@ -59,7 +74,9 @@ class UpdateClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.Started());
-        languages.Write("1033.lan", "[LAN]\r\n580=Up to date\r\n582=New version\r\n583=Update now?\r\n590=Downloading\r\n");
+        languages.Write(
+            "1033.lan",
+            "[LAN]\r\n580=Up to date\r\n582=New version\r\n583=Update now?\r\n590=Downloading\r\n");
         SetLanguageFolder(languages.Path());
         SetCurrentLanguageId(1033);
         settings.softwareVersion = "1.0.1";
@@ -70,7 +87,8 @@ protected:
     }
 
     // Serves a package and its signature at the address the update steps will ask for.
-    void ServePackage(const std::string& urlPath, const std::string& zip, const std::string& signature) {
+    void ServePackage(const std::string& urlPath, const std::string& zip,
+                      const std::string& signature) {
         server.Serve(urlPath, {200, zip, false});
         server.Serve(urlPath + ".minisig", {200, signature, false});
     }
@@ -115,9 +133,9 @@ TEST_F(UpdateClientTest, SoftwareCheckIgnoresBadAnswersAndChangesNothing) {
     const std::vector<ServedFile> answers = {
         {200, "1.0.2.33333", false}, // 11 characters
         {200, "", false},
-        {404, "1.0.2", false},       // an error page is not a version
+        {404, "1.0.2", false}, // an error page is not a version
         {500, "9", true},
-        {200, "../../x", false},     // not usable in a file name
+        {200, "../../x", false}, // not usable in a file name
         {200, "1.0.2\r\n", false},
         {200, std::string("1.0\0/x", 7), false},
     };
@@ -189,7 +207,8 @@ TEST_F(UpdateClientTest, PromptAndProgressTexts) {
 
 TEST_F(UpdateClientTest, SoftwareDownloadStartsTheVerifiedInstallerAndEnds) {
     state.SetNewestSoftwareVersion("1.0.2");
-    const std::string zip = MakeZip({{"Mouse-Setup-1.0.2.run", "#!/bin/sh\n"}, {"../outside.txt", "x"}});
+    const std::string zip =
+        MakeZip({{"Mouse-Setup-1.0.2.run", "#!/bin/sh\n"}, {"../outside.txt", "x"}});
     // The upgrade address ends in '/', so the package is asked for with "///" before its name.
     ServePackage("/soft///Mouse-Setup-1.0.2.zip", zip, Sign(key, zip, true));
     FakeLauncher launcher;
@@ -217,8 +236,10 @@ TEST_F(UpdateClientTest, SoftwareInstallerIsNotStartedWithoutAValidSignature) {
         UpdateOutcome outcome;
     };
     const std::vector<Case> cases = {
-        {"foreign key", Sign(stranger, zip), true, key.publicKeyText, UpdateOutcome::kSignatureRejected},
-        {"other file", Sign(key, zip + "x"), true, key.publicKeyText, UpdateOutcome::kSignatureRejected},
+        {"foreign key", Sign(stranger, zip), true, key.publicKeyText,
+         UpdateOutcome::kSignatureRejected},
+        {"other file", Sign(key, zip + "x"), true, key.publicKeyText,
+         UpdateOutcome::kSignatureRejected},
         {"no signature", "", false, key.publicKeyText, UpdateOutcome::kSignatureRejected},
         {"no key", Sign(key, zip), true, "", UpdateOutcome::kNoKey},
     };
@@ -250,7 +271,8 @@ TEST_F(UpdateClientTest, SoftwareDownloadFailuresStartNothingEvenWithAnOldInstal
     data.Write("temp/Mouse-Setup-1.0.2.run", "left by an earlier run");
     FakeLauncher launcher;
     // 404: no file is saved and the old installer is not taken.
-    EXPECT_EQ(DownloadSoftwareUpdate(settings, state, view, launcher), UpdateOutcome::kDownloadFailed);
+    EXPECT_EQ(DownloadSoftwareUpdate(settings, state, view, launcher),
+              UpdateOutcome::kDownloadFailed);
     EXPECT_FALSE(fs::exists(data.Path() + "temp/Mouse-Setup-1.0.2.zip"));
 
     // A transfer broken off half way: the part file is not taken for the package.
@@ -259,7 +281,8 @@ TEST_F(UpdateClientTest, SoftwareDownloadFailuresStartNothingEvenWithAnOldInstal
     cut.cutAfter = whole.size() / 2;
     server.Serve("/soft///Mouse-Setup-1.0.2.zip", cut);
     server.Serve("/soft///Mouse-Setup-1.0.2.zip.minisig", {200, Sign(key, whole), false});
-    EXPECT_EQ(DownloadSoftwareUpdate(settings, state, view, launcher), UpdateOutcome::kDownloadFailed);
+    EXPECT_EQ(DownloadSoftwareUpdate(settings, state, view, launcher),
+              UpdateOutcome::kDownloadFailed);
 
     // A signed package that lacks the installer.
     data.Write("temp/Mouse-Setup-1.0.2.run", "left by an earlier run");
@@ -286,16 +309,19 @@ TEST_F(UpdateClientTest, FirmwareDownloadHandsTheVerifiedImageToTheWriter) {
     data.Write("temp/stale.txt", "removed with the folder");
 
     std::vector<std::uint8_t> received;
-    const FirmwareWriter writer = [&](const std::vector<std::uint8_t>& bytes, const FirmwareProgress& progress) {
+    const FirmwareWriter writer = [&](const std::vector<std::uint8_t>& bytes,
+                                      const FirmwareProgress& progress) {
         received = bytes;
         progress(592, 100);
         return true;
     };
     EXPECT_EQ(DownloadFirmwareUpdate(settings, state, view, writer), UpdateOutcome::kDone);
     EXPECT_EQ(std::string(received.begin(), received.end()), image);
-    const std::vector<std::pair<int, int>> popup = {
-        {UpdateText::kDownloading, 5}, {UpdateText::kPreparing, 7}, {UpdateText::kPreparing, 10},
-        {UpdateText::kWriting, 100}, {UpdateText::kFinished, 100}};
+    const std::vector<std::pair<int, int>> popup = {{UpdateText::kDownloading, 5},
+                                                    {UpdateText::kPreparing, 7},
+                                                    {UpdateText::kPreparing, 10},
+                                                    {UpdateText::kWriting, 100},
+                                                    {UpdateText::kFinished, 100}};
     EXPECT_EQ(view.popup, popup);
     EXPECT_FALSE(fs::exists(data.Path() + "temp/firmware-103.bin"));
     EXPECT_FALSE(fs::exists(data.Path() + "temp/firmware-103.zip"));
@@ -311,7 +337,8 @@ TEST_F(UpdateClientTest, FirmwareIsNotFlashedWithoutAValidSignatureOrImage) {
         return true;
     };
     ServePackage("/fw//mouse//firmware-103.zip", zip, Sign(MakeSigningKey(), zip));
-    EXPECT_EQ(DownloadFirmwareUpdate(settings, state, view, writer), UpdateOutcome::kSignatureRejected);
+    EXPECT_EQ(DownloadFirmwareUpdate(settings, state, view, writer),
+              UpdateOutcome::kSignatureRejected);
     ASSERT_EQ(view.refusals.size(), 1u);
     EXPECT_EQ(view.refusals[0].first, UpdateKind::kFirmware);
 
@@ -325,7 +352,8 @@ TEST_F(UpdateClientTest, FirmwareIsNotFlashedWithoutAValidSignatureOrImage) {
     EXPECT_EQ(DownloadFirmwareUpdate(settings, state, view, writer), UpdateOutcome::kMissingFile);
 
     state.SetNewestFirmwareVersion("104"); // nothing served for it
-    EXPECT_EQ(DownloadFirmwareUpdate(settings, state, view, writer), UpdateOutcome::kDownloadFailed);
+    EXPECT_EQ(DownloadFirmwareUpdate(settings, state, view, writer),
+              UpdateOutcome::kDownloadFailed);
     EXPECT_EQ(writes, 0);
 }
 
@@ -336,8 +364,10 @@ TEST_F(UpdateClientTest, NoDataFolderMeansNoDownloadAndNoFolderRemoved) {
     state.SetNewestFirmwareVersion("103");
     state.SetNewestSoftwareVersion("1.0.2");
     FakeLauncher launcher;
-    EXPECT_EQ(DownloadFirmwareUpdate(settings, state, view, nullptr), UpdateOutcome::kDownloadFailed);
-    EXPECT_EQ(DownloadSoftwareUpdate(settings, state, view, launcher), UpdateOutcome::kDownloadFailed);
+    EXPECT_EQ(DownloadFirmwareUpdate(settings, state, view, nullptr),
+              UpdateOutcome::kDownloadFailed);
+    EXPECT_EQ(DownloadSoftwareUpdate(settings, state, view, launcher),
+              UpdateOutcome::kDownloadFailed);
     EXPECT_EQ(fs::exists(workingTemp), existed);
     EXPECT_TRUE(server.Requests().empty());
 }
@@ -346,7 +376,9 @@ TEST_F(UpdateClientTest, AFailedFirmwareWriteStillFinishesThePopup) {
     state.SetNewestFirmwareVersion("103");
     const std::string zip = MakeZip({{"firmware-103.bin", "image"}});
     ServePackage("/fw//mouse//firmware-103.zip", zip, Sign(key, zip));
-    const FirmwareWriter failing = [](const std::vector<std::uint8_t>&, const FirmwareProgress&) { return false; };
+    const FirmwareWriter failing = [](const std::vector<std::uint8_t>&, const FirmwareProgress&) {
+        return false;
+    };
     EXPECT_EQ(DownloadFirmwareUpdate(settings, state, view, failing), UpdateOutcome::kWriteFailed);
     EXPECT_EQ(view.popup.back(), std::make_pair(UpdateText::kFinished, 100));
     EXPECT_FALSE(fs::exists(data.Path() + "temp/firmware-103.bin"));

@@ -51,17 +51,21 @@ protected:
         data.Write("language/1033.lan", "[LAN]\r\n580=Up to date\r\n582=New version\r\n");
         SetLanguageFolder(data.Path() + "language/");
         SetCurrentLanguageId(1033);
-        data.Write("config.xml",
-                   "<config><device><mouse name=\"T\" device_type=\"1\" device_attr=\"T1\" image=\"t.png\">"
-                   "<mode value=\"0\" vid=\"0x1234\" pid=\"0x5678\" dev_id=\"T001\"/></mouse></device>"
-                   "<software caption=\"Mouse\" version=\"1.0.1\"><website url=\"\"/><feedback url=\"\"/>"
-                   "<qa url=\"\"/><store url=\"\"/><upgrade url=\"" + server.Base() + "/soft/\" public_key=\"" +
-                   key.publicKeyText + "\"/><copyright info=\"\"/></software></config>");
+        data.Write(
+            "config.xml",
+            "<config><device><mouse name=\"T\" device_type=\"1\" device_attr=\"T1\" "
+            "image=\"t.png\">"
+            "<mode value=\"0\" vid=\"0x1234\" pid=\"0x5678\" dev_id=\"T001\"/></mouse></device>"
+            "<software caption=\"Mouse\" version=\"1.0.1\"><website url=\"\"/><feedback url=\"\"/>"
+            "<qa url=\"\"/><store url=\"\"/><upgrade url=\"" +
+                server.Base() + "/soft/\" public_key=\"" + key.publicKeyText +
+                "\"/><copyright info=\"\"/></software></config>");
         data.Write("device/T1.xml", "<mouse><image_file mouse_img=\"t.png\"/><menu light=\"0\"/>"
-                                    "<firmware url=\"" + server.Base() + "/fw\"/></mouse>");
-        core = std::make_unique<DeviceMainCore>(store, hid, settings,
-                                                DeviceMainPaths{data.Path(), data.Path(), data.Path() + "user/"},
-                                                DeviceMainViews{});
+                                    "<firmware url=\"" +
+                                        server.Base() + "/fw\"/></mouse>");
+        core = std::make_unique<DeviceMainCore>(
+            store, hid, settings, DeviceMainPaths{data.Path(), data.Path(), data.Path() + "user/"},
+            DeviceMainViews{});
         ASSERT_TRUE(core->LoadCatalogue());
         core->LoadDefinition(1);
         UpdateTaskHooks& hooks = UpdateHooks(*core);
@@ -92,8 +96,9 @@ TEST_F(UpdateTasksTest, ChecksUseTheConfiguredAddressesAndTheMouseVersion) {
     core->RunTask(kTaskCheckSoftware);
     core->State().firmwareVersion = 0x103;
     core->RunTask(kTaskCheckFirmware);
-    EXPECT_EQ(view.log, (std::vector<std::string>{"software: New version: v1.0.2", "notice software",
-                                                  "firmware: New version: V1.04", "notice firmware"}));
+    EXPECT_EQ(view.log,
+              (std::vector<std::string>{"software: New version: v1.0.2", "notice software",
+                                        "firmware: New version: V1.04", "notice firmware"}));
     EXPECT_EQ(core->State().NewestFirmwareVersion(), "104");
 }
 
@@ -103,14 +108,16 @@ TEST_F(UpdateTasksTest, FirmwareUpgradeClosesThePopupEvenWhenTheTransferFails) {
     server.Serve("/fw//mouse//firmware-104.zip.minisig", {200, Sign(key, zip), false});
     core->State().SetNewestFirmwareVersion("104");
     core->RunTask(kTaskUpgradeFirmware);
-    const std::vector<std::string> expected = {"popup 590 5", "popup 591 7", "popup 591 10", "popup 593 100",
-                                               "sleep 100", "close popup", "sleep 100"};
+    const std::vector<std::string> expected = {"popup 590 5",   "popup 591 7", "popup 591 10",
+                                               "popup 593 100", "sleep 100",   "close popup",
+                                               "sleep 100"};
     EXPECT_EQ(view.log, expected);
 
     view.log.clear();
     core->State().SetNewestFirmwareVersion("105"); // not on the server
     core->RunTask(kTaskUpgradeFirmware);
-    EXPECT_EQ(view.log, (std::vector<std::string>{"popup 590 5", "sleep 100", "close popup", "sleep 100"}));
+    EXPECT_EQ(view.log,
+              (std::vector<std::string>{"popup 590 5", "sleep 100", "close popup", "sleep 100"}));
 }
 
 } // namespace

@@ -22,18 +22,19 @@ TEST(CompareVersions, ComparesComponentsFromTheLeftAndFlagsADifferentShape) {
         {"1.0.1", "1.0", kVersionShapeDiffers},
         {"1.0.1", "1.0.1.0", kVersionShapeDiffers},
         {"1.0.2", "1.0.1", kVersionOlder},
-        {"1.2.0", "1.10.0", kVersionNewer},  // numbers, not text
-        {"2.0.0", "1.9.9", kVersionOlder},   // the first difference decides
+        {"1.2.0", "1.10.0", kVersionNewer}, // numbers, not text
+        {"2.0.0", "1.9.9", kVersionOlder},  // the first difference decides
         {"1.0.1", "1.0.01", kVersionEqual},
-        {"1.0.1", "1.0.1b", kVersionEqual},  // leading digits only
-        {"1.0.1", "1.0.x", kVersionOlder},   // no digits reads as 0
+        {"1.0.1", "1.0.1b", kVersionEqual}, // leading digits only
+        {"1.0.1", "1.0.x", kVersionOlder},  // no digits reads as 0
         {"1.0.1", "1.0.2\r\n", kVersionNewer},
         {"102", "103", kVersionNewer},
         {"", "", kVersionEqual},
         {"1.0.1", "1.0.99999999999", kVersionNewer},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CompareVersions(c.installed, c.newest), c.result) << c.installed << " vs " << c.newest;
+        EXPECT_EQ(CompareVersions(c.installed, c.newest), c.result)
+            << c.installed << " vs " << c.newest;
     }
 }
 
@@ -55,15 +56,16 @@ protected:
 
 TEST_F(ExtractArchiveTest, UnpacksEntriesAndLeavesNothingOutsideTheFolder) {
     const std::string absolute = scratch.Path() + "absolute.txt";
-    const std::string archive = scratch.Write("package.zip", MakeZip({
-        {"Mouse-Setup-1.0.2.run", "installer"},
-        {"docs/readme.txt", "read me"},
-        {"empty/", ""},
-        {"../escaped.txt", "bad"},
-        {"docs/../../escaped2.txt", "bad"},
-        {"..\\escaped3.txt", "bad"},
-        {absolute, "bad"},
-    }));
+    const std::string archive =
+        scratch.Write("package.zip", MakeZip({
+                                         {"Mouse-Setup-1.0.2.run", "installer"},
+                                         {"docs/readme.txt", "read me"},
+                                         {"empty/", ""},
+                                         {"../escaped.txt", "bad"},
+                                         {"docs/../../escaped2.txt", "bad"},
+                                         {"..\\escaped3.txt", "bad"},
+                                         {absolute, "bad"},
+                                     }));
     ASSERT_TRUE(ExtractArchive(archive, out));
     EXPECT_EQ(ReadWholeFile(out + "Mouse-Setup-1.0.2.run"), "installer");
     EXPECT_EQ(ReadWholeFile(out + "docs/readme.txt"), "read me");
@@ -83,17 +85,19 @@ TEST_F(ExtractArchiveTest, DoesNotWriteThroughALinkThatLeadsOutside) {
     const ScratchFolder elsewhere;
     fs::create_directories(out);
     fs::create_directory_symlink(elsewhere.Path(), out + "link");
-    const std::string archive = scratch.Write("package.zip", MakeZip({{"link/planted.txt", "bad"}}));
+    const std::string archive =
+        scratch.Write("package.zip", MakeZip({{"link/planted.txt", "bad"}}));
     ASSERT_TRUE(ExtractArchive(archive, out));
     EXPECT_FALSE(fs::exists(elsewhere.Path() + "planted.txt"));
 }
 
 TEST_F(ExtractArchiveTest, SkipsEntriesAboveTheLimitsWithoutLeavingPartFiles) {
-    const std::string archive = scratch.Write("package.zip", MakeZip({
-        {"small.bin", std::string(100, 's')},
-        {"large.bin", std::string(5000, 'l')},
-        {"after.bin", std::string(100, 'a')},
-    }));
+    const std::string archive =
+        scratch.Write("package.zip", MakeZip({
+                                         {"small.bin", std::string(100, 's')},
+                                         {"large.bin", std::string(5000, 'l')},
+                                         {"after.bin", std::string(100, 'a')},
+                                     }));
     ExtractLimits limits;
     limits.maxEntryBytes = 1000;
     ASSERT_TRUE(ExtractArchive(archive, out, limits));

@@ -13,7 +13,7 @@ class UpdateView;
 // What the update tasks report to and start with. Set them after registration and before the
 // worker starts (the worker reads them without a lock).
 struct UpdateTaskHooks {
-    UpdateView* view = nullptr;                 // null: nothing is shown
+    UpdateView* view = nullptr;                  // null: nothing is shown
     std::shared_ptr<InstallerLauncher> launcher; // default: posix_spawn, then the process ends
     std::function<void(std::chrono::milliseconds)> sleep; // default: std::this_thread::sleep_for
 };
