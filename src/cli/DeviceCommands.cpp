@@ -13,22 +13,38 @@
 
 namespace {
 
-std::string ModelName(const AppConfig& config, int deviceType) {
+// The model of a record: by its identified type, else the one model whose connection mode has
+// the record's ids (a receiver is not asked who it is while the cable is attached).
+const DeviceModel* ModelOf(const AppConfig& config, const DeviceRecord& record) {
     for (const DeviceModel& model : config.models) {
-        if (model.deviceType == deviceType) {
-            return model.name;
+        if (model.deviceType == record.deviceType) {
+            return &model;
         }
     }
-    return deviceType == kDeviceTypeUnidentified ? "unidentified mouse" : "unknown model";
+    const DeviceModel* found = nullptr;
+    for (const ConnectionMode& mode : config.modes) {
+        if (mode.vid == record.vendorId && mode.pid == record.productId) {
+            if (found != nullptr && found->deviceType != mode.model.deviceType) {
+                return nullptr;
+            }
+            for (const DeviceModel& model : config.models) {
+                if (model.deviceType == mode.model.deviceType) {
+                    found = &model;
+                }
+            }
+        }
+    }
+    return found;
 }
 
-std::string DefinitionName(const AppConfig& config, int deviceType) {
-    for (const DeviceModel& model : config.models) {
-        if (model.deviceType == deviceType) {
-            return model.definitionName;
-        }
-    }
-    return "";
+std::string ModelName(const AppConfig& config, const DeviceRecord& record) {
+    const DeviceModel* model = ModelOf(config, record);
+    return model != nullptr ? model->name : "unidentified mouse";
+}
+
+std::string DefinitionName(const AppConfig& config, const DeviceRecord& record) {
+    const DeviceModel* model = ModelOf(config, record);
+    return model != nullptr ? model->definitionName : "";
 }
 
 } // namespace
@@ -53,8 +69,8 @@ int CmdList(CommandContext& context, CliArgs& args) {
             isSelected && online && state.firmwareVersion != 0 ? VersionText(state.firmwareVersion)
                                                                 : VersionText(record->releaseNumber);
         json.BeginObject()
-            .Member("model", ModelName(config, record->deviceType))
-            .Member("definition", DefinitionName(config, record->deviceType))
+            .Member("model", ModelName(config, *record))
+            .Member("definition", DefinitionName(config, *record))
             .Member("device_type", record->deviceType)
             .Member("connection", record->mode == kModeCable ? "usb" : "receiver")
             .Member("online", online)
@@ -62,8 +78,8 @@ int CmdList(CommandContext& context, CliArgs& args) {
             .Member("firmware", firmware)
             .Member("path", record->path)
             .EndObject();
-        table.Row({isSelected ? "*" : "", ModelName(config, record->deviceType),
-                   DefinitionName(config, record->deviceType), ConnectionName(record->mode),
+        table.Row({isSelected ? "*" : "", ModelName(config, *record),
+                   DefinitionName(config, *record), ConnectionName(record->mode),
                    online ? "online" : "offline", firmware});
     }
     json.EndArray();

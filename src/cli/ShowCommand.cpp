@@ -13,6 +13,8 @@
 #include "profiles/Profiles.h"
 #include "store/ConfigKeys.h"
 
+#include <cstdio>
+
 namespace {
 
 struct ProfileSettings {
@@ -177,8 +179,10 @@ int CmdShow(CommandContext& context, CliArgs& args) {
     text += settings.Text();
     TextTable stages;
     for (int stage = 0; stage < kLastStage; ++stage) {
-        stages.Row({std::to_string(stage + 1) + (stage == s.index ? " *" : ""),
-                    std::to_string(s.values[stage]) + " DPI", ColourText(s.colours[stage]),
+        char dpi[16];
+        std::snprintf(dpi, sizeof dpi, "%5d DPI", s.values[stage]);
+        stages.Row({std::to_string(stage + 1) + (stage == s.index ? " *" : ""), dpi,
+                    ColourText(s.colours[stage]),
                     stage < s.count ? "" : "(not in use)"});
     }
     text += stages.Text("  ");
