@@ -32,6 +32,7 @@ void DPIMsgDlg::InitUI() {
     auto* value = CreateAs<DUI::MText>("MText", kValue, {}, std::to_string(kInitialValue));
     value->SetFont(36);
     value->SetFontStyle(1);
+    value->SetAlignment(DUI::kAlignRight);
     auto* unit = CreateAs<DUI::MText>("MText", kUnit, {}, "DPI");
     unit->SetFont(20);
     unit->SetTextColor(0xFFC8C8C8);
@@ -45,11 +46,12 @@ void DPIMsgDlg::UISize() {
     if (auto* c = GetControl(kClose)) {
         c->SetRect(w - 34, 6, 28, 28);
     }
+    // The value ends where the unit begins.
     if (auto* c = GetControl(kValue)) {
-        c->SetRect(24, 22, 170, 54);
+        c->SetRect(20, 22, 150, 54);
     }
     if (auto* c = GetControl(kUnit)) {
-        c->SetRect(196, 36, 80, 34);
+        c->SetRect(178, 36, 80, 34);
     }
     if (auto* c = GetControl(kBar)) {
         c->SetRect(24, 90, w - 48, 10);

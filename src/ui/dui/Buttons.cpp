@@ -78,7 +78,7 @@ void ButtonBase::DrawLabel(QPainter& painter) const {
 }
 
 void ButtonBase::DrawFocus(QPainter& painter, const QRectF& box, double radius) const {
-    if (!hasFocus() || !isEnabled()) {
+    if (!KeyboardFocus() || !isEnabled()) {
         return;
     }
     painter.save();

@@ -182,7 +182,7 @@ void MComboBox::paintEvent(QPaintEvent* /*event*/) {
                                                           int(labelBox.width())));
     }
     const QRectF box = BoxRect();
-    QColor border = checked_ ? Theme::Accent() : hasFocus() ? Theme::Accent().darker(130)
+    QColor border = checked_ ? Theme::Accent() : KeyboardFocus() ? Theme::Accent().darker(130)
                                                             : Theme::kPanelBorder;
     Theme::DrawCard(painter, box,
                     !isEnabled() ? Theme::kPanel : Hovered() ? Theme::kHover : Theme::kRaised,

@@ -302,7 +302,7 @@ void DPISlider::paintEvent(QPaintEvent* /*event*/) {
         painter.setPen(Theme::kText);
         painter.drawText(QRectF(thumb.x() - 40, track.top() - 34, 80, 20), Qt::AlignCenter, value_);
     }
-    if (hasFocus()) {
+    if (KeyboardFocus()) {
         QColor ring = Theme::Accent();
         ring.setAlpha(120);
         painter.setPen(QPen(ring, 1.5));

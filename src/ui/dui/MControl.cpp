@@ -5,6 +5,7 @@
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 
 namespace DUI {
@@ -144,6 +145,9 @@ void MControl::leaveEvent(QEvent* event) {
 }
 
 void MControl::focusInEvent(QFocusEvent* event) {
+    keyboardFocus_ = event->reason() == Qt::TabFocusReason ||
+                     event->reason() == Qt::BacktabFocusReason ||
+                     event->reason() == Qt::ShortcutFocusReason;
     OnFocus(true);
     update();
     QWidget::focusInEvent(event);

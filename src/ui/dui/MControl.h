@@ -70,6 +70,8 @@ protected:
     // Draws the skin image when present; returns false when the caller must draw itself.
     bool DrawSkin(QPainter& painter, const QRectF& box, bool checked = false) const;
     bool Hovered() const { return hovered_; }
+    // True while the control has focus that came from the keyboard (focus rings show then).
+    bool KeyboardFocus() const { return hasFocus() && keyboardFocus_; }
     bool Pressed() const { return pressed_; }
     void SetPressed(bool pressed) { pressed_ = pressed; }
 
@@ -86,6 +88,7 @@ private:
     uint32_t textColor_ = 0;
     bool hovered_ = false;
     bool pressed_ = false;
+    bool keyboardFocus_ = false;
 };
 
 class MControlFont : public MControl {

@@ -300,7 +300,9 @@ void BatteryCtrl::paintEvent(QPaintEvent* /*event*/) {
         }
         return;
     }
-    DrawBattery(painter, rect(), level_, charging_, TextFont());
+    if (level_ >= 0 || charging_) {
+        DrawBattery(painter, rect(), level_, charging_, TextFont());
+    }
 }
 
 CDeviceState::CDeviceState(MDialog* owner, int id, QWidget* parent)

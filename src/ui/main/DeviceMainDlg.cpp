@@ -832,12 +832,13 @@ void DeviceMainDlg::SetBattery(int deviceType, int batteryA, int batteryB) {
     // Byte A carries the level in percent, byte B says whether the mouse charges.
     const bool cable = core_.SelectedMode() == 0;
     if (auto* battery = Ctrl<DUI::BatteryCtrl>(kBattery)) {
-        battery->SetBattery(cable ? -1 : batteryA, batteryB != 0);
+        battery->SetBattery(cable ? -1 : batteryA, !cable && batteryB != 0);
     }
     auto* list = Ctrl<DUI::CDeviceList>(kDeviceList);
     const int index = list != nullptr ? list->FindDeviceType(deviceType) : -1;
     if (index >= 0) {
-        list->SetItemBattery(index, list->GetItemMode(index) == 0 ? -1 : batteryA, batteryB != 0);
+        const bool cableCard = list->GetItemMode(index) == 0;
+        list->SetItemBattery(index, cableCard ? -1 : batteryA, !cableCard && batteryB != 0);
     }
 }
 
@@ -873,7 +874,9 @@ void DeviceMainDlg::RefreshVersionLines() {
     DUI_ON_UI_THREAD(RefreshVersionLines());
     const AppLinks links = core_.Links();
     if (auto* version = Ctrl<DUI::MText>(kVersion)) {
-        version->SetTitle(LanguageText(ui_text::kSoftwareVersion) + ": v" + links.version);
+        version->SetTitle(!versionLine_.empty()
+                              ? versionLine_
+                              : LanguageText(ui_text::kSoftwareVersion) + ": v" + links.version);
     }
     auto* mouse = Ctrl<DUI::MText>(kMouseVersionText);
     auto* receiver = Ctrl<DUI::MText>(kReceiverVersionText);
@@ -901,11 +904,19 @@ void DeviceMainDlg::RefreshVersionLines() {
     }
 }
 
+void DeviceMainDlg::SetVersionLine(const std::string& line) {
+    DUI_ON_UI_THREAD(SetVersionLine(line));
+    versionLine_ = line;
+    if (auto* version = Ctrl<DUI::MText>(kVersion)) {
+        version->SetTitle(line);
+    }
+}
+
 void DeviceMainDlg::RebindTexts() {
     DUI_ON_UI_THREAD(RebindTexts());
     const std::pair<int, int> titles[] = {
         {kTitle, ui_text::kTitle},           {kWebsite, ui_text::kWebsite},
-        {kProfileButton, ui_text::kProfile}, {kRestoreButton, ui_text::kRestore},
+        {kRestoreButton, ui_text::kRestore},
         {kNoticeText, ui_text::kNoUsableDevice}, {kInfoTitle, ui_text::kTabInfo},
         {kRestoreText, ui_text::kRestore},   {kMouseUpgradeButton, ui_text::kUpgrade},
         {kReceiverUpgradeButton, ui_text::kUpgrade}, {kInfoRestoreButton, ui_text::kRestore},

@@ -76,6 +76,8 @@ public:
     DPIMsgDlg* DpiPopup() const { return dpiPopup_.get(); }
     SaveWaitDlg* SaveWaitPopup() const { return saveWait_.get(); }
     void RefreshVersionLines();
+    // The caption's software version line, as the catalogue composes it.
+    void SetVersionLine(const std::string& line);
     void RebindTexts();
     int ReadSetting(const char* name) { return core_.ReadSetting(name); }
     MainCoreLink& Core() { return core_; }
@@ -143,6 +145,7 @@ private:
     QMenu* trayMenu_ = nullptr;
     bool trayPresent_ = false;
     std::string trayTip_;
+    std::string versionLine_;
     std::mutex plugLock_;
     std::deque<std::pair<std::string, bool>> plugEvents_;
 

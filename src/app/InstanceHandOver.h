@@ -1,0 +1,27 @@
+#pragma once
+// The single-instance hand-over between two starts of the program: the first start listens on a
+// local socket named by the device name; a second start asks it to show its window.
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class QLocalServer;
+
+class InstanceHandOver : public QObject {
+    Q_OBJECT
+public:
+    // The socket name for a device name (one per user).
+    static QString ServerName(const std::string& deviceName);
+    // Second start: asks the running copy to show itself; true when it answered.
+    static bool AskRunningCopy(const std::string& deviceName, int timeoutMs = 2000);
+
+    // First start: listens and calls `show` for each request.
+    bool Listen(const std::string& deviceName, std::function<void()> show);
+
+private:
+    QLocalServer* server_ = nullptr;
+    std::function<void()> show_;
+};

@@ -1,0 +1,142 @@
+#include "app/Screenshots.h"
+
+#include "i18n/LanguageText.h"
+#include "ui/dialogs/AboutDlg.h"
+#include "ui/dialogs/DPIMsgDlg.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/dialogs/SaveWaitDlg.h"
+#include "ui/dui/DUI.h"
+#include "ui/main/DeviceMainDlg.h"
+#include "ui/main/FrameIds.h"
+#include "worker/DeviceMainDef.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace {
+
+constexpr int kChinese = 2052;
+constexpr int kSettleMs = 5000;
+constexpr int kResetTitle = 570;
+constexpr int kResetMessage = 571;
+
+void Settle(const std::function<bool()>& idle) {
+    QElapsedTimer timer;
+    timer.start();
+    int quietTurns = 0;
+    while (timer.elapsed() < kSettleMs && quietTurns < 5) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+        quietTurns = idle() ? quietTurns + 1 : 0;
+    }
+    QApplication::processEvents();
+}
+
+class Shooter {
+public:
+    explicit Shooter(const QString& folder) : folder_(folder) {}
+    void Save(QWidget& widget, const QString& name) {
+        QApplication::processEvents();
+        const QString path = folder_ + QLatin1Char('/') + name + QStringLiteral(".png");
+        if (widget.grab().save(path)) {
+            written_.push_back(path.toStdString());
+        }
+    }
+    std::vector<std::string> Written() const { return written_; }
+
+private:
+    QString folder_;
+    std::vector<std::string> written_;
+};
+
+const char* const kPageNames[] = {"home", "keys", "dpi", "macros", "lighting", "device"};
+
+void ShootWindow(ui::DeviceMainDlg& window, Shooter& shooter, const QString& suffix) {
+    window.SwitchPage(0);
+    shooter.Save(window, QStringLiteral("window-home") + suffix);
+    auto* list = window.Ctrl<DUI::CDeviceList>(frame::kDeviceList);
+    const int selected = window.Core().State().selectedDeviceType.load();
+    int card = list != nullptr && selected > 0 ? list->FindDeviceType(selected) : -1;
+    for (int i = 0; card < 0 && list != nullptr && i < list->GetItemCount(); ++i) {
+        if (list->GetItemOnline(i)) {
+            card = i;
+        }
+    }
+    if (card >= 0) {
+        window.OpenDevice(card);
+    }
+    auto* tabs = window.Ctrl<DUI::MTabCtrl>(frame::kTabStrip);
+    if (tabs != nullptr && tabs->IsVisible()) {
+        for (int i = 1; i < tabs->GetItemCount() && i < 6; ++i) {
+            window.SwitchPage(i);
+            shooter.Save(window, QStringLiteral("window-%1").arg(kPageNames[i]) + suffix);
+        }
+    }
+    window.ShowSettingsPage();
+    shooter.Save(window, QStringLiteral("window-settings") + suffix);
+    window.CloseSettingsPanel();
+}
+
+void ShootDialogs(ui::DeviceMainDlg& window, Shooter& shooter, const QString& suffix) {
+    {
+        ui::CUIMessageBox box(LanguageText(kResetTitle), LanguageText(kResetMessage),
+                              ui::kMessageBoxTwoButtons);
+        box.Create(&window, "MessageBox", DUI::kWsPopupWindow, DUI::kWsExToolWindow,
+                   QRect(0, 0, ui::CUIMessageBox::kWidth, ui::CUIMessageBox::kHeight));
+        box.ShowWindow(DUI::kSwShow);
+        shooter.Save(box, QStringLiteral("dialog-message") + suffix);
+        box.DestroyWindow();
+    }
+    if (ui::DPIMsgDlg* popup = window.DpiPopup()) {
+        popup->ShowValue(3200);
+        shooter.Save(*popup, QStringLiteral("dialog-dpi") + suffix);
+        popup->ShowWindow(DUI::kSwHide);
+    }
+    {
+        ui::SaveWaitDlg wait;
+        wait.CreateShown(&window);
+        wait.ShowWait();
+        for (int i = 0; i < 10; ++i) {
+            QApplication::processEvents(QEventLoop::AllEvents, 30);
+            QThread::msleep(30);
+        }
+        shooter.Save(wait, QStringLiteral("dialog-savewait") + suffix);
+        wait.DestroyWindow();
+    }
+    {
+        ui::AboutDlg about(window.Core().ReleaseNumber(0));
+        about.Create(&window, "About Window", DUI::kWsPopupWindow, 0,
+                     QRect(0, 0, ui::AboutDlg::kWidth, ui::AboutDlg::kHeight));
+        about.ShowWindow(DUI::kSwShow);
+        shooter.Save(about, QStringLiteral("dialog-about") + suffix);
+        about.DestroyWindow();
+    }
+}
+
+} // namespace
+
+std::vector<std::string> TakeScreenshots(ui::DeviceMainDlg& window, const std::string& folder,
+                                         const std::function<bool()>& idle) {
+    const QString path = QString::fromStdString(folder);
+    if (!QDir().mkpath(path)) {
+        return {};
+    }
+    Settle(idle);
+    // Nobody answers a message box here: each one is taken as confirmed.
+    window.SetMessageBoxHandler([](const std::string&, const std::string&, int) { return 1; });
+    Shooter shooter(path);
+    ShootWindow(window, shooter, QString());
+    ShootDialogs(window, shooter, QString());
+    const int language = CurrentLanguageId();
+    if (language != kChinese) {
+        SetCurrentLanguageId(kChinese);
+        window.RebindTexts();
+        ShootWindow(window, shooter, QStringLiteral("-zh"));
+        ShootDialogs(window, shooter, QStringLiteral("-zh"));
+        SetCurrentLanguageId(language);
+        window.RebindTexts();
+    }
+    return shooter.Written();
+}

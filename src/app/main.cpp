@@ -1,0 +1,246 @@
+// mousecfg: the desktop configurator. Start-up order: options, the start-up items of config.xml,
+// the single-instance guard, the language, the user's folders, the core, then the main window
+// run modally; its first-show handler starts the worker.
+
+#include "app/AppOptions.h"
+#include "app/InstanceHandOver.h"
+#include "app/Screenshots.h"
+#include "catalogue/DeviceCatalogue.h"
+#include "catalogue/StartupConfig.h"
+#include "device/HidDeviceManager.h"
+#include "device/HidapiBackend.h"
+#include "device/TracingBackend.h"
+#include "device/UdevMonitor.h"
+#include "i18n/LanguageText.h"
+#include "platform/DebugLog.h"
+#include "platform/FolderTree.h"
+#include "platform/LanguageChoice.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "platform/SingleInstance.h"
+#include "platform/StartOptions.h"
+#include "sim/SimBackend.h"
+#include "sim/SimCatalogue.h"
+#include "store/ConfigStore.h"
+#include "ui/dui/Manager.h"
+#include "ui/main/CoreLink.h"
+#include "ui/main/DeviceMainDlg.h"
+#include "ui/main/WindowViews.h"
+#include "worker/tasks/DeviceMainCore.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <set>
+
+namespace {
+
+constexpr const char* kDefaultDeviceName = "mousecfg";
+constexpr int kExitOrderly = 1;
+constexpr int kExitFailed = 2;
+
+// The HID layer: hidapi or the simulated mouse, optionally traced.
+struct HidStack {
+    std::unique_ptr<HidapiBackend> hidapi;
+    std::unique_ptr<SimBackend> sim;
+    std::unique_ptr<TracingBackend> tracer;
+    std::unique_ptr<HidDeviceManager> manager;
+    std::string simStateFile;
+
+    bool Build(const AppOptions& options, const AppConfig& config, const std::string& userDir) {
+        HidBackend* backend = nullptr;
+        if (options.simulate) {
+            std::string model = options.simulateModel;
+            if (model.empty() && !config.modes.empty()) {
+                model = config.modes.front().model.definitionName;
+            }
+            std::vector<ConnectionMode> modes;
+            for (const ConnectionMode& mode : config.modes) {
+                if (mode.model.definitionName == model) {
+                    modes.push_back(mode);
+                }
+            }
+            if (modes.empty()) {
+                std::fprintf(stderr, "mousecfg: --simulate=%s: no such model\n", model.c_str());
+                return false;
+            }
+            sim = std::make_unique<SimBackend>(SimDevicesFromModes(modes));
+            sim->SetInstantTimeouts(true);
+            simStateFile = userDir + "simulated-" + SafeFileName(model) + ".state";
+            sim->LoadState(simStateFile);
+            backend = sim.get();
+        } else {
+            hidapi = std::make_unique<HidapiBackend>();
+            backend = hidapi.get();
+        }
+        if (options.trace) {
+            tracer = std::make_unique<TracingBackend>(*backend, [](const std::string& line) {
+                std::fprintf(stderr, "%s\n", line.c_str());
+            });
+            backend = tracer.get();
+        }
+        manager = std::make_unique<HidDeviceManager>(*backend);
+        if (sim) {
+            manager->SetSleep([](int) {});
+        }
+        return true;
+    }
+    void Save() const {
+        if (sim && !simStateFile.empty()) {
+            sim->SaveState(simStateFile);
+        }
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const AppOptions options = ParseAppOptions(argc, argv);
+    if (options.help || !options.error.empty()) {
+        std::fputs(options.error.empty() ? "" : ("mousecfg: " + options.error + "\n").c_str(),
+                   stderr);
+        std::fputs(AppUsage().c_str(), options.help ? stdout : stderr);
+        return options.help ? 0 : kExitFailed;
+    }
+    if (options.verbose) {
+        SetDebugLogSink([](int level, const std::string& text) {
+            std::fprintf(stderr, "debug[%d]: %s\n", level, text.c_str());
+        });
+    }
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // Start-up items of config.xml.
+    const std::string dataDir = DataDir();
+    const std::optional<StartupConfig> startup = ReadStartupConfig(dataDir + "config.xml");
+    std::set<int> languages;
+    if (startup) {
+        languages.insert(startup->languages.begin(), startup->languages.end());
+        if (startup->defaultLanguage) {
+            SetCurrentLanguageId(*startup->defaultLanguage);
+        }
+    }
+    DUI::Manager::SetDeviceName(startup && startup->deviceName && !startup->deviceName->empty()
+                                    ? *startup->deviceName
+                                    : kDefaultDeviceName);
+    const std::string deviceName = DUI::Manager::GetDeviceName();
+
+    // Single instance: a second start hands over to the first and ends with 0.
+    const bool screenshots = !options.screenshotDir.empty();
+    SingleInstance instance(deviceName);
+    InstanceHandOver handOver;
+    if (!screenshots && !instance.TryAcquire()) {
+        InstanceHandOver::AskRunningCopy(deviceName);
+        return 0;
+    }
+
+    Settings settings = Settings::ForDevice(deviceName);
+    SetLanguageFolder(dataDir + "language/");
+    SetCurrentLanguageId(ChooseLanguage(settings, UserLanguageId(), languages));
+    DUI::Manager::SetSkinDir(SkinDir(DUI::Manager::GetTheme()));
+    const std::string userDir = UserDataDir(deviceName);
+    CreateFolderTree(DatabaseDir(deviceName));
+    const bool hidden = !screenshots && StartsHidden(options.commandLine,
+                                                     settings.ReadInt(kSettingAutorunMinimize));
+
+    DeviceCatalogue catalogue;
+    catalogue.LoadAppConfig(dataDir, dataDir + "skins/", nullptr);
+    HidStack hid;
+    if (!hid.Build(options, catalogue.Config(), userDir)) {
+        return kExitFailed;
+    }
+
+    ConfigStore store;
+    DeviceMainCore* corePointer = nullptr;
+    ui::CoreLink* linkPointer = nullptr;
+    std::unique_ptr<ui::DeviceMainDlg> window;
+    std::unique_ptr<ui::WindowViews> views;
+    std::unique_ptr<DeviceMainCore> core;
+    std::unique_ptr<ui::CoreLink> link;
+
+    // The window and its views exist before the core, which reports to them.
+    struct LateLink : ui::MainCoreLink {
+        ui::CoreLink** target;
+        explicit LateLink(ui::CoreLink** t) : target(t) {}
+        bool LoadCatalogue() override { return (*target)->LoadCatalogue(); }
+        void RegisterDeviceNotifications() override { (*target)->RegisterDeviceNotifications(); }
+        void Queue(int task) override { (*target)->Queue(task); }
+        void StartWorker() override { (*target)->StartWorker(); }
+        bool WorkerRunning() const override { return (*target)->WorkerRunning(); }
+        void StopWorker() override { (*target)->StopWorker(); }
+        bool SelectDevice(int type) override { return (*target)->SelectDevice(type); }
+        void PlugEvent(const std::string& p, bool a) override { (*target)->PlugEvent(p, a); }
+        int ReadSetting(const char* n) override { return (*target)->ReadSetting(n); }
+        void WriteSetting(const char* n, int v) override { (*target)->WriteSetting(n, v); }
+        DeviceMainDef& State() override { return (*target)->State(); }
+        int ReleaseNumber(int mode) override { return (*target)->ReleaseNumber(mode); }
+        int SelectedMode() override { return (*target)->SelectedMode(); }
+        ui::AppLinks Links() override { return (*target)->Links(); }
+        bool ShowsDpiTips() override { return (*target)->ShowsDpiTips(); }
+        bool ShowsSaveTips() override { return (*target)->ShowsSaveTips(); }
+    } lateLink(&linkPointer);
+
+    window = std::make_unique<ui::DeviceMainDlg>(lateLink);
+    views = std::make_unique<ui::WindowViews>(*window);
+    DeviceMainPaths paths{dataDir, DUI::Manager::GetSkinDir(), userDir};
+    DeviceMainViews viewSet;
+    viewSet.device = views.get();
+    viewSet.profile = views.get();
+    viewSet.catalogue = views.get();
+    core = std::make_unique<DeviceMainCore>(store, *hid.manager, settings, paths, viewSet);
+    corePointer = core.get();
+    link = std::make_unique<ui::CoreLink>(*core);
+    linkPointer = link.get();
+
+    // Hot-plug: the udev monitor is read in the event loop.
+    UdevMonitor monitor;
+    std::unique_ptr<QSocketNotifier> plugNotifier;
+    link->SetNotificationStarter([&] {
+        if (!hid.sim && monitor.Start() && monitor.Fd() >= 0) {
+            plugNotifier = std::make_unique<QSocketNotifier>(monitor.Fd(), QSocketNotifier::Read);
+            QObject::connect(plugNotifier.get(), &QSocketNotifier::activated, [&] {
+                for (const PlugNotice& notice : monitor.Poll()) {
+                    window->PostPlugEvent(notice.interfacePath, notice.arrival);
+                }
+            });
+        }
+    });
+
+    window->SetExitHandler([&hid](int code) {
+        hid.Save();
+        std::fflush(nullptr);
+        std::_Exit(code);
+    });
+    window->CreateMain();
+    if (!screenshots) {
+        handOver.Listen(deviceName, [&window] { window->RestoreFromTray(); });
+    }
+
+    int result = kExitOrderly;
+    if (screenshots) {
+        QTimer::singleShot(0, window.get(), [&] {
+            const std::vector<std::string> written =
+                TakeScreenshots(*window, options.screenshotDir,
+                                [corePointer] { return !corePointer->HasPendingTask(); });
+            for (const std::string& file : written) {
+                std::printf("%s\n", file.c_str());
+            }
+            result = written.empty() ? kExitFailed : 0;
+            window->DoOK();
+        });
+    }
+    window->ShowModal(hidden ? 0 : 1);
+
+    // Orderly end: the window's destruction stops the worker and removes the tray icon.
+    window->DestroyWindow();
+    plugNotifier.reset();
+    monitor.Stop();
+    hid.Save();
+    core.reset();
+    std::fflush(nullptr);
+    return screenshots ? result : kExitOrderly;
+}

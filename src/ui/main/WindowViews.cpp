@@ -1,0 +1,82 @@
+#include "ui/main/WindowViews.h"
+
+#include "ui/dialogs/MessageBox.h"
+#include "ui/dui/Buttons.h"
+#include "ui/dui/UiThread.h"
+#include "ui/main/DeviceMainDlg.h"
+#include "ui/main/FrameIds.h"
+
+namespace ui {
+
+void WindowViews::OnUi(std::function<void()> call) {
+    if (!DUI::QueueToOwner(&window_, call)) {
+        call();
+    }
+}
+
+void WindowViews::SetBattery(int deviceType, int batteryA, int batteryB) {
+    window_.SetBattery(deviceType, batteryA, batteryB);
+}
+
+void WindowViews::SetAllDeviceState(int state) {
+    window_.SetAllDeviceState(state != 0);
+}
+
+void WindowViews::SetDeviceState(int deviceType, int mode, int online) {
+    window_.SetDeviceState(deviceType, mode, online != 0);
+}
+
+void WindowViews::SetDeviceVersion(int deviceType, int releaseNumber) {
+    window_.SetDeviceVersion(deviceType, releaseNumber);
+}
+
+int WindowViews::SelectDevice(int deviceType) {
+    return window_.SelectDeviceCard(deviceType);
+}
+
+void WindowViews::ShowDeviceList(bool show) {
+    window_.ShowDeviceList(show);
+}
+
+void WindowViews::ShowConnectionText(int textNumber) {
+    window_.ShowConnectionText(textNumber);
+}
+
+void WindowViews::ShowDevicePages(bool show) {
+    window_.ShowDevicePages(show);
+}
+
+void WindowViews::ShowMessage(int titleText, int messageText) {
+    // A message box runs its own loop: never from inside the worker's call.
+    OnUi([this, titleText, messageText] {
+        window_.MessageBoxText(titleText, messageText, kMessageBoxOneButton);
+    });
+}
+
+void WindowViews::RefreshVersionLines() {
+    window_.RefreshVersionLines();
+}
+
+void WindowViews::ShowDpiTip(int dpi) {
+    window_.ShowDpiPopup(dpi);
+}
+
+void WindowViews::ClearDeviceList() {
+    window_.ClearDeviceList();
+}
+
+void WindowViews::AddDevice(const std::string& name, int deviceType, const std::string& imagePath) {
+    window_.AddDevice(name, deviceType, imagePath);
+}
+
+void WindowViews::SetVersionText(const std::string& text) {
+    window_.SetVersionLine(text);
+}
+
+void WindowViews::ShowProfileName(const std::string& text) {
+    if (auto* button = window_.Ctrl<DUI::CIconButton>(frame::kProfileButton)) {
+        button->SetTitle(text);
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,46 @@
+#pragma once
+// The window's side of the core's view interfaces: device, catalogue and profile reports land
+// on the main window. Calls may come from the worker; each is handed to the UI thread.
+
+#include "catalogue/CatalogueView.h"
+#include "device/DeviceView.h"
+#include "profiles/Profiles.h"
+
+#include <functional>
+
+namespace ui {
+
+class DeviceMainDlg;
+
+class WindowViews : public DeviceView, public CatalogueView, public ProfileView {
+public:
+    explicit WindowViews(DeviceMainDlg& window) : window_(window) {}
+
+    // DeviceView
+    void SetBattery(int deviceType, int batteryA, int batteryB) override;
+    void SetAllDeviceState(int state) override;
+    void SetDeviceState(int deviceType, int mode, int online) override;
+    void SetDeviceVersion(int deviceType, int releaseNumber) override;
+    int SelectDevice(int deviceType) override;
+    void ShowDeviceList(bool show) override;
+    void ShowConnectionText(int textNumber) override;
+    void ShowDevicePages(bool show) override;
+    void ShowMessage(int titleText, int messageText) override;
+    void RefreshVersionLines() override;
+    void ShowDpiTip(int dpi) override;
+
+    // CatalogueView
+    void ClearDeviceList() override;
+    void AddDevice(const std::string& name, int deviceType, const std::string& imagePath) override;
+    void SetVersionText(const std::string& text) override;
+
+    // ProfileView
+    void ShowProfileName(const std::string& text) override;
+
+private:
+    void OnUi(std::function<void()> call);
+
+    DeviceMainDlg& window_;
+};
+
+} // namespace ui
