@@ -17,7 +17,9 @@ public:
     virtual void SetAllDeviceState(int /*state*/) {}
     virtual void SetDeviceState(int /*deviceType*/, int /*mode*/, int /*online*/) {}
     virtual void SetDeviceVersion(int /*deviceType*/, int /*releaseNumber*/) {}
-    // Asks the list to select a device type; returns the type the list actually selected.
+    // Asks the list to select a device type; returns the type the list actually selected. An
+    // answer that is not among the mice shown is taken as "no choice": the first mouse found
+    // is selected then.
     virtual int SelectDevice(int deviceType) { return deviceType; }
     // Shows or hides the device list (hidden when no mouse is attached at all).
     virtual void ShowDeviceList(bool /*show*/) {}

@@ -175,6 +175,41 @@ TEST_F(TasksTest, RemovalOfTheOnlyMouseStops) {
     EXPECT_EQ(sleeps.back(), 500);
 }
 
+TEST_F(TasksTest, WirelessSelectionReadsTheStateAndRefreshesPages) {
+    sim.SetPlugged(0, 0, false);
+    SimDeviceSpec wireless;
+    wireless.deviceType = 7;
+    wireless.connections = {Receiver()};
+    sim.AddDevice(wireless);
+    core->RunTask(kTaskScanAndRefresh);
+    EXPECT_EQ(view.connectionTexts, std::vector<int>{52});
+    sim.ClearLog();
+    view.calls.clear();
+    core->OnUserSelectDevice(7);
+    EXPECT_TRUE(core->HasPendingTask()); // task 4 queued
+    core->RunTask(kTaskSelectWireless);
+    EXPECT_EQ(Commands(), std::vector<int>{Command::kInformation}); // settings were read by task 1
+    EXPECT_EQ(view.Count("refresh profiles"), 1);
+    EXPECT_EQ(view.Count("refresh dpi"), 2);
+    EXPECT_EQ(view.Count("refresh versions"), 1);
+}
+
+TEST_F(TasksTest, RemovalOfTheReceiverKeepsTheCableMouse) {
+    SimDeviceSpec both;
+    both.deviceType = 7;
+    both.connections = {Receiver()};
+    sim.AddDevice(both);
+    core->RunTask(kTaskScanAndRefresh);
+    sim.SetPlugged(1, 1, false);
+    sim.ClearLog();
+    view.calls.clear();
+    core->RunTask(kTaskDeviceRemoval);
+    EXPECT_TRUE(core->State().mousePresent);
+    EXPECT_EQ(Commands(), (std::vector<int>{Command::kInformation, Command::kInformation}));
+    EXPECT_EQ(view.Count("refresh keys"), 1);
+    EXPECT_EQ(view.Count("refresh versions"), 1);
+}
+
 TEST_F(TasksTest, PlugEventsQueueTasks) {
     core->OnPlugEvent(sim.CommandPath(0, 0), true);
     EXPECT_TRUE(core->HasPendingTask());
