@@ -1,6 +1,7 @@
 // The exchange and the choice of interface, over the simulated mouse.
 #include "device/SimFixture.h"
 
+#include "device/HidapiBackend.h"
 #include "device/TracingBackend.h"
 
 namespace {
@@ -40,6 +41,55 @@ TEST_F(TransportTest, NonZeroStatusIsReadFiftyTimesThenRefused) {
     // The fault is over: the next exchange succeeds.
     HidReport again = Frame::Request(Command::kReportRate, 1);
     EXPECT_TRUE(hid.Exchange(again, kLongFrame));
+}
+
+// Counts the reads that pass through to the simulated mouse.
+class CountingBackend : public TracingBackend {
+public:
+    explicit CountingBackend(HidBackend& inner) : TracingBackend(inner, nullptr) {}
+    int Read(HidHandle handle, uint8_t* data, std::size_t length, int timeoutMs) override {
+        ++reads;
+        EXPECT_EQ(timeoutMs, HidDeviceManager::kReplyTimeoutMs);
+        EXPECT_EQ(length, kShortFrame); // every read of an exchange has the request's length
+        return TracingBackend::Read(handle, data, length, timeoutMs);
+    }
+    int reads = 0;
+};
+
+TEST(ExchangeRetries, FiftyReadsWithoutAnAcceptedReply) {
+    SimDeviceSpec spec;
+    spec.connections = {Cable()};
+    SimBackend sim({spec});
+    CountingBackend counting(sim);
+    HidDeviceManager hid(counting);
+    hid.AddMode({kTestVendor, kTestCablePid, "", kTestType, 0, "M001"});
+    hid.Scan();
+    hid.SetOpened(true);
+    hid.SetSelectedDeviceType(kTestType);
+    struct Case {
+        int refusals;
+        int noReplies;
+        bool ok;
+        int reads;
+    } cases[] = {{0, 0, true, 1}, {1, 0, false, 50}, {0, 1, false, 50}};
+    for (const Case& c : cases) {
+        sim.FailStatus(0, c.refusals);
+        sim.FailNoReply(0, c.noReplies);
+        counting.reads = 0;
+        HidReport request = Frame::Request(Command::kReadPower);
+        EXPECT_EQ(hid.Exchange(request, kShortFrame), c.ok);
+        EXPECT_EQ(counting.reads, c.reads);
+    }
+}
+
+TEST(HidapiBackendTest, BogusPathAndHandleGiveSentinels) {
+    HidapiBackend backend;
+    backend.Enumerate(); // whatever this machine has; must not fail
+    EXPECT_EQ(backend.Open("/dev/does-not-exist"), kNoHidHandle);
+    uint8_t buffer[4] = {};
+    EXPECT_EQ(backend.Write(12345, buffer, sizeof buffer), -1);
+    EXPECT_EQ(backend.Read(12345, buffer, sizeof buffer, 0), -1);
+    backend.Close(12345);
 }
 
 TEST_F(TransportTest, ForeignReportsDuringExchangeAreKeptNotTakenAsReply) {
