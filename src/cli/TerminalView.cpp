@@ -76,8 +76,12 @@ void TerminalView::Progress(int textNumber, int percent) {
         text = kDefaultProgressText;
     }
     if (!tty_) {
-        std::fprintf(out_, "%s: %d%%\n", text.c_str(), percent);
-        std::fflush(out_);
+        // Plain lines: one per tenth, and the end.
+        if (percent / 10 != lastPrintedTenth_ || percent == 100) {
+            lastPrintedTenth_ = percent / 10;
+            std::fprintf(out_, "%s: %d%%\n", text.c_str(), percent);
+            std::fflush(out_);
+        }
         return;
     }
     const int clamped = percent < 0 ? 0 : percent > 100 ? 100 : percent;
@@ -96,6 +100,7 @@ void TerminalView::FinishProgress() {
         progressOpen_ = false;
     }
     lastPercent_ = -1;
+    lastPrintedTenth_ = -1;
 }
 
 void TerminalView::ShowDownloadProgress(int percent) {

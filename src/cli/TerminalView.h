@@ -101,5 +101,6 @@ private:
     std::map<int, std::pair<int, int>> batteries_;
     std::vector<std::pair<int, int>> messages_;
     int lastPercent_ = -1;
+    int lastPrintedTenth_ = -1;
     bool progressOpen_ = false;
 };

@@ -73,6 +73,8 @@ public:
     CliHome& operator=(const CliHome&) = delete;
 
     const std::filesystem::path& Root() const { return root_; }
+    // The data folder the program reads (the repository's data/ unless changed).
+    void SetDataDir(const std::string& folder) { dataDir_ = folder; }
     std::string File(const std::string& name) const { return (root_ / name).string(); }
 
     // Runs mousectl with the words; standard input is empty (not a terminal).
@@ -85,7 +87,7 @@ public:
             setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
             setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
             setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
-            setenv("MOUSECFG_DATA_DIR", MOUSECFG_TEST_DATA_DIR, 1);
+            setenv("MOUSECFG_DATA_DIR", dataDir_.c_str(), 1);
             unsetenv("LANG");
             unsetenv("LC_ALL");
             if (!freopen("/dev/null", "r", stdin) || !freopen(outPath.c_str(), "w", stdout) ||
@@ -128,6 +130,7 @@ public:
 
 private:
     std::filesystem::path root_;
+    std::string dataDir_ = MOUSECFG_TEST_DATA_DIR;
 };
 
 // Expects a successful run, showing its output when it failed.

@@ -1,0 +1,118 @@
+// firmware check and update check against a small HTTP server on the loopback address, with a
+// copy of the data folder whose addresses point at it.
+
+#include "cli/CliRunner.h"
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <regex>
+#include <sys/socket.h>
+#include <thread>
+
+namespace {
+
+// Answers a GET whose path ends in "version" with the given text (404 when it is empty), anything
+// else with 404.
+// Serves at most `limit` requests and stops with the test.
+class VersionServer {
+public:
+    VersionServer(std::string softwareVersion, std::string firmwareVersion, int limit = 8)
+        : software_(std::move(softwareVersion)), firmware_(std::move(firmwareVersion)) {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        socklen_t length = sizeof address;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        listen(listener_, 4);
+        thread_ = std::thread([this, limit] {
+            for (int served = 0; served < limit && !stop_; ++served) {
+                const int client = accept(listener_, nullptr, nullptr);
+                if (client < 0) {
+                    return;
+                }
+                char request[2048] = {};
+                const ssize_t got = recv(client, request, sizeof request - 1, 0);
+                const std::string line = got > 0 ? std::string(request, static_cast<std::size_t>(got)) : "";
+                const std::string path = line.substr(0, line.find(" HTTP/"));
+                std::string body;
+                std::string status = "404 Not Found";
+                const bool version = path.ends_with("version");
+                if (version && path.find("/fw/") != std::string::npos && !firmware_.empty()) {
+                    body = firmware_, status = "200 OK";
+                } else if (version && path.find("/sw/") != std::string::npos && !software_.empty()) {
+                    body = software_, status = "200 OK";
+                }
+                const std::string answer = "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
+                                           "\r\nConnection: close\r\n\r\n" + body;
+                send(client, answer.data(), answer.size(), 0);
+                close(client);
+            }
+        });
+    }
+    ~VersionServer() {
+        stop_ = true;
+        shutdown(listener_, SHUT_RDWR);
+        close(listener_);
+        thread_.join();
+    }
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    std::string software_;
+    std::string firmware_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// A copy of data/ whose update addresses point at the server.
+std::string DataWithServer(const CliHome& home, const VersionServer& server) {
+    const std::filesystem::path copy = home.Root() / "share";
+    std::filesystem::copy(MOUSECFG_TEST_DATA_DIR, copy, std::filesystem::copy_options::recursive);
+    const auto rewrite = [](const std::filesystem::path& file, const std::regex& pattern, const std::string& with) {
+        const std::string text = std::regex_replace(ReadText(file), pattern, with);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    };
+    rewrite(copy / "config.xml", std::regex(R"(<upgrade url="[^"]*")"), "<upgrade url=\"" + server.Base() + "/sw/\"");
+    for (const auto& entry : std::filesystem::directory_iterator(copy / "device")) {
+        rewrite(entry.path(), std::regex(R"(<firmware url="[^"]*")"), "<firmware url=\"" + server.Base() + "/fw\"");
+    }
+    return copy.string();
+}
+
+TEST(CliUpdate, FirmwareCheckComparesTheMouseWithTheServer) {
+    CliHome home;
+    VersionServer server("1.0.0", "199");
+    home.SetDataDir(DataWithServer(home, server));
+    const RunResult run = home.Sim({"--json", "firmware", "check"});
+    EXPECT_RUN_OK(run);
+    EXPECT_NE(run.out.find(R"("newest":"199","newer_available":true)"), std::string::npos) << run.out;
+    const RunResult text = home.Sim({"firmware", "check"});
+    EXPECT_NE(text.out.find("an update is available"), std::string::npos) << text.out;
+}
+
+TEST(CliUpdate, SoftwareCheckNeedsNoMouse) {
+    CliHome home;
+    VersionServer server("1.0.0", "105");
+    home.SetDataDir(DataWithServer(home, server));
+    const RunResult run = home.Run({"update", "check"});
+    EXPECT_RUN_OK(run);
+    EXPECT_NE(run.out.find("up to date"), std::string::npos) << run.out;
+}
+
+TEST(CliUpdate, NoAnswerIsAnError) {
+    CliHome home;
+    VersionServer server("", "");
+    home.SetDataDir(DataWithServer(home, server));
+    const RunResult run = home.Run({"update", "check"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(CountLines(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find("update check: no answer from " + server.Base()), std::string::npos) << run.err;
+}
+
+} // namespace
