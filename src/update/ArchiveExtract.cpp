@@ -23,6 +23,9 @@ using UnzipPtr = std::unique_ptr<void, UnzipClose>;
 
 constexpr std::size_t kReadBlock = 64 * 1024;
 constexpr std::size_t kMaxNameBytes = 4096;
+// General-purpose flag bit of an encrypted entry. Without a password minizip hands out the
+// entry's raw bytes, so such an entry is skipped rather than unpacked as garbage.
+constexpr uLong kEncryptedFlag = 0x0001;
 
 // The stored name with '\' read as a separator.
 std::string Normalised(const std::string& name) {
@@ -161,6 +164,10 @@ bool ExtractArchive(const std::string& archivePath, const std::string& folder,
                                std::min<std::size_t>(info.size_filename, kMaxNameBytes));
         if (info.size_filename > kMaxNameBytes || !IsSafeEntryName(name)) {
             DebugLog(2, "unzip: entry skipped: %s", name.c_str());
+            continue;
+        }
+        if ((info.flag & kEncryptedFlag) != 0) {
+            DebugLog(2, "unzip: encrypted entry skipped: %s", name.c_str());
             continue;
         }
         const std::string relative = Normalised(name);

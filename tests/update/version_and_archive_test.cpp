@@ -113,6 +113,35 @@ TEST_F(ExtractArchiveTest, SkipsEntriesAboveTheLimitsWithoutLeavingPartFiles) {
     EXPECT_FALSE(fs::exists(out + "after.bin"));
 }
 
+// Sets the "encrypted" flag of the named entry in its local and central headers, leaving its
+// bytes (and so its CRC) as they are: without a password they would unpack as they stand.
+std::string MarkEncrypted(std::string zip, const std::string& name) {
+    const struct {
+        const char* signature;
+        std::size_t flagAt;
+        std::size_t nameLengthAt;
+        std::size_t nameAt;
+    } headers[] = {{"PK\x03\x04", 6, 26, 30}, {"PK\x01\x02", 8, 28, 46}};
+    for (const auto& header : headers) {
+        for (std::size_t at = zip.find(header.signature); at != std::string::npos;
+             at = zip.find(header.signature, at + 4)) {
+            const std::size_t length = static_cast<unsigned char>(zip[at + header.nameLengthAt]) |
+                                       static_cast<unsigned char>(zip[at + header.nameLengthAt + 1]) << 8;
+            if (zip.compare(at + header.nameAt, length, name) == 0 && length == name.size()) {
+                zip[at + header.flagAt] = static_cast<char>(zip[at + header.flagAt] | 1);
+            }
+        }
+    }
+    return zip;
+}
+
+TEST_F(ExtractArchiveTest, SkipsEncryptedEntries) {
+    const std::string zip = MakeZip({{"secret.bin", "sealed"}, {"plain.txt", "open"}});
+    ASSERT_TRUE(ExtractArchive(scratch.Write("package.zip", MarkEncrypted(zip, "secret.bin")), out));
+    EXPECT_FALSE(fs::exists(out + "secret.bin"));
+    EXPECT_EQ(ReadWholeFile(out + "plain.txt"), "open");
+}
+
 TEST_F(ExtractArchiveTest, FailsOnlyWhenTheArchiveCannotBeOpened) {
     EXPECT_FALSE(ExtractArchive(scratch.Write("page.zip", "<html>404 Not Found</html>"), out));
     EXPECT_FALSE(ExtractArchive(scratch.Path() + "missing.zip", out));
