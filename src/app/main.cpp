@@ -26,6 +26,7 @@
 #include "ui/main/CoreLink.h"
 #include "ui/main/DeviceMainDlg.h"
 #include "ui/main/WindowViews.h"
+#include "ui/pages/PageSet.h"
 #include "worker/tasks/DeviceMainCore.h"
 
 #include <QApplication>
@@ -195,6 +196,8 @@ int main(int argc, char** argv) {
     corePointer = core.get();
     link = std::make_unique<ui::CoreLink>(*core);
     linkPointer = link.get();
+    // The pages' logic, installed before the window builds its controls.
+    ui::PageSet pages(*window, *core);
 
     // Hot-plug: the udev monitor is read in the event loop.
     UdevMonitor monitor;

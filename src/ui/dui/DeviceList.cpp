@@ -120,6 +120,13 @@ void CDeviceList::SetItemBattery(int index, int level, bool charging) {
     update();
 }
 
+void CDeviceList::SetDeviceBattery(int deviceType, int batteryA, int batteryB) {
+    const int index = FindDeviceType(deviceType);
+    if (index >= 0) {
+        SetItemBattery(index, batteryA, batteryB != 0);
+    }
+}
+
 int CDeviceList::GetItemBattery(int index) const {
     DUI_FETCH_ON_UI_THREAD(int, GetItemBattery(index));
     DUI_CARD_CHECK(index, -1)
@@ -245,10 +252,13 @@ void CDeviceList::paintEvent(QPaintEvent* /*event*/) {
         if (!picture.isNull()) {
             const QSizeF size =
                 picture.size().scaled(pictureBox.size().toSize(), Qt::KeepAspectRatio);
+            // An offline mouse is shown dimmed.
+            painter.setOpacity(card.online ? 1.0 : 0.45);
             painter.drawPixmap(QRectF(pictureBox.center().x() - size.width() / 2,
                                       pictureBox.center().y() - size.height() / 2, size.width(),
                                       size.height()),
                                picture, picture.rect());
+            painter.setOpacity(1.0);
         } else {
             Theme::DrawMousePicture(painter, pictureBox, card.deviceType,
                                     card.online ? Theme::Accent() : Theme::kTextDisabled);

@@ -31,6 +31,8 @@ public:
     // Level 0..100; -1 hides the battery (a cable mouse).
     void SetItemBattery(int index, int level, bool charging);
     int GetItemBattery(int index) const;
+    // By device type: byte A is the level in percent, byte B non-zero while charging.
+    void SetDeviceBattery(int deviceType, int batteryA, int batteryB);
     void SetItemVersion(int index, const std::string& version);
     std::string GetItemVersion(int index) const;
     // -1 clears the selection.

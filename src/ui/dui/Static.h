@@ -115,6 +115,8 @@ public:
     BatteryCtrl(MDialog* owner, int id, QWidget* parent);
     // Level 0..100; a negative level shows an unknown state.
     void SetBattery(int level, bool charging);
+    // The mouse's battery bytes in the order (B, A): B non-zero while charging, A the level.
+    void SetBatteryInfo(int batteryB, int batteryA) { SetBattery(batteryA, batteryB != 0); }
     int GetLevel() const { return level_; }
     bool IsCharging() const { return charging_; }
     void SetImages(const std::string& back, const std::string& charge, const std::string& value);

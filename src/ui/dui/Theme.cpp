@@ -263,8 +263,9 @@ void DrawCard(QPainter& painter, const QRectF& box, const QColor& fill, const QC
 void DrawMousePicture(QPainter& painter, const QRectF& box, int variant, const QColor& accent) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    // Body proportions vary a little per model.
-    const double aspect = 0.56 + 0.04 * (variant % 3);
+    // Three families of shells: symmetric, right-handed ergonomic, and slim.
+    const int shape = ((variant % 3) + 3) % 3;
+    const double aspect = shape == 1 ? 0.64 : shape == 2 ? 0.54 : 0.58;
     double height = box.height() * 0.92;
     double width = height * aspect;
     if (width > box.width() * 0.9) {
@@ -279,11 +280,27 @@ void DrawMousePicture(QPainter& painter, const QRectF& box, int variant, const Q
     auto P = [&](double fx, double fy) { return QPointF(x0 + fx * w, y0 + fy * hh); };
 
     QPainterPath shell;
-    shell.moveTo(P(0.5, 0.0));
-    shell.cubicTo(P(0.86, 0.0), P(1.0, 0.18), P(1.0, 0.42));
-    shell.cubicTo(P(1.0, 0.62), P(0.97, 0.86), P(0.5, 1.0));
-    shell.cubicTo(P(0.03, 0.86), P(0.0, 0.62), P(0.0, 0.42));
-    shell.cubicTo(P(0.0, 0.18), P(0.14, 0.0), P(0.5, 0.0));
+    if (shape == 1) {
+        // Higher on the right, a thumb rest on the left.
+        shell.moveTo(P(0.46, 0.0));
+        shell.cubicTo(P(0.86, 0.0), P(1.0, 0.2), P(1.0, 0.46));
+        shell.cubicTo(P(1.0, 0.7), P(0.92, 0.92), P(0.54, 1.0));
+        shell.cubicTo(P(0.2, 0.98), P(0.02, 0.84), P(0.04, 0.62));
+        shell.cubicTo(P(-0.04, 0.5), P(0.06, 0.4), P(0.04, 0.3));
+        shell.cubicTo(P(0.04, 0.1), P(0.2, 0.0), P(0.46, 0.0));
+    } else if (shape == 2) {
+        shell.moveTo(P(0.5, 0.0));
+        shell.cubicTo(P(0.9, 0.0), P(0.98, 0.16), P(0.96, 0.4));
+        shell.cubicTo(P(0.94, 0.6), P(1.0, 0.84), P(0.5, 1.0));
+        shell.cubicTo(P(0.0, 0.84), P(0.06, 0.6), P(0.04, 0.4));
+        shell.cubicTo(P(0.02, 0.16), P(0.1, 0.0), P(0.5, 0.0));
+    } else {
+        shell.moveTo(P(0.5, 0.0));
+        shell.cubicTo(P(0.86, 0.0), P(1.0, 0.18), P(1.0, 0.42));
+        shell.cubicTo(P(1.0, 0.62), P(0.97, 0.86), P(0.5, 1.0));
+        shell.cubicTo(P(0.03, 0.86), P(0.0, 0.62), P(0.0, 0.42));
+        shell.cubicTo(P(0.0, 0.18), P(0.14, 0.0), P(0.5, 0.0));
+    }
 
     QLinearGradient fill(body.topLeft(), body.bottomRight());
     fill.setColorAt(0, QColor(0x3A, 0x3F, 0x49));
@@ -292,12 +309,28 @@ void DrawMousePicture(QPainter& painter, const QRectF& box, int variant, const Q
     painter.setBrush(fill);
     painter.drawPath(shell);
 
+    // Slim shells carry a lattice of holes on the back.
+    if (shape == 2) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x12, 0x14, 0x18));
+        for (int row = 0; row < 5; ++row) {
+            for (int col = 0; col < 4; ++col) {
+                const double fx = 0.26 + col * 0.16 + (row % 2) * 0.08;
+                const double fy = 0.5 + row * 0.065;
+                if (fx < 0.8) {
+                    painter.drawEllipse(P(fx, fy), w * 0.035, w * 0.035);
+                }
+            }
+        }
+    }
+
     // Button split and wheel.
     QPen seam(QColor(0x0E, 0x10, 0x13), std::max(1.0, w * 0.015));
     painter.setPen(seam);
+    painter.setBrush(Qt::NoBrush);
     painter.drawLine(P(0.5, 0.02), P(0.5, 0.36));
     QPainterPath split;
-    split.moveTo(P(0.03, 0.38));
+    split.moveTo(P(0.04, 0.38));
     split.cubicTo(P(0.3, 0.42), P(0.7, 0.42), P(0.97, 0.38));
     painter.drawPath(split);
     painter.setBrush(QColor(0x0E, 0x10, 0x13));
@@ -308,10 +341,15 @@ void DrawMousePicture(QPainter& painter, const QRectF& box, int variant, const Q
     // DPI button.
     painter.setBrush(QColor(0x12, 0x14, 0x18));
     painter.drawRoundedRect(QRectF(P(0.45, 0.31), P(0.55, 0.35)), w * 0.02, w * 0.02);
-    // Side buttons on the left flank.
+    // Side buttons on the left flank (three on the ergonomic shell).
     painter.setBrush(QColor(0x4A, 0x50, 0x5B));
-    painter.drawRoundedRect(QRectF(P(-0.025, 0.44), P(0.03, 0.52)), w * 0.02, w * 0.02);
-    painter.drawRoundedRect(QRectF(P(-0.025, 0.54), P(0.03, 0.62)), w * 0.02, w * 0.02);
+    const int sideButtons = shape == 1 ? 3 : 2;
+    const double flank = shape == 1 ? 0.01 : -0.025;
+    for (int i = 0; i < sideButtons; ++i) {
+        const double top = 0.42 + i * 0.09;
+        painter.drawRoundedRect(QRectF(P(flank, top), P(flank + 0.055, top + 0.075)), w * 0.02,
+                                w * 0.02);
+    }
     // Light strip and logo.
     QColor glow = accent;
     glow.setAlpha(170);
@@ -319,12 +357,17 @@ void DrawMousePicture(QPainter& painter, const QRectF& box, int variant, const Q
     painter.setPen(strip);
     painter.setBrush(Qt::NoBrush);
     QPainterPath tail;
-    tail.moveTo(P(0.16, 0.86));
-    tail.cubicTo(P(0.32, 0.95), P(0.68, 0.95), P(0.84, 0.86));
+    if (shape == 2) {
+        tail.moveTo(P(0.3, 0.9));
+        tail.lineTo(P(0.7, 0.9));
+    } else {
+        tail.moveTo(P(0.16, 0.86));
+        tail.cubicTo(P(0.32, 0.95), P(0.68, 0.95), P(0.84, 0.86));
+    }
     painter.drawPath(tail);
     painter.setPen(Qt::NoPen);
     painter.setBrush(glow);
-    const QPointF logo = P(0.5, 0.7);
+    const QPointF logo = P(0.5, shape == 2 ? 0.44 : 0.7);
     QPolygonF mark;
     for (int i = 0; i < 3; ++i) {
         const double a = -M_PI / 2 + i * 2 * M_PI / 3;

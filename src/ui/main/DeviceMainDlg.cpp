@@ -107,6 +107,11 @@ void DeviceMainDlg::InitUI() {
     InitPages();
     InitHomePage();
     InitInfoPage();
+    for (auto& [target, handler] : handlers_) {
+        if (handler != nullptr) {
+            handler->InitPage();
+        }
+    }
     RefreshVersionLines();
 }
 
@@ -256,6 +261,19 @@ void DeviceMainDlg::UISize() {
     SizeFrame();
     SizeHomePage();
     SizeInfoPage();
+    for (auto& [target, handler] : handlers_) {
+        if (handler != nullptr) {
+            handler->SizePage();
+        }
+    }
+}
+
+void DeviceMainDlg::RefreshPage(RouteTarget target) {
+    DUI_ON_UI_THREAD(RefreshPage(target));
+    auto found = handlers_.find(target);
+    if (found != handlers_.end() && found->second != nullptr) {
+        found->second->Refresh();
+    }
 }
 
 void DeviceMainDlg::SizeFrame() {

@@ -44,6 +44,8 @@ public:
 
     void SetPageHandler(RouteTarget target, PageHandler* handler);
     DUI::MTabLayout* Page(int pageId) const;
+    // Reloads one page from the store (on the UI thread; callable from any thread).
+    void RefreshPage(RouteTarget target);
 
     // --- navigation ---
     // The tab strip's notification: switches to the tab at `index`.

@@ -22,6 +22,12 @@ public:
         return 0;
     }
     virtual void RebindTexts() {}
+    // Creates the page's controls in its page container (once, while the window is built).
+    virtual void InitPage() {}
+    // Places the page's controls for the current client size.
+    virtual void SizePage() {}
+    // Reloads what the page shows from the store (device, profile or language change).
+    virtual void Refresh() {}
 };
 
 } // namespace ui

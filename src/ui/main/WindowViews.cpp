@@ -79,4 +79,24 @@ void WindowViews::ShowProfileName(const std::string& text) {
     }
 }
 
+void WindowViews::RefreshKeyPage() {
+    window_.RefreshPage(RouteTarget::kKeys);
+}
+
+void WindowViews::RefreshMacroPage() {
+    window_.RefreshPage(RouteTarget::kMacro);
+}
+
+void WindowViews::RefreshDpiPage() {
+    window_.RefreshPage(RouteTarget::kDpi);
+}
+
+void WindowViews::RefreshLightingPage() {
+    window_.RefreshPage(RouteTarget::kLighting);
+}
+
+void WindowViews::RefreshProfileList() {
+    window_.RefreshPage(RouteTarget::kProfiles);
+}
+
 } // namespace ui

@@ -28,6 +28,11 @@ public:
     void ShowMessage(int titleText, int messageText) override;
     void RefreshVersionLines() override;
     void ShowDpiTip(int dpi) override;
+    void RefreshKeyPage() override;
+    void RefreshMacroPage() override;
+    void RefreshDpiPage() override;
+    void RefreshLightingPage() override;
+    void RefreshProfileList() override;
 
     // CatalogueView
     void ClearDeviceList() override;

@@ -1,0 +1,26 @@
+#pragma once
+// Owns the logic of every page of the main window and installs it as the window's page
+// handlers; built before the window creates its controls.
+
+#include <memory>
+#include <vector>
+
+class DeviceMainCore;
+
+namespace ui {
+
+class DeviceMainDlg;
+class PageHandler;
+
+class PageSet {
+public:
+    PageSet(DeviceMainDlg& window, DeviceMainCore& core);
+    ~PageSet();
+    PageSet(const PageSet&) = delete;
+    PageSet& operator=(const PageSet&) = delete;
+
+private:
+    std::vector<std::unique_ptr<PageHandler>> pages_;
+};
+
+} // namespace ui
