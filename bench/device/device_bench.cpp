@@ -70,7 +70,7 @@ struct Bench {
     std::unique_ptr<Settings> settings;
     std::unique_ptr<DeviceMainCore> core;
 
-    Bench(const std::string& root, bool withMouse) : folder(root) {
+    Bench(const std::string& root, bool withMouse, bool instantTimeouts = false) : folder(root) {
         std::filesystem::create_directories(folder + "/data/device");
         std::ofstream(folder + "/data/config.xml") << kConfig;
         std::ofstream(folder + "/data/device/bench.xml") << kDefinition;
@@ -80,7 +80,7 @@ struct Bench {
             spec.connections = {SimConnection{}};
             sim.AddDevice(spec);
         }
-        sim.SetInstantTimeouts(false);
+        sim.SetInstantTimeouts(instantTimeouts);
         settings = std::make_unique<Settings>(folder + "/settings.ini");
         core = std::make_unique<DeviceMainCore>(store, hid, *settings,
                                                 DeviceMainPaths{folder + "/data", folder + "/skins", folder + "/user"},
@@ -136,6 +136,10 @@ int main() {
         }
         PrintLatencies("queue(11) -> 0x02 frame at the mouse:", micros);
         IdleCpuPercent("idle worker with a mouse (notification read):", bench);
+    }
+    {
+        Bench bench(root + "-instant", true, true);
+        IdleCpuPercent("idle, simulated mouse answering time-outs at once:", bench);
     }
     {
         Bench bench(root + "-none", false);

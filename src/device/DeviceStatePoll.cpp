@@ -9,6 +9,8 @@
 #include "store/ConfigStore.h"
 #include "worker/DeviceMainDef.h"
 
+#include <chrono>
+
 namespace {
 constexpr int kReceiverIdleMs = 10;
 const char* const kMouseAbsent = "无线设备未连接";
@@ -82,11 +84,18 @@ bool WorkerIdlePoll(DeviceContext& context, bool showDpiTips, const std::functio
         return false;
     } else if (context.hid.Active() != kNoHidHandle) {
         // Short slices up to the full time-out, so that a queued task is not kept waiting.
+        // A read that comes back before its slice is over (a device or simulation that answers
+        // time-outs at once) is paced by a sleep, so the loop never spins.
         for (int waited = 0; waited < kIdlePollTimeoutMs && !read; waited += kIdlePollSliceMs) {
             if (hasPendingTask && hasPendingTask()) {
                 return false;
             }
+            const auto started = std::chrono::steady_clock::now();
             read = context.hid.ReadNotification(report, kIdlePollSliceMs);
+            const auto spent = std::chrono::steady_clock::now() - started;
+            if (!read && spent < std::chrono::milliseconds(kIdlePollSliceMs)) {
+                context.hid.Sleep(kIdlePollSliceMs);
+            }
         }
     } else {
         read = context.hid.ReadNotification(report, kIdlePollTimeoutMs);

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -60,13 +61,22 @@ protected:
     RecordingView view;
     std::unique_ptr<Settings> settings;
     std::unique_ptr<DeviceMainCore> core;
-    std::vector<int> sleeps;
+    std::mutex sleepsLock;
+    std::vector<int> sleeps; // waits asked for by the tasks (the worker's idle poll too)
+
+    std::vector<int> Sleeps() {
+        std::lock_guard<std::mutex> guard(sleepsLock);
+        return sleeps;
+    }
 
     void SetUp() override {
         WriteFile(folder.path + "/data/config.xml", kConfig);
         WriteFile(folder.path + "/data/device/tester.xml", kDefinition);
         settings = std::make_unique<Settings>(folder.path + "/settings.ini");
-        hid.SetSleep([this](int ms) { sleeps.push_back(ms); });
+        hid.SetSleep([this](int ms) {
+            std::lock_guard<std::mutex> guard(sleepsLock);
+            sleeps.push_back(ms);
+        });
         SimDeviceSpec spec;
         spec.deviceType = 7;
         spec.connections = {Cable()};
@@ -114,7 +124,7 @@ TEST_F(TasksTest, FullRefreshReadsSettingsOncePerTypePerRun) {
     core->RunTask(kTaskDeviceArrival);
     // Two scans (scan and select, device refresh) and the state read: no settings read again.
     EXPECT_EQ(Commands(), (std::vector<int>{Command::kInformation, Command::kInformation, Command::kInformation}));
-    EXPECT_EQ(sleeps.back(), 1);
+    EXPECT_EQ(Sleeps().back(), 1);
 }
 
 TEST_F(TasksTest, WriteEverythingAttemptsEachWriteAfterAFailure) {
@@ -172,7 +182,7 @@ TEST_F(TasksTest, RemovalOfTheOnlyMouseStops) {
     core->RunTask(kTaskDeviceRemoval);
     EXPECT_FALSE(core->State().mousePresent);
     EXPECT_TRUE(Commands().empty());
-    EXPECT_EQ(sleeps.back(), 500);
+    EXPECT_EQ(Sleeps().back(), 500);
 }
 
 TEST_F(TasksTest, WirelessSelectionReadsTheStateAndRefreshesPages) {
