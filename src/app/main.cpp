@@ -28,6 +28,7 @@
 #include "ui/main/WindowViews.h"
 #include "ui/pages/PageSet.h"
 #include "worker/tasks/DeviceMainCore.h"
+#include "worker/tasks/UpdateTasks.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -194,6 +195,7 @@ int main(int argc, char** argv) {
     viewSet.catalogue = views.get();
     core = std::make_unique<DeviceMainCore>(store, *hid.manager, settings, paths, viewSet);
     corePointer = core.get();
+    UpdateHooks(*core).view = views.get();
     link = std::make_unique<ui::CoreLink>(*core);
     linkPointer = link.get();
     // The pages' logic, installed before the window builds its controls.

@@ -40,6 +40,15 @@ constexpr int kBottomHeight = 60;
 constexpr int kMargin = 20;
 constexpr int kStartDeviceType = 101;
 constexpr uint32_t kDimText = 0xFF969CA6;
+// Update prompt (message 1692, wParam 1 software / 2 firmware) and the download line.
+constexpr int kUpdateSoftware = 1;
+constexpr int kUpdateFirmware = 2;
+constexpr int kModalFirstButton = 1;
+constexpr int kFirmwareCaptionText = 551;
+constexpr int kSoftwareCaptionText = 581;
+constexpr int kUpdateQuestionText = 583;
+constexpr int kDownloadingText = 590;
+constexpr int kSoftwareStatusLine = 275;
 
 // The desktop's mouse settings panels, tried in turn.
 const char* const kMouseSettingsCommands[][3] = {
@@ -720,8 +729,19 @@ DUI::MsgParam DeviceMainDlg::OnWindowMessage(uint32_t message, DUI::MsgParam wPa
         }
         return 0;
     case kWmUpdateFound:
+        if (toPage(RouteTarget::kSettings) != 0) {
+            return 1;
+        }
+        AskForUpdate(static_cast<int>(wParam));
+        return 0;
     case kWmDownloadProgress:
-        return toPage(RouteTarget::kSettings);
+        if (toPage(RouteTarget::kSettings) == 0) {
+            if (auto* line = Ctrl<DUI::MControlFont>(kSoftwareStatusLine)) {
+                line->SetTitle(LanguageText(kDownloadingText) + ": " + std::to_string(lParam) +
+                               "%");
+            }
+        }
+        return 0;
     case kWmProfileRequest:
         return toPage(RouteTarget::kProfiles);
     case kWmMacroListMenu:
@@ -744,6 +764,18 @@ int DeviceMainDlg::OnNcActivate(bool /*active*/) {
 }
 
 void DeviceMainDlg::OnTimer(int /*id*/) {}
+
+void DeviceMainDlg::AskForUpdate(int kind) {
+    const bool software = kind == kUpdateSoftware;
+    if (kind != kUpdateSoftware && kind != kUpdateFirmware) {
+        return;
+    }
+    const int answer = MessageBoxText(software ? kSoftwareCaptionText : kFirmwareCaptionText,
+                                      kUpdateQuestionText, kMessageBoxTwoButtons);
+    if (answer == kModalFirstButton) {
+        core_.Queue(software ? kTaskDownloadSoftware : kTaskUpgradeFirmware);
+    }
+}
 
 void DeviceMainDlg::PostPlugEvent(const std::string& path, bool arrival) {
     {
@@ -919,6 +951,22 @@ void DeviceMainDlg::RefreshVersionLines() {
         Ctrl<DUI::MText>(kMouseStatusText)->SetTitle(LanguageText(ui_text::kLatest));
         mouseButton->SetEnabled(true);
         receiverButton->SetEnabled(false);
+    }
+}
+
+void DeviceMainDlg::SetFirmwareStatus(const std::string& text) {
+    DUI_ON_UI_THREAD(SetFirmwareStatus(text));
+    const int id = core_.SelectedMode() == 1 ? kReceiverStatusText : kMouseStatusText;
+    if (auto* line = Ctrl<DUI::MText>(id)) {
+        line->SetTitle(text);
+    }
+}
+
+void DeviceMainDlg::EnableFirmwareButton(bool enabled) {
+    DUI_ON_UI_THREAD(EnableFirmwareButton(enabled));
+    const int id = core_.SelectedMode() == 1 ? kReceiverUpgradeButton : kMouseUpgradeButton;
+    if (DUI::MControl* button = GetControl(id)) {
+        button->SetEnabled(enabled);
     }
 }
 

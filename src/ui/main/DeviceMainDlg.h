@@ -78,6 +78,9 @@ public:
     DPIMsgDlg* DpiPopup() const { return dpiPopup_.get(); }
     SaveWaitDlg* SaveWaitPopup() const { return saveWait_.get(); }
     void RefreshVersionLines();
+    // The information page's firmware status line and upgrade button of the connection in use.
+    void SetFirmwareStatus(const std::string& text);
+    void EnableFirmwareButton(bool enabled);
     // The caption's software version line, as the catalogue composes it.
     void SetVersionLine(const std::string& line);
     void RebindTexts();
@@ -129,6 +132,9 @@ private:
     void SizeInfoPage();
     DUI::MsgParam OnFrameMessage(int id, int code, DUI::MsgParam value);
     void Close();
+    // A newer package exists (message 1692) and no settings page takes it: ask, then queue the
+    // download or the upgrade.
+    void AskForUpdate(int kind);
     void ToggleMaximise();
     void OpenLink(const std::string& url, bool skipEmpty);
     void EndProcess();

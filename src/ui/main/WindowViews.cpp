@@ -5,6 +5,10 @@
 #include "ui/dui/UiThread.h"
 #include "ui/main/DeviceMainDlg.h"
 #include "ui/main/FrameIds.h"
+#include "ui/main/WindowMessages.h"
+#include "i18n/LanguageText.h"
+#include "update/UpdateTexts.h"
+#include "ui/dui/Static.h"
 
 namespace ui {
 
@@ -97,6 +101,56 @@ void WindowViews::RefreshLightingPage() {
 
 void WindowViews::RefreshProfileList() {
     window_.RefreshPage(RouteTarget::kProfiles);
+}
+
+namespace {
+// Settings page status line and update button.
+constexpr int kSoftwareStatus = 275;
+constexpr int kSoftwareButton = 276;
+} // namespace
+
+void WindowViews::SetSoftwareStatus(const std::string& text) {
+    if (auto* line = window_.Ctrl<DUI::MControlFont>(kSoftwareStatus)) {
+        line->SetTitle(text);
+    }
+}
+
+void WindowViews::EnableSoftwareButton(bool enabled) {
+    if (DUI::MControl* button = window_.GetControl(kSoftwareButton)) {
+        button->SetEnabled(enabled);
+    }
+}
+
+void WindowViews::SetFirmwareStatus(const std::string& text) {
+    window_.SetFirmwareStatus(text);
+}
+
+void WindowViews::EnableFirmwareButton(bool enabled) {
+    window_.EnableFirmwareButton(enabled);
+}
+
+void WindowViews::NotifyUpdateAvailable(UpdateKind kind) {
+    window_.PostMessage(kWmUpdateFound, static_cast<int>(kind), 0);
+}
+
+void WindowViews::ShowDownloadProgress(int percent) {
+    window_.PostMessage(kWmDownloadProgress, 0, percent);
+}
+
+void WindowViews::ShowFirmwareProgress(int textNumber, int percent) {
+    window_.SetFirmwareStatus(LanguageText(textNumber) + ": " + std::to_string(percent) + "%");
+}
+
+void WindowViews::CloseFirmwarePopup() {
+    window_.SetFirmwareStatus(LanguageText(UpdateText::kNoUpdate));
+}
+
+void WindowViews::ShowCannotInstall(UpdateKind kind, const std::string& reason) {
+    OnUi([this, kind, reason] {
+        window_.MessageBox(LanguageText(kind == UpdateKind::kSoftware ? UpdateText::kSoftwareCaption
+                                                                      : UpdateText::kFirmwareCaption),
+                           reason, kMessageBoxOneButton);
+    });
 }
 
 } // namespace ui

@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueView.h"
 #include "device/DeviceView.h"
 #include "profiles/Profiles.h"
+#include "update/UpdateView.h"
 
 #include <functional>
 
@@ -12,7 +13,10 @@ namespace ui {
 
 class DeviceMainDlg;
 
-class WindowViews : public DeviceView, public CatalogueView, public ProfileView {
+class WindowViews : public DeviceView,
+                    public CatalogueView,
+                    public ProfileView,
+                    public UpdateView {
 public:
     explicit WindowViews(DeviceMainDlg& window) : window_(window) {}
 
@@ -41,6 +45,17 @@ public:
 
     // ProfileView
     void ShowProfileName(const std::string& text) override;
+
+    // UpdateView
+    void SetSoftwareStatus(const std::string& text) override;
+    void EnableSoftwareButton(bool enabled) override;
+    void SetFirmwareStatus(const std::string& text) override;
+    void EnableFirmwareButton(bool enabled) override;
+    void NotifyUpdateAvailable(UpdateKind kind) override;
+    void ShowDownloadProgress(int percent) override;
+    void ShowFirmwareProgress(int textNumber, int percent) override;
+    void CloseFirmwarePopup() override;
+    void ShowCannotInstall(UpdateKind kind, const std::string& reason) override;
 
 private:
     void OnUi(std::function<void()> call);
