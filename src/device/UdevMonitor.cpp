@@ -1,6 +1,7 @@
 #include "device/UdevMonitor.h"
 
 #include <libudev.h>
+#include <poll.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,8 +45,13 @@ std::vector<PlugNotice> UdevMonitor::Poll() {
     if (monitor_ == nullptr) {
         return notices;
     }
-    // The monitor's socket is non-blocking: receive returns null when nothing waits.
-    while (udev_device* device = udev_monitor_receive_device(monitor_)) {
+    // Only what waits now: the socket is asked first, so the call never blocks.
+    pollfd ready{Fd(), POLLIN, 0};
+    while (::poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN) != 0) {
+        udev_device* device = udev_monitor_receive_device(monitor_);
+        if (device == nullptr) {
+            break;
+        }
         const char* action = udev_device_get_action(device);
         const char* devpath = udev_device_get_devpath(device);
         const char* devnode = udev_device_get_devnode(device);

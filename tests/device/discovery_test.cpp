@@ -7,6 +7,8 @@
 #include "device/UdevMonitor.h"
 #include "worker/DeviceTask.h"
 
+#include <chrono>
+
 namespace {
 
 std::vector<ModeEntry> Entries() {
@@ -61,6 +63,21 @@ TEST(UdevPaths, FromSysfsDevpath) {
     for (const Case& c : cases) {
         EXPECT_EQ(UdevMonitor::InterfacePathFromDevpath(c.devpath, "/dev/hidraw3"), c.expected) << c.devpath;
     }
+}
+
+TEST(UdevMonitorTest, PollNeverBlocks) {
+    UdevMonitor monitor;
+    if (!monitor.Start()) {
+        EXPECT_EQ(monitor.Fd(), -1);
+        EXPECT_TRUE(monitor.Poll().empty());
+        GTEST_SKIP() << "no udev monitor in this environment";
+    }
+    EXPECT_GE(monitor.Fd(), 0);
+    const auto started = std::chrono::steady_clock::now();
+    monitor.Poll();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    monitor.Stop();
+    EXPECT_EQ(monitor.Fd(), -1);
 }
 
 class DiscoveryTest : public SimFixture {

@@ -163,6 +163,30 @@ TEST(SimBackendTest, StatePersistsBetweenRuns) {
     EXPECT_TRUE(next.Spec(0).connections[1].plugged);
 }
 
+TEST(SimBackendTest, DamagedStateFileChangesNothingHarmful) {
+    SimDeviceSpec spec;
+    spec.connections = {{0x1209, 1, 0, 0x100, true}};
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("simbad-" + std::to_string(::getpid()))).string();
+    {
+        std::FILE* out = std::fopen(file.c_str(), "w");
+        ASSERT_NE(out, nullptr);
+        std::fputs("present 0\ndevice 9\nbattery 1 2\ndevice 0\nsetting ZZ QQ\nmacro x\n"
+                   "setting 02 0103FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF\n"
+                   "plugged 7 0\n",
+                   out);
+        std::fclose(out);
+    }
+    SimBackend sim({spec});
+    EXPECT_TRUE(sim.LoadState(file));
+    std::remove(file.c_str());
+    const SimMouse mouse = sim.MouseCopy(0);
+    EXPECT_TRUE(mouse.Present());                       // before any "device" line: ignored
+    EXPECT_EQ((*mouse.Setting(Command::kReportRate))[1], 3); // over-long setting cut to its size
+    EXPECT_TRUE(sim.Spec(0).connections[0].plugged);
+    EXPECT_FALSE(sim.LoadState(file));                  // gone: nothing loaded
+}
+
 TEST(SimCatalogueTest, OneMousePerDeviceTypeWithItsConnections) {
     ConnectionMode a;
     a.model.name = "Alpha";
