@@ -3,6 +3,7 @@
 
 #include "device/HidapiBackend.h"
 #include "device/TracingBackend.h"
+#include "platform/DebugLog.h"
 
 namespace {
 
@@ -191,6 +192,49 @@ TEST_F(TransportTest, ShortDevIdIdentifiesAnyAnsweringMouseAs101) {
     ASSERT_EQ(hid.Records().size(), 1u);
     EXPECT_EQ(hid.Records()[0]->deviceId, "QQQQ");
     EXPECT_EQ(hid.Records()[0]->deviceType, kDeviceTypeUnidentified);
+}
+
+TEST_F(TransportTest, ScanDiagnosticLines) {
+    std::vector<std::string> lines;
+    SetDebugLogSink([&](int level, const std::string& text) {
+        EXPECT_EQ(level, 2);
+        lines.push_back(text);
+    });
+    AddMouse({Receiver(), Cable()});
+    SetDebugLogSink(nullptr);
+    const std::vector<std::string> expected = {
+        "========== EnumerateDevice Start ==========",
+        "Step 1: Quick scan - collecting basic device info",
+        "  Found [0]: VID=0x1209, PID=0x0002, Mode=2.4G",
+        "  Found [1]: VID=0x1209, PID=0x0001, Mode=USB",
+        "Step 2: USB device found, SKIP reading 2.4G details (reduce HID traffic)",
+        "  [0] 2.4G device - SKIP (USB exists)",
+        "  [0] Final: VID=0x1209, PID=0x0002, Type=0, Mode=1",
+        "  [1] USB device - reading details...",
+        "  [1] DeviceId: M001, DeviceType: 7",
+        "  [1] Final: VID=0x1209, PID=0x0001, Type=7, Mode=0",
+        "========== EnumerateDevice Complete! Total=2, HasUSB=YES ==========",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST_F(TransportTest, ScanDiagnosticLinesWithoutCable) {
+    std::vector<std::string> lines;
+    SetDebugLogSink([&](int, const std::string& text) { lines.push_back(text); });
+    AddMouse({Receiver()});
+    SetDebugLogSink(nullptr);
+    const std::vector<std::string> expected = {
+        "========== EnumerateDevice Start ==========",
+        "Step 1: Quick scan - collecting basic device info",
+        "  Found [0]: VID=0x1209, PID=0x0002, Mode=2.4G",
+        "Step 2: No USB device, will read 2.4G device details",
+        "  [0] 2.4G state: Online",
+        "  [0] 2.4G device - reading details...",
+        "  [0] DeviceId: M001, DeviceType: 7",
+        "  [0] Final: VID=0x1209, PID=0x0002, Type=7, Mode=1",
+        "========== EnumerateDevice Complete! Total=1, HasUSB=NO ==========",
+    };
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(TransportTest, ScanKeepsOnlyCommandInterfacesOfCatalogueModes) {
