@@ -41,7 +41,7 @@ protected:
         window->SetUrlOpener([this](const std::string& url) { urls.push_back(url); });
         window->SetMessageBoxHandler([this](const std::string&, const std::string&, int kind) {
             boxes.push_back(kind);
-            return 1;
+            return boxAnswer;
         });
         window->CreateMain();
         window->ShowWindow(DUI::kSwShowNormal); // runs the first-show handler
@@ -68,6 +68,7 @@ protected:
     std::vector<int> exits;
     std::vector<std::string> urls;
     std::vector<int> boxes;
+    int boxAnswer = 1;
 };
 
 TEST_F(MainWindow, FirstShowRunsItsStepsInOrder) {
@@ -257,6 +258,23 @@ TEST_F(MainWindow, VersionLinesFollowTheConnectionMode) {
               std::string::npos);
     EXPECT_TRUE(window->GetControl(kMouseUpgradeButton)->IsEnabled());
     EXPECT_FALSE(window->GetControl(kReceiverUpgradeButton)->IsEnabled());
+}
+
+TEST_F(MainWindow, UpdateFoundAsksAndQueuesOnlyOnConsent) {
+    core.tasks.clear();
+    window->PostMessage(ui::kWmUpdateFound, 2, 0);
+    QApplication::processEvents();
+    boxAnswer = 2;
+    window->PostMessage(ui::kWmUpdateFound, 1, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(boxes, (std::vector<int>{4, 4}));
+    EXPECT_EQ(core.tasks, std::vector<int>{27}) << "the declined software download is not queued";
+    // A settings page that takes the message answers it itself.
+    RecordingPage settings;
+    window->SetPageHandler(ui::RouteTarget::kSettings, &settings);
+    window->SendMessage(ui::kWmUpdateFound, 1, 0);
+    EXPECT_EQ(settings.messages, std::vector<uint32_t>{ui::kWmUpdateFound});
+    EXPECT_EQ(boxes.size(), 2u);
 }
 
 TEST(TrayTip, CutsTheDeviceNameTo127Characters) {

@@ -1,0 +1,74 @@
+#include "ui/pages/keys/KeyCapture.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <memory>
+
+namespace ui {
+
+namespace {
+
+constexpr quint32 kNumLockState = 0x10; // X11 Mod2
+
+std::unique_ptr<KeyCapture>& Current() {
+    static std::unique_ptr<KeyCapture> capture;
+    return capture;
+}
+
+} // namespace
+
+KeyCapture::KeyCapture(Consumer consumer) : consumer_(std::move(consumer)) {}
+
+void KeyCapture::Start(Consumer consumer) {
+    Release();
+    auto* app = QCoreApplication::instance();
+    if (app == nullptr) {
+        return;
+    }
+    Current().reset(new KeyCapture(std::move(consumer)));
+    app->installEventFilter(Current().get());
+}
+
+void KeyCapture::Release() {
+    std::unique_ptr<KeyCapture> old = std::move(Current());
+    if (old != nullptr && QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->removeEventFilter(old.get());
+    }
+}
+
+bool KeyCapture::Active() {
+    return Current() != nullptr;
+}
+
+CapturedKey KeyCapture::Decode(const QKeyEvent& event) {
+    NativeKeyEvent native;
+    native.source = RawInputSource::Keyboard;
+    native.evdevCode = EvdevFromX11Keycode(static_cast<int>(event.nativeScanCode()));
+    native.released = event.type() == QEvent::KeyRelease;
+    native.numLock = (event.nativeModifiers() & kNumLockState) != 0;
+    return DecodeRawKey(native);
+}
+
+bool KeyCapture::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ShortcutOverride) {
+        // Keep shortcuts from taking the key; the press follows.
+        event->accept();
+        return false;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) {
+        return QObject::eventFilter(watched, event);
+    }
+    // A key event reaches the filter once per widget it is delivered to; take it only at the
+    // window level it was sent to (the first delivery), and consume it there.
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->isAutoRepeat()) {
+        // The consumer may end this capture (and so destroy this object): copy what is needed.
+        Consumer consumer = consumer_;
+        consumer(Decode(*key));
+    }
+    return true;
+}
+
+} // namespace ui

@@ -1,0 +1,39 @@
+#pragma once
+// The window's keyboard capture: while one is active, every key press and release the
+// application receives is decoded (evdev code from the native scan code, Num Lock from the native
+// modifiers) and handed to its consumer instead of the focused control. At most one exists;
+// starting one releases the previous one.
+
+#include "keys/RawKey.h"
+
+#include <QObject>
+
+#include <functional>
+
+class QKeyEvent;
+
+namespace ui {
+
+class KeyCapture : public QObject {
+    Q_OBJECT
+public:
+    using Consumer = std::function<void(const CapturedKey&)>;
+
+    // Starts a capture for `consumer` (releasing any capture that exists).
+    static void Start(Consumer consumer);
+    // Ends the capture that exists; nothing when there is none.
+    static void Release();
+    static bool Active();
+
+    // The decoded form of a Qt key event (X11 key code − 8, Num Lock = native state bit 0x10).
+    static CapturedKey Decode(const QKeyEvent& event);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit KeyCapture(Consumer consumer);
+    Consumer consumer_;
+};
+
+} // namespace ui
