@@ -13,6 +13,7 @@ inline constexpr int kTipSettings = 11;
 inline constexpr int kQuit = 12;
 inline constexpr int kVersionCaption = 15;
 inline constexpr int kSoftwareVersion = 16;
+inline constexpr int kVersionLabel = 17;
 inline constexpr int kOk = 20;
 inline constexpr int kConfirm = 23;
 inline constexpr int kCancel = 25;

@@ -1014,6 +1014,10 @@ void DeviceMainDlg::RebindTexts() {
     if (tray_ != nullptr) {
         tray_->setToolTip(QString::fromStdString(trayTip_));
     }
+    if (!versionLine_.empty()) {
+        // The catalogue's line, composed again in the new language.
+        versionLine_ = LanguageText(ui_text::kVersionLabel) + ": v" + core_.Links().version;
+    }
     RefreshVersionLines();
     for (auto& [target, handler] : handlers_) {
         if (handler != nullptr) {
