@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -275,6 +276,29 @@ TEST_F(MainWindow, UpdateFoundAsksAndQueuesOnlyOnConsent) {
     window->SendMessage(ui::kWmUpdateFound, 1, 0);
     EXPECT_EQ(settings.messages, std::vector<uint32_t>{ui::kWmUpdateFound});
     EXPECT_EQ(boxes.size(), 2u);
+}
+
+TEST(MainWindowStart, HiddenStartRunsTheFirstShowHandlerWithoutAWindow) {
+    FakeCore core;
+    ui::DeviceMainDlg window(core);
+    window.CreateMain();
+    bool visible = true;
+    bool tray = false;
+    QTimer::singleShot(0, &window, [&] {
+        visible = window.isVisible();
+        tray = window.TrayPresent();
+        // The second start's hand-over brings it forward.
+        window.RestoreFromTray();
+        EXPECT_TRUE(window.isVisible());
+        window.DoOK();
+    });
+    EXPECT_EQ(window.ShowModal(0), 1);
+    EXPECT_FALSE(visible);
+    EXPECT_TRUE(tray);
+    EXPECT_TRUE(core.running);
+    window.DestroyWindow();
+    EXPECT_FALSE(core.running) << "the orderly end stops the worker";
+    EXPECT_FALSE(window.TrayPresent());
 }
 
 TEST(TrayTip, CutsTheDeviceNameTo127Characters) {
