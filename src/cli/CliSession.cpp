@@ -194,6 +194,11 @@ void CliSession::Connect() {
 }
 
 void CliSession::FailNoMouse() {
+    if (!hid_->Records().empty()) {
+        throw CliError("a mouse is attached but does not say which model it is: unplug it and plug "
+                       "it in again (a wireless mouse: press a button to wake it)",
+                       kExitFailed);
+    }
     if (sim_) {
         throw CliError("the simulated mouse is unplugged (remove " + SimulationStateFile() +
                        " to start it afresh)",

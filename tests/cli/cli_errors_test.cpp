@@ -52,7 +52,6 @@ TEST_F(CliErrorsTest, WrongArgumentsAreRefusedWithOneLineAndChangeNothing) {
         {{"dpi", "count", "0"}, "dpi count: stage count must be 1..6, got 0", 2},
         {{"dpi", "active", "5"}, "dpi active: stage must be 1..4 (4 stages in use), got 5", 2},
         {{"rate", "333"}, "rate: report rate must be one of 125 250 500 1000 2000 4000 8000 Hz, got 333", 2},
-        {{"rate", "8000"}, "rate: this mouse offers 125 250 500 1000 Hz, not 8000", 2},
         {{"lod", "3"}, "lod: lift-off distance (mm) must be 1..2, got 3", 2},
         {{"sleep", "7"}, "sleep: minutes must be one of 1 5 10 15 30, got 7", 2},
         {{"wake", "maybe"}, "wake: on or off must be on or off, got 'maybe'", 2},
@@ -100,6 +99,29 @@ TEST_F(CliErrorsTest, WrongArgumentsAreRefusedWithOneLineAndChangeNothing) {
         EXPECT_EQ(run.out, "") << shown;
     }
     EXPECT_EQ(Snapshot(*home_), before);
+}
+
+// Each model offers the rates of its report-rate class; the others are refused.
+TEST(CliRates, OnlyTheRatesTheMouseOffersAreTaken) {
+    const std::vector<int> all = {125, 250, 500, 1000, 2000, 4000, 8000};
+    for (const char* model : {"aurora_w1", "basalt_c2", "cirrus_s3"}) {
+        CliHome home;
+        const std::string simulate = std::string("--simulate=") + model;
+        const RunResult info = home.Run({simulate, "--json", "info"});
+        ASSERT_EQ(info.status, 0) << info.err;
+        const std::size_t from = info.out.find("\"report_rates_hz\":[");
+        ASSERT_NE(from, std::string::npos) << info.out;
+        const std::string offered = info.out.substr(from, info.out.find(']', from) - from + 1);
+        for (int rate : all) {
+            const bool isOffered = offered.find(std::to_string(rate) + ",") != std::string::npos ||
+                                   offered.find(std::to_string(rate) + "]") != std::string::npos;
+            const RunResult run = home.Run({simulate, "rate", std::to_string(rate)});
+            EXPECT_EQ(run.status, isOffered ? 0 : 2) << model << " " << rate << "\n" << run.err;
+            if (!isOffered) {
+                EXPECT_NE(run.err.find("rate: this mouse offers"), std::string::npos) << run.err;
+            }
+        }
+    }
 }
 
 TEST(CliNoMouse, NoMouseIsOneLineWithTheWayOut) {

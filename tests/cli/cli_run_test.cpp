@@ -2,6 +2,8 @@
 // macros, firmware, and the bytes that reached the mouse.
 
 #include "cli/CliRunner.h"
+#include "device/DpiCodec.h"
+#include "profiles/DpiScale.h"
 
 #include <numeric>
 #include <regex>
@@ -10,6 +12,12 @@ namespace {
 
 bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
+}
+
+// A number member of a JSON text ("sensor" of info --json).
+int JsonInt(const std::string& json, const std::string& name) {
+    const std::size_t at = json.find("\"" + name + "\":");
+    return at == std::string::npos ? -1 : std::stoi(json.substr(at + name.size() + 3));
 }
 
 // The last frame of a command written to the mouse, as traced.
@@ -28,15 +36,16 @@ TEST_F(CliRunTest, DpiStageIsStoredSentAndReadBackFromTheMouse) {
     EXPECT_RUN_OK(set);
     EXPECT_TRUE(Has(set.out, "DPI stage 2: 1600 DPI")) << set.out;
 
-    // The DPI frame: command 0x03, active stage 1 (0-based) with the count in the low nibble,
-    // stage 2 in the sensor's 50-DPI units (1600 / 50 = 0x20) for x and y, and the checksum.
+    // The DPI frame: command 0x03, active stage 1 (0-based) in the high nibble, stage 2 in the
+    // sensor's own units for x and y (bytes 10..13, little-endian), and the checksum.
+    const int sensor = JsonInt(home.Sim({"--json", "info"}).out, "sensor");
     const std::vector<int> frame = LastWrite(set, "W 00 03");
     ASSERT_GE(frame.size(), 33u) << set.err;
+    EXPECT_EQ(frame[1], 0x03);
     EXPECT_EQ(frame[5] >> 4, 1);
-    EXPECT_EQ(frame[10], 0x20);
-    EXPECT_EQ(frame[11], 0x00);
-    EXPECT_EQ(frame[12], 0x20);
-    EXPECT_EQ(frame[13], 0x00);
+    EXPECT_EQ(DecodeDpi(sensor, frame[10] | (frame[11] << 8)), 1600) << "sensor " << sensor;
+    EXPECT_EQ(frame[12], frame[10]);
+    EXPECT_EQ(frame[13], frame[11]);
     EXPECT_EQ(frame[32], std::accumulate(frame.begin() + 5, frame.begin() + 32, 0) & 0xFF);
 
     // A later run reads the mouse's settings back into the store before it shows them.
@@ -49,15 +58,22 @@ TEST_F(CliRunTest, DpiStageIsStoredSentAndReadBackFromTheMouse) {
 }
 
 TEST_F(CliRunTest, ValuesOutsideTheSensorRangeAreClampedAndTheOutputSaysSo) {
+    const std::string info = home.Sim({"--json", "info"}).out;
+    const int sensor = JsonInt(info, "sensor");
+    const int low = JsonInt(info, "dpi_min");
+    const int high = JsonInt(info, "dpi_max");
+    ASSERT_GT(high, low) << info;
+    const std::string odd = std::to_string(SnapDpi(sensor, 1666));
     struct Case {
         std::vector<std::string> words;
         std::string said;
         std::string stored;
     };
     const std::vector<Case> cases = {
-        {{"dpi", "set", "1", "30000"}, "24000 DPI (from 30000", R"({"stage":1,"dpi":24000,)"},
-        {{"dpi", "set", "3", "1666"}, "1650 DPI (from 1666", R"({"stage":3,"dpi":1650,)"},
-        {{"dpi", "set", "4", "-5"}, "50 DPI (from -5", R"({"stage":4,"dpi":50,)"},
+        {{"dpi", "set", "1", std::to_string(high + 1000)}, std::to_string(high) + " DPI (from " + std::to_string(high + 1000),
+         R"({"stage":1,"dpi":)" + std::to_string(high) + ","},
+        {{"dpi", "set", "3", "1666"}, odd + " DPI (from 1666", R"({"stage":3,"dpi":)" + odd + ","},
+        {{"dpi", "set", "4", "-5"}, std::to_string(low) + " DPI (from -5", R"({"stage":4,"dpi":)" + std::to_string(low) + ","},
         {{"response", "50"}, "20 ms (limited to 4..20)", R"("response_ms":20)"},
         {{"response", "1"}, "4 ms (limited to 4..20)", R"("response_ms":4)"},
     };

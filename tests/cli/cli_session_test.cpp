@@ -91,6 +91,8 @@ TEST_F(CliSessionTest, AMouseThatDoesNotAnswerAtAllIsNoUsableMouse) {
         FAIL() << "connected to a mouse that does not answer";
     } catch (const CliError& error) {
         EXPECT_EQ(error.Status(), kExitFailed);
+        EXPECT_NE(std::string(error.what()).find("unplug it and plug it in again"), std::string::npos)
+            << error.what();
     }
 }
 
