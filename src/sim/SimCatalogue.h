@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
-// All catalogue mice, or only the one whose model name (or device type as text) equals `model`.
+// All catalogue mice, or only the one whose definition name, model name or device type (as
+// text) equals `model`. Each mouse's firmware identity (sensor, report-rate class, versions,
+// battery) comes from the optional `simulation` element of its definition file, and its factory
+// settings from the definition's factory defaults; what a file leaves out keeps its default.
 std::vector<SimDeviceSpec> SimDevicesFromModes(const std::vector<ConnectionMode>& modes,
                                                const std::string& model = {});
+
+// Reads the simulated firmware of one model from its definition file into `identity`.
+void ReadSimulationData(const std::string& definitionFile, SimIdentity& identity);

@@ -1,5 +1,7 @@
 #include "sim/SimMouse.h"
 
+#include "device/DpiCodec.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -51,22 +53,34 @@ void SimMouse::FactoryReset() {
     macroBuffer_.clear();
     macroNextPacket_ = 0;
     macroPacketCount_ = 0;
-    // Length byte first, then the payload, as the corresponding write carries them.
-    settings_[Command::kReportRate] = FromBytes({1, 2});
-    // Six stages of 800, 1600, 2400, 3200, 6400, 12800 in units of 50 DPI, stage 1 of 6.
+    // Length byte first, then the payload, as the corresponding write carries them; the DPI
+    // stages in the units of the mouse's own sensor.
+    const SimFactorySettings& f = identity_.factory;
+    const auto byte = [](int value) { return static_cast<uint8_t>(value & 0xFF); };
+    settings_[Command::kReportRate] = FromBytes({1, byte(f.reportRate)});
     SimSettingFrame dpi{};
     dpi[0] = 0x25;
-    dpi[1] = (1 << 4) | 6;
-    const int units[6] = {16, 32, 48, 64, 128, 255};
+    dpi[1] = byte(((f.dpiIndex & 0x0F) << 4) | (f.dpiCount & 0x0F));
+    const SensorLimits& limits = SensorLimitsOf(identity_.sensorId);
+    SimSettingFrame colours{};
+    colours[0] = 0x12;
     for (int n = 0; n < 6; ++n) {
-        dpi[2 + 4 * n] = dpi[4 + 4 * n] = Frame::Low(units[n]);
-        dpi[3 + 4 * n] = dpi[5 + 4 * n] = Frame::High(units[n]);
+        const int units = EncodeClampedDpi(identity_.sensorId, f.dpi[n], limits.minDpi,
+                                           limits.maxDpi);
+        dpi[2 + 4 * n] = dpi[4 + 4 * n] = Frame::Low(units);
+        dpi[3 + 4 * n] = dpi[5 + 4 * n] = Frame::High(units);
+        colours[1 + 3 * n] = byte(f.colours[n]);
+        colours[2 + 3 * n] = byte(f.colours[n] >> 8);
+        colours[3 + 3 * n] = byte(f.colours[n] >> 16);
     }
     settings_[Command::kDpiStages] = dpi;
-    settings_[Command::kDpiColours] = FromBytes({0x12, 0xFF, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0});
-    settings_[Command::kLightingMode] = FromBytes({2, 1, 0x32});
-    settings_[Command::kAdvanced] = FromBytes({5, 1, 1, 0});
-    settings_[Command::kPower] = FromBytes({4, 1, 1, 1, 8});
+    settings_[Command::kDpiColours] = colours;
+    settings_[Command::kLightingMode] =
+        FromBytes({2, byte(f.lightMode), byte((f.brightness << 4) | (f.speed & 0x0F))});
+    settings_[Command::kAdvanced] = FromBytes(
+        {5, byte(f.liftoff), byte((f.sensorFlag & 8) ? 1 : 0), byte((f.sensorFlag & 4) ? 1 : 0)});
+    settings_[Command::kPower] =
+        FromBytes({4, byte(f.sleep), byte(f.wake), byte(f.closeLight), byte(f.respondTime)});
 }
 
 const SimSettingFrame* SimMouse::Setting(uint8_t writeCommand) const {

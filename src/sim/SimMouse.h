@@ -20,6 +20,25 @@ inline constexpr uint8_t kSimStatusAbsent = 0x03;
 // Bytes 4..64 of the last accepted write of a command (its length byte and payload).
 using SimSettingFrame = std::array<uint8_t, kHidReportSize - Frame::kLength>;
 
+// What the simulated mouse holds after a factory reset (values as the store writes them:
+// DPI per stage, colours 0xBBGGRR, report-rate code, sleep code, 0/1 options).
+struct SimFactorySettings {
+    int dpi[6] = {800, 1600, 2400, 3200, 6400, 12800};
+    uint32_t colours[6] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00};
+    int dpiCount = 6;
+    int dpiIndex = 1;
+    int reportRate = 1;
+    int liftoff = 1;
+    int sensorFlag = 8;
+    int sleep = 60;
+    int wake = 1;
+    int closeLight = 0;
+    int respondTime = 8;
+    int lightMode = 1;
+    int brightness = 3;
+    int speed = 2;
+};
+
 struct SimIdentity {
     std::string deviceId = "M001";   // four characters
     uint16_t firmwareVersion = 0x0105;
@@ -28,6 +47,7 @@ struct SimIdentity {
     uint8_t batteryA = 80;
     uint8_t batteryB = 1;
     uint16_t receiverVersion = 0x0203;
+    SimFactorySettings factory;
 };
 
 class SimMouse {
