@@ -56,8 +56,26 @@ void CheckOnlyExpectedFiles(const std::filesystem::path& root) {
     }
 }
 
+// An empty model database, made once: copied into place before a load it saves creating the
+// schema for every input.
+std::string MakeTemplate(const fuzz::TempFolder& folder) {
+    ConfigStore store;
+    if (!store.OpenStore(folder.Dir() + "template/", "model")) {
+        std::abort();
+    }
+    const std::string path = store.Path();
+    store.CloseStore();
+    return path;
+}
+
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name.size() < 64 && name.find_first_of("/\\") == std::string::npos &&
+           name != "." && name != "..";
+}
+
 void LoadEveryDefinition(DeviceCatalogue& catalogue, const std::string& dataDir,
-                         const std::string& userDir, bool writeDefinitions) {
+                         const std::string& userDir, const std::string& templatePath,
+                         bool writeDefinitions) {
     const AppConfig config = catalogue.Config();
     std::set<int> types;
     for (const DeviceModel& model : config.models) {
@@ -68,9 +86,14 @@ void LoadEveryDefinition(DeviceCatalogue& catalogue, const std::string& dataDir,
             continue;
         }
         const std::string& name = model.definitionName;
-        if (writeDefinitions && !name.empty() && name.size() < 64 &&
-            name.find_first_of("/\\") == std::string::npos && name != "." && name != "..") {
-            fuzz::WriteFile(dataDir + "device/" + name + ".xml", kFixedDefinition);
+        if (IsPlainName(name)) {
+            if (writeDefinitions) {
+                fuzz::WriteFile(dataDir + "device/" + name + ".xml", kFixedDefinition);
+            }
+            std::error_code ignored;
+            std::filesystem::create_directories(userDir + "db", ignored);
+            std::filesystem::copy_file(templatePath, userDir + "db/" + name + "_data1.db",
+                                       std::filesystem::copy_options::skip_existing, ignored);
         }
         ConfigStore store;
         CatalogueView view;
@@ -85,6 +108,8 @@ void LoadEveryDefinition(DeviceCatalogue& catalogue, const std::string& dataDir,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static fuzz::TempFolder folder("catalogue-fuzz-");
+    static fuzz::TempFolder templateFolder("catalogue-fuzz-template-");
+    static const std::string templatePath = MakeTemplate(templateFolder);
     if (size == 0) {
         return 0;
     }
@@ -102,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DeviceCatalogue catalogue;
     CatalogueView view;
     catalogue.LoadAppConfig(dataDir, folder.Dir() + "skin/", &view);
-    LoadEveryDefinition(catalogue, dataDir, userDir, fuzzConfig);
+    LoadEveryDefinition(catalogue, dataDir, userDir, templatePath, fuzzConfig);
     if (fuzzConfig) {
         (void)ReadStartupConfig(dataDir + "config.xml");
     }

@@ -1,18 +1,22 @@
 // The mouse's side of the wire is arbitrary: a backend whose enumeration and every read come
 // from the input (0..65 bytes, any command and status, time-outs and errors) drives the scan,
 // exchanges, the information request, the settings read into the store, the device-state read,
-// the device refresh and the idle notification poll. Nothing crashes; the manager only reads and
+// the device refresh and the idle notification poll, and the settings the mouse reported are
+// written back to it. Nothing crashes; the manager only reads and
 // writes handles it has open, closes every handle it opened, and an accepted exchange really
 // echoed its command with status 0.
 
 #include "FuzzSupport.h"
 
+#include "device/ButtonCommands.h"
 #include "device/DeviceContext.h"
 #include "device/DeviceRefresh.h"
 #include "device/DeviceStatePoll.h"
 #include "device/DeviceView.h"
 #include "device/HidBackend.h"
 #include "device/HidDeviceManager.h"
+#include "device/LightingCommands.h"
+#include "device/PerformanceCommands.h"
 #include "device/SettingsRead.h"
 #include "store/ConfigStore.h"
 #include "worker/DeviceMainDef.h"
@@ -234,7 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         for (int op = 0; op < kMaxOperations && !input.Empty(); ++op) {
             const std::uint8_t choice = input.Byte();
-            switch (choice % 9) {
+            switch (choice % 10) {
             case 0:
                 CheckedExchange(hid, input.Byte(), (choice & 0x10) != 0 ? kLongFrame : kShortFrame);
                 break;
@@ -265,6 +269,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 hid.SetSelectedDeviceType((choice & 0x10) != 0 ? kOtherType : kType);
                 state.selectedDeviceType = hid.SelectedDeviceType();
                 hid.ClearActive();
+                break;
+            case 8:
+                // Whatever the mouse reported is now in the store and the state: write it back.
+                WriteReportRate(context);
+                WriteDpiStages(context);
+                WriteDpiColours(context);
+                WriteAdvanced(context);
+                WritePower(context);
+                WriteLightingMode(context);
+                WriteButtonTable(context);
                 break;
             default: {
                 HidReport report{};

@@ -1,9 +1,17 @@
 // Profile file import on arbitrary bytes into a fresh store (copied from a template made once):
 // nothing crashes, no profile is added or removed, and a file that imports is exported again
-// and that export imports to the same key rows.
+// and that export imports to the same key rows; what was imported is then written to a mouse
+// that accepts every command, as after an import in the program.
 
 #include "FuzzSupport.h"
 
+#include "device/ButtonCommands.h"
+#include "device/DeviceContext.h"
+#include "device/DeviceView.h"
+#include "device/HidBackend.h"
+#include "device/HidDeviceManager.h"
+#include "device/LightingCommands.h"
+#include "device/PerformanceCommands.h"
 #include "i18n/LanguageText.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/Profiles.h"
@@ -13,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -32,6 +41,58 @@ constexpr const char* kDefinition = R"(<mouse>
     <report_rate default_value="8"/>
   </mouse_info>
 </mouse>)";
+
+// One command interface whose every read echoes the last command with status 0.
+class AcceptingBackend : public HidBackend {
+public:
+    std::vector<HidInterfaceInfo> Enumerate() override {
+        HidInterfaceInfo info;
+        info.vendorId = 0x1209;
+        info.productId = 0x0001;
+        info.usagePage = HidUsage::kGenericPage;
+        info.usage = HidUsage::kGenericUsage;
+        info.path = "mouse";
+        return {info};
+    }
+    HidHandle Open(const std::string& /*path*/) override { return 1; }
+    int Write(HidHandle /*handle*/, const uint8_t* data, std::size_t length) override {
+        if (length == 0 || length > kHidReportSize) {
+            std::abort();
+        }
+        command_ = data[Frame::kCommand];
+        return static_cast<int>(length);
+    }
+    int Read(HidHandle /*handle*/, uint8_t* data, std::size_t length, int /*timeoutMs*/) override {
+        std::memset(data, 0, length);
+        data[Frame::kReplyCommand] = command_;
+        return static_cast<int>(length);
+    }
+    void Close(HidHandle /*handle*/) override {}
+
+private:
+    uint8_t command_ = 0;
+};
+
+void WriteToMouse(ConfigStore& store, DeviceMainDef& state, bool hasLighting) {
+    AcceptingBackend backend;
+    HidDeviceManager hid(backend);
+    hid.SetSleep([](int) {});
+    hid.AddMode({0x1209, 0x0001, "", 7, kModeCable, ""});
+    hid.Scan();
+    hid.SetOpened(true);
+    hid.SetSelectedDeviceType(kDeviceTypeUnidentified);
+    DeviceView view;
+    DeviceContext context{hid, store, state, view, hasLighting};
+    WriteReportRate(context);
+    WriteDpiStages(context);
+    WriteDpiColours(context);
+    WriteAdvanced(context);
+    WritePower(context);
+    if (hasLighting) {
+        WriteLightingMode(context);
+    }
+    WriteButtonTable(context);
+}
 
 struct Keys {
     std::vector<KeyMacroRecord> rows;
@@ -123,6 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     if (imported) {
+        WriteToMouse(store, state, hasLighting);
         const Keys keys = KeysOf(store, 2);
         const std::string exported = dir + "exported.xml";
         if (!ExportProfileFile(exported, 2, store, state, hasLighting) ||
