@@ -126,12 +126,14 @@ int ParseButtonCode(CliArgs& args, const DeviceDefinition& definition) {
         }
         all += (all.empty() ? "" : " ") + std::to_string(known);
     }
-    args.Fail("no button with code " + word + " on this mouse (codes: " + all + "; see mousectl buttons)");
+    args.Fail("no button with code " + word + " on this mouse (codes: " + all +
+              "; see mousectl buttons)");
 }
 
 // Assigns the rest of the words to the record; returns what to print.
 std::string BuildAssignment(CliArgs& args, CliSession& session, KeyMacroRecord& record) {
-    const std::string familyWord = args.Word("function (mouse, key, media, system, dpi, special, fire, macro, disable, reset)");
+    const std::string familyWord = args.Word(
+        "function (mouse, key, media, system, dpi, special, fire, macro, disable, reset)");
     const FunctionFamily* family = nullptr;
     for (const FunctionFamily& candidate : kFamilies) {
         if (familyWord == candidate.word) {
@@ -144,7 +146,8 @@ std::string BuildAssignment(CliArgs& args, CliSession& session, KeyMacroRecord& 
     }
     record.macro_type = ToInt(family->type);
     if (family->chooser != 0) {
-        const std::string word = args.Rest(std::string(family->word) + " function (" + ItemWords(family->chooser) + ")");
+        const std::string word =
+            args.Rest(std::string(family->word) + " function (" + ItemWords(family->chooser) + ")");
         const ChooserItem* item = FindItem(family->chooser, word);
         if (item == nullptr) {
             args.Fail("unknown " + std::string(family->word) + " function '" + word + "' (" +
@@ -160,7 +163,8 @@ std::string BuildAssignment(CliArgs& args, CliSession& session, KeyMacroRecord& 
         ParsedShortcut shortcut;
         if (!ParseShortcut(text, shortcut)) {
             args.Fail("unknown key name in '" + text +
-                      "' (modifiers ctrl, shift, alt, win joined by + with at most one key, e.g. ctrl+shift+a)");
+                      "' (modifiers ctrl, shift, alt, win joined by + with at most one key, e.g. "
+                      "ctrl+shift+a)");
         }
         ShortcutChoice choice;
         choice.virtualKey = shortcut.virtualKey;
@@ -181,12 +185,12 @@ std::string BuildAssignment(CliArgs& args, CliSession& session, KeyMacroRecord& 
         record.macro_value = ClampFireInterval(interval);
         record.macro_value2 = ClampFireCount(count);
         record.macro_desc = LanguageText(keytext::FireCaption);
-        std::string done = record.macro_desc + ", every " + std::to_string(record.macro_value) + " ms, " +
-                           std::to_string(record.macro_value2) + " times";
+        std::string done = record.macro_desc + ", every " + std::to_string(record.macro_value) +
+                           " ms, " + std::to_string(record.macro_value2) + " times";
         if (record.macro_value != interval || record.macro_value2 != count) {
             done += " (limited to interval " + std::to_string(kFireIntervalMin) + ".." +
-                    std::to_string(kFireIntervalMax) + " and count " + std::to_string(kFireCountMin) + ".." +
-                    std::to_string(kFireCountMax) + ")";
+                    std::to_string(kFireIntervalMax) + " and count " +
+                    std::to_string(kFireCountMin) + ".." + std::to_string(kFireCountMax) + ")";
         }
         return done;
     }
@@ -272,7 +276,8 @@ int CmdButton(CommandContext& context, CliArgs& args) {
         if (!session.Store().DeleteKeys(session.Profile())) {
             throw CliError(args.Name() + ": the settings store refused the change", kExitFailed);
         }
-        return FinishChange(context, args.Name(), "Every button back to its default function", kTaskWriteButtons);
+        return FinishChange(context, args.Name(), "Every button back to its default function",
+                            kTaskWriteButtons);
     }
     // The code is checked against the model, so the mouse is found before the words are read.
     args.ExpectInt("button code");
@@ -294,7 +299,8 @@ int CmdButton(CommandContext& context, CliArgs& args) {
         if (session.Store().GetKey(record.profile, code, left)) {
             throw CliError(args.Name() + ": the settings store refused the change", kExitFailed);
         }
-        done = "Button " + std::to_string(code) + ": " + DefaultDescription(definition, code) + " (default)";
+        done = "Button " + std::to_string(code) + ": " + DefaultDescription(definition, code) +
+               " (default)";
         return FinishChange(context, args.Name(), done, kTaskWriteButtons);
     }
     if (code == kLeftButtonCode) {
@@ -309,7 +315,8 @@ int CmdButton(CommandContext& context, CliArgs& args) {
         session.Core().State().pendingKeyCode = code;
         session.Core().State().macroPending = true;
     }
-    return FinishChange(context, args.Name(), "Button " + std::to_string(code) + ": " + done, kTaskWriteButtons);
+    return FinishChange(context, args.Name(), "Button " + std::to_string(code) + ": " + done,
+                        kTaskWriteButtons);
 }
 
 int CmdButtons(CommandContext& context, CliArgs& args) {

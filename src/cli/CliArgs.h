@@ -9,8 +9,9 @@
 
 // Exit statuses.
 inline constexpr int kExitOk = 0;
-inline constexpr int kExitFailed = 1; // the mouse, a file or the store refused; the message says which
-inline constexpr int kExitUsage = 2;  // a wrong command or argument
+inline constexpr int kExitFailed =
+    1; // the mouse, a file or the store refused; the message says which
+inline constexpr int kExitUsage = 2; // a wrong command or argument
 
 // A wrong argument or a refused request: the message is the whole line shown to the user,
 // without the program name. Thrown inside the command line program only and caught in main.

@@ -23,8 +23,8 @@ std::vector<ButtonLine> ButtonLines(CliSession& session, int profile);
 
 struct LightLine {
     LightRecord row;
-    std::string name;        // the mode's name in the current language
-    std::string word;        // the word `light` takes for it
+    std::string name; // the mode's name in the current language
+    std::string word; // the word `light` takes for it
     bool active = false;
 };
 

@@ -11,10 +11,10 @@ struct CliOptions {
     bool trace = false;
     bool verbose = false;
     bool json = false;
-    int profile = 0;           // 0: the current profile
+    int profile = 0; // 0: the current profile
     bool help = false;
     bool version = false;
-    bool yes = false;          // --yes: no question before a factory reset
+    bool yes = false;               // --yes: no question before a factory reset
     std::vector<std::string> words; // the command and its arguments
 };
 

@@ -67,7 +67,7 @@ void CliSession::Open() {
     const AppConfig config = catalogue.Config();
     if (config.modes.empty()) {
         throw CliError("no mouse models in " + dataDir_ +
-                       "config.xml (set MOUSECFG_DATA_DIR to the folder that holds config.xml)",
+                           "config.xml (set MOUSECFG_DATA_DIR to the folder that holds config.xml)",
                        kExitFailed);
     }
     MakeBackend(config);
@@ -89,7 +89,8 @@ void CliSession::Open() {
 void CliSession::SetUpLanguage() {
     SetLanguageFolder(dataDir_ + "language/");
     // English unless the user chose a language in the window.
-    const int stored = settings_->HasValue(kSettingLanguage) ? settings_->ReadInt(kSettingLanguage) : 0;
+    const int stored =
+        settings_->HasValue(kSettingLanguage) ? settings_->ReadInt(kSettingLanguage) : 0;
     SetCurrentLanguageId(stored > 0 ? stored : kEnglish);
 }
 
@@ -111,7 +112,8 @@ void CliSession::MakeBackend(const AppConfig& config) {
             }
         }
         if (modes.empty()) {
-            throw CliError("--simulate=" + model + ": no such model (models: " + Join(known, ", ") + ")");
+            throw CliError("--simulate=" + model + ": no such model (models: " + Join(known, ", ") +
+                           ")");
         }
         simModel_ = model;
         sim_ = std::make_unique<SimBackend>(SimDevicesFromModes(modes));
@@ -123,9 +125,8 @@ void CliSession::MakeBackend(const AppConfig& config) {
         backend = hidapi_.get();
     }
     if (options_.trace) {
-        tracer_ = std::make_unique<TracingBackend>(*backend, [](const std::string& line) {
-            std::fprintf(stderr, "%s\n", line.c_str());
-        });
+        tracer_ = std::make_unique<TracingBackend>(
+            *backend, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
         backend = tracer_.get();
     }
     hid_ = std::make_unique<HidDeviceManager>(*backend);
@@ -201,7 +202,7 @@ void CliSession::FailNoMouse() {
     }
     if (sim_) {
         throw CliError("the simulated mouse is unplugged (remove " + SimulationStateFile() +
-                       " to start it afresh)",
+                           " to start it afresh)",
                        kExitFailed);
     }
     for (const HidInterfaceInfo& info : hid_->Backend().Enumerate()) {
@@ -209,13 +210,15 @@ void CliSession::FailNoMouse() {
             continue;
         }
         if (access(info.path.c_str(), R_OK | W_OK) != 0 && errno == EACCES) {
-            throw CliError("the mouse was found but " + info.path +
-                           " cannot be opened (permission denied): the udev rule is missing; "
-                           "install it with: sudo install -m 644 " + dataDir_ + kUdevRule +
-                           " /etc/udev/rules.d/ && sudo udevadm control --reload && sudo udevadm "
-                           "trigger --subsystem-match=hidraw, then replug the mouse (README: Access "
-                           "to the mouse)",
-                           kExitFailed);
+            throw CliError(
+                "the mouse was found but " + info.path +
+                    " cannot be opened (permission denied): the udev rule is missing; "
+                    "install it with: sudo install -m 644 " +
+                    dataDir_ + kUdevRule +
+                    " /etc/udev/rules.d/ && sudo udevadm control --reload && sudo udevadm "
+                    "trigger --subsystem-match=hidraw, then replug the mouse (README: Access "
+                    "to the mouse)",
+                kExitFailed);
         }
     }
     throw CliError("no mouse found: connect it by cable or receiver, or try the simulated mouse "

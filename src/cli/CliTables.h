@@ -10,7 +10,8 @@ struct SleepChoice {
     int minutes;
     int code;
 };
-inline constexpr std::array<SleepChoice, 5> kSleepChoices{{{1, 6}, {5, 30}, {10, 60}, {15, 90}, {30, 180}}};
+inline constexpr std::array<SleepChoice, 5> kSleepChoices{
+    {{1, 6}, {5, 30}, {10, 60}, {15, 90}, {30, 180}}};
 
 // The three sensor options: the word typed, the bit of "sensor_flag" and the option's text.
 struct SensorOption {

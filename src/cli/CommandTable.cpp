@@ -9,19 +9,22 @@ constexpr std::array<CommandEntry, 43> kCommands{{
     {"list", "", "", "the mice found", CmdList},
     {"info", "", "", "the selected mouse: model, connection, firmware, sensor, battery", CmdInfo},
     {"show", "", "", "every setting of the profile", CmdShow},
-    {"dpi", "set", "STAGE DPI", "a stage's DPI (stage 1..6; snapped to the sensor's steps)", CmdDpiSet},
+    {"dpi", "set", "STAGE DPI", "a stage's DPI (stage 1..6; snapped to the sensor's steps)",
+     CmdDpiSet},
     {"dpi", "colour", "STAGE RRGGBB", "a stage's colour", CmdDpiColour},
     {"dpi", "count", "N", "how many stages are in use (1..6)", CmdDpiCount},
     {"dpi", "active", "STAGE", "the active stage", CmdDpiActive},
     {"dpi", "reset", "", "the model's default stages and colours", CmdDpiReset},
     {"rate", "", "HZ", "report rate: 125 250 500 1000 (2000 4000 8000 where offered)", CmdRate},
     {"lod", "", "1|2", "lift-off distance in mm", CmdLod},
-    {"sensor", "", "[motion-sync on|off] [angle-snap on|off] [ripple on|off]", "sensor options", CmdSensor},
+    {"sensor", "", "[motion-sync on|off] [angle-snap on|off] [ripple on|off]", "sensor options",
+     CmdSensor},
     {"response", "", "MS", "button response time, 4..20 ms", CmdResponse},
     {"sleep", "", "MINUTES", "sleep after 1, 5, 10, 15 or 30 minutes", CmdSleep},
     {"wake", "", "on|off", "wake on movement", CmdWake},
     {"lightoff", "", "on|off", "turn the lights off while moving", CmdLightOff},
-    {"button", "", "CODE FUNCTION [ARGS]", "a button's function (see 'mousectl buttons')", CmdButton},
+    {"button", "", "CODE FUNCTION [ARGS]", "a button's function (see 'mousectl buttons')",
+     CmdButton},
     {"buttons", "", "", "the buttons and the functions they can take", CmdButtons},
     {"light", "", "MODE [brightness N] [speed N] [colour RRGGBB ...]", "lighting effect", CmdLight},
     {"lights", "", "", "the lighting effects of the mouse", CmdLightModes},
@@ -29,7 +32,8 @@ constexpr std::array<CommandEntry, 43> kCommands{{
     {"profile", "use", "N", "make profile N current and send it to the mouse", CmdProfileUse},
     {"profile", "rename", "N NAME", "rename a profile", CmdProfileRename},
     {"profile", "export", "FILE", "write the profile to an XML file", CmdProfileExport},
-    {"profile", "import", "FILE", "read the profile from an XML file and send it", CmdProfileImport},
+    {"profile", "import", "FILE", "read the profile from an XML file and send it",
+     CmdProfileImport},
     {"macro", "list", "", "the macros", CmdMacroList},
     {"macro", "show", "ID", "a macro's settings and events", CmdMacroShow},
     {"macro", "create", "[NAME]", "a new empty macro", CmdMacroCreate},
@@ -37,17 +41,21 @@ constexpr std::array<CommandEntry, 43> kCommands{{
     {"macro", "rename", "ID NAME", "rename a macro", CmdMacroRename},
     {"macro", "play", "ID count N|hold|toggle", "how the macro plays", CmdMacroPlay},
     {"macro", "delay", "ID none|recorded|fixed MS", "how delays are recorded", CmdMacroDelay},
-    {"macro", "add", "ID EVENT...", "append events: key K, down K, up K, click B, press B, release B, delay MS", CmdMacroAdd},
+    {"macro", "add", "ID EVENT...",
+     "append events: key K, down K, up K, click B, press B, release B, delay MS", CmdMacroAdd},
     {"macro", "clear", "ID", "delete every event of a macro", CmdMacroClear},
-    {"macro", "assign", "ID CODE", "play the macro with a button (as 'button CODE macro ID')", CmdMacroAssign},
+    {"macro", "assign", "ID CODE", "play the macro with a button (as 'button CODE macro ID')",
+     CmdMacroAssign},
     {"macro", "import", "FILE", "add the macro of a one-macro file", CmdMacroImport},
     {"macro", "export", "ID FILE", "write a macro to a file", CmdMacroExport},
     {"macro", "import-all", "FILE", "add every macro of an all-macros file", CmdMacroImportAll},
     {"macro", "export-all", "FILE", "write every macro to one file", CmdMacroExportAll},
     {"firmware", "check", "", "ask the update server for newer mouse firmware", CmdFirmwareCheck},
     {"firmware", "flash", "FILE", "write a firmware image file into the mouse", CmdFirmwareFlash},
-    {"update", "check", "", "ask the update server for a newer version of this program", CmdUpdateCheck},
-    {"reset", "", "", "factory reset of the mouse and of every profile (asks on a terminal)", CmdReset},
+    {"update", "check", "", "ask the update server for a newer version of this program",
+     CmdUpdateCheck},
+    {"reset", "", "", "factory reset of the mouse and of every profile (asks on a terminal)",
+     CmdReset},
     {"help", "", "", "this text", nullptr},
 }};
 
@@ -67,7 +75,8 @@ std::span<const CommandEntry> CommandTable() {
     return kCommands;
 }
 
-const CommandEntry& FindCommand(const std::vector<std::string>& words, std::vector<std::string>& rest) {
+const CommandEntry& FindCommand(const std::vector<std::string>& words,
+                                std::vector<std::string>& rest) {
     if (words.empty()) {
         throw CliError("no command given (see mousectl --help)");
     }
@@ -99,7 +108,8 @@ const CommandEntry& FindCommand(const std::vector<std::string>& words, std::vect
 
 std::string UsageText() {
     std::string text =
-        "usage: mousectl [--simulate[=MODEL]] [--trace] [--verbose] [--json] [--profile N] COMMAND [ARGS]\n"
+        "usage: mousectl [--simulate[=MODEL]] [--trace] [--verbose] [--json] [--profile N] COMMAND "
+        "[ARGS]\n"
         "\n"
         "options:\n"
         "  --simulate[=MODEL]  work with the simulated mouse (MODEL: a model's definition name;\n"

@@ -32,7 +32,8 @@ std::span<const CommandEntry> CommandTable();
 
 // The entry for the words; `args` receives the remaining words. Throws CliError for an unknown
 // command or subcommand.
-const CommandEntry& FindCommand(const std::vector<std::string>& words, std::vector<std::string>& rest);
+const CommandEntry& FindCommand(const std::vector<std::string>& words,
+                                std::vector<std::string>& rest);
 
 // The usage text of --help.
 std::string UsageText();

@@ -65,9 +65,9 @@ int CmdList(CommandContext& context, CliArgs& args) {
     for (const auto& record : hid.Records()) {
         const bool isSelected = record->deviceType == selected;
         const bool online = record->online != 0;
-        const std::string firmware =
-            isSelected && online && state.firmwareVersion != 0 ? VersionText(state.firmwareVersion)
-                                                                : VersionText(record->releaseNumber);
+        const std::string firmware = isSelected && online && state.firmwareVersion != 0
+                                         ? VersionText(state.firmwareVersion)
+                                         : VersionText(record->releaseNumber);
         json.BeginObject()
             .Member("model", ModelName(config, *record))
             .Member("definition", DefinitionName(config, *record))
@@ -152,7 +152,8 @@ int CmdInfo(CommandContext& context, CliArgs& args) {
     table.Row({"Sensor", std::to_string(sensor) + ", " + std::to_string(MinDpi(sensor)) + " to " +
                              std::to_string(MaxDpi(sensor)) + " DPI"});
     table.Row({"Report rates", rateText + " Hz"});
-    table.Row({"Battery", "level " + std::to_string(state.batteryA) + ", status " + std::to_string(state.batteryB)});
+    table.Row({"Battery", "level " + std::to_string(state.batteryA) + ", status " +
+                              std::to_string(state.batteryB)});
     table.Row({"Lighting", definition.hasLighting ? "yes" : "no"});
     table.Row({"Active profile", std::to_string(active) + ": " + profileName});
     PrintText(table.Text());

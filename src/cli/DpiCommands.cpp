@@ -26,7 +26,8 @@ std::string StagesText(CliSession& session) {
     const int index = StageIndexOnLoad(store.GetConfigInt(profile, ConfigKey::kDpiIndex), count);
     std::string text;
     for (int stage = 0; stage < count && stage < kLastStage; ++stage) {
-        text += (text.empty() ? "" : ", ") + std::to_string(store.GetConfigInt(profile, ConfigKey::DpiValueKey(stage))) +
+        text += (text.empty() ? "" : ", ") +
+                std::to_string(store.GetConfigInt(profile, ConfigKey::DpiValueKey(stage))) +
                 (stage == index ? "*" : "");
     }
     return text;
@@ -53,8 +54,9 @@ int CmdDpiSet(CommandContext& context, CliArgs& args) {
     StoreConfigValues(session.Store(), session.Profile(), values, args.Name());
     std::string done = "DPI stage " + std::to_string(stage) + ": " + std::to_string(dpi) + " DPI";
     if (dpi != typed) {
-        done += " (from " + std::to_string(typed) + ": this sensor takes " + std::to_string(MinDpi(sensor)) +
-                " to " + std::to_string(MaxDpi(sensor)) + " DPI in its own steps)";
+        done += " (from " + std::to_string(typed) + ": this sensor takes " +
+                std::to_string(MinDpi(sensor)) + " to " + std::to_string(MaxDpi(sensor)) +
+                " DPI in its own steps)";
     }
     done += inUse ? ", now the active stage"
                   : " (stage not in use: " + std::to_string(count) + " stages are; see dpi count)";
@@ -66,12 +68,13 @@ int CmdDpiColour(CommandContext& context, CliArgs& args) {
     const int colour = args.Colour("colour");
     args.End();
     if (colour == 0) {
-        args.Fail("black (000000) is not a stage colour: the colour picker takes it as 'no change'");
+        args.Fail(
+            "black (000000) is not a stage colour: the colour picker takes it as 'no change'");
     }
     CliSession& session = context.session;
     session.Connect();
-    StoreConfigValues(session.Store(), session.Profile(), {{ConfigKey::DpiColourKey(stage - 1), colour}},
-                      args.Name());
+    StoreConfigValues(session.Store(), session.Profile(),
+                      {{ConfigKey::DpiColourKey(stage - 1), colour}}, args.Name());
     return FinishChange(context, args.Name(),
                         "DPI stage " + std::to_string(stage) + " colour: " + ColourText(colour),
                         kTaskWriteDpiColours);
@@ -109,7 +112,8 @@ int CmdDpiActive(CommandContext& context, CliArgs& args) {
         args.Fail("stage must be 1.." + std::to_string(count) + " (" + std::to_string(count) +
                   " stages in use), got " + std::to_string(stage));
     }
-    StoreConfigValues(session.Store(), session.Profile(), {{ConfigKey::kDpiIndex, stage - 1}}, args.Name());
+    StoreConfigValues(session.Store(), session.Profile(), {{ConfigKey::kDpiIndex, stage - 1}},
+                      args.Name());
     return FinishChange(context, args.Name(), "Active DPI stage: " + std::to_string(stage),
                         kTaskWriteDpiStages);
 }
@@ -121,7 +125,8 @@ int CmdDpiReset(CommandContext& context, CliArgs& args) {
     if (session.SendsToMouse()) {
         // The task restores the store's rows from the definition, then sends stages and colours.
         if (!session.RunDeviceTask(kTaskRestoreDpiDefaults)) {
-            throw CliError(args.Name() + ": the defaults were stored, but the mouse did not accept them",
+            throw CliError(args.Name() +
+                               ": the defaults were stored, but the mouse did not accept them",
                            kExitFailed);
         }
         PrintText("DPI stages restored to the defaults: " + StagesText(session));
@@ -131,6 +136,7 @@ int CmdDpiReset(CommandContext& context, CliArgs& args) {
         throw CliError(args.Name() + ": cannot read the defaults from " + session.DefinitionFile(),
                        kExitFailed);
     }
-    return FinishChange(context, args.Name(), "DPI stages restored to the defaults: " + StagesText(session),
+    return FinishChange(context, args.Name(),
+                        "DPI stages restored to the defaults: " + StagesText(session),
                         std::vector<int>{});
 }

@@ -33,7 +33,8 @@ std::string SimulationReport(CliSession& session, const std::vector<uint8_t>& im
         const SimUpgrade upgrade = sim->UpgradeCopy(device);
         const std::vector<uint8_t>& got = upgrade.Image();
         const bool complete = upgrade.CurrentState() == SimUpgrade::State::Complete;
-        const bool same = got.size() >= image.size() && std::equal(image.begin(), image.end(), got.begin()) &&
+        const bool same = got.size() >= image.size() &&
+                          std::equal(image.begin(), image.end(), got.begin()) &&
                           std::all_of(got.begin() + static_cast<long>(image.size()), got.end(),
                                       [](uint8_t b) { return b == 0xFF; });
         return "Simulated mouse: " + std::to_string(got.size()) + " bytes in " +
@@ -63,7 +64,8 @@ int CmdFirmwareCheck(CommandContext& context, CliArgs& args) {
     const int verdict = state.firmwareState;
     const std::string newest = state.NewestFirmwareVersion();
     if (verdict != kStateNewer && verdict != kStateNotNewer) {
-        throw CliError(args.Name() + ": no answer from " + FirmwareVersionUrl(definition.firmwareUrl) +
+        throw CliError(args.Name() + ": no answer from " +
+                           FirmwareVersionUrl(definition.firmwareUrl) +
                            " (check the network and try again)",
                        kExitFailed);
     }
@@ -90,8 +92,9 @@ int CmdFirmwareFlash(CommandContext& context, CliArgs& args) {
         throw CliError(args.Name() + ": cannot read " + path, kExitFailed);
     }
     if (bytes.empty() || bytes.size() > kMaxFirmwareImageBytes) {
-        throw CliError(args.Name() + ": " + path + " is " + (bytes.empty() ? "empty" : "too large") +
-                           " (an image holds 1 to " + std::to_string(kMaxFirmwareImageBytes) + " bytes)",
+        throw CliError(args.Name() + ": " + path + " is " +
+                           (bytes.empty() ? "empty" : "too large") + " (an image holds 1 to " +
+                           std::to_string(kMaxFirmwareImageBytes) + " bytes)",
                        kExitFailed);
     }
     const std::vector<uint8_t> image(bytes.begin(), bytes.end());
@@ -104,11 +107,12 @@ int CmdFirmwareFlash(CommandContext& context, CliArgs& args) {
     view.FinishProgress();
     const std::string report = SimulationReport(session, image);
     if (!written) {
-        throw CliError(args.Name() + ": the mouse did not take the image; keep it plugged in and try again",
+        throw CliError(args.Name() +
+                           ": the mouse did not take the image; keep it plugged in and try again",
                        kExitFailed);
     }
-    PrintText("Firmware image " + path + " (" + std::to_string(image.size()) + " bytes) written to the mouse" +
-              (report.empty() ? "" : "\n" + report));
+    PrintText("Firmware image " + path + " (" + std::to_string(image.size()) +
+              " bytes) written to the mouse" + (report.empty() ? "" : "\n" + report));
     return kExitOk;
 }
 

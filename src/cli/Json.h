@@ -22,9 +22,13 @@ public:
     JsonWriter& Null();
 
     // Key and value in one call.
-    JsonWriter& Member(std::string_view name, std::string_view text) { return Key(name).String(text); }
+    JsonWriter& Member(std::string_view name, std::string_view text) {
+        return Key(name).String(text);
+    }
     JsonWriter& Member(std::string_view name, const char* text) { return Key(name).String(text); }
-    JsonWriter& Member(std::string_view name, const std::string& text) { return Key(name).String(text); }
+    JsonWriter& Member(std::string_view name, const std::string& text) {
+        return Key(name).String(text);
+    }
     JsonWriter& Member(std::string_view name, int value) { return Key(name).Int(value); }
     JsonWriter& Member(std::string_view name, int64_t value) { return Key(name).Int(value); }
     JsonWriter& Member(std::string_view name, bool value) { return Key(name).Bool(value); }

@@ -27,7 +27,12 @@ struct ModeWord {
     const char* word;
 };
 constexpr std::array<ModeWord, kLightingEntries> kModeWords{{
-    {1, "flowing"}, {2, "breathing"}, {3, "steady"}, {4, "neon"}, {5, "wave"}, {0, "off"},
+    {1, "flowing"},
+    {2, "breathing"},
+    {3, "steady"},
+    {4, "neon"},
+    {5, "wave"},
+    {0, "off"},
 }};
 
 std::string WordOfMode(int mode) {
@@ -135,8 +140,8 @@ int CmdLight(CommandContext& context, CliArgs& args) {
         args.Fail(chosen->word + " takes one colour, got " + std::to_string(colours.size()));
     }
     if (colours.size() > static_cast<std::size_t>(kColourSlots)) {
-        args.Fail(chosen->word + " takes at most " + std::to_string(kColourSlots) + " colours, got " +
-                  std::to_string(colours.size()));
+        args.Fail(chosen->word + " takes at most " + std::to_string(kColourSlots) +
+                  " colours, got " + std::to_string(colours.size()));
     }
     if (brightness) {
         row.brightness = *brightness;
@@ -150,7 +155,8 @@ int CmdLight(CommandContext& context, CliArgs& args) {
     {
         std::lock_guard<std::recursive_mutex> guard(store.Lock());
         SQLiteAutoTransaction transaction(&store.Database());
-        const bool stored = store.UpdateLight(row.mode, row) && store.SetActiveLight(profile, row.mode);
+        const bool stored =
+            store.UpdateLight(row.mode, row) && store.SetActiveLight(profile, row.mode);
         transaction.Commit();
         if (!stored) {
             throw CliError(args.Name() + ": the settings store refused the change", kExitFailed);
@@ -161,7 +167,8 @@ int CmdLight(CommandContext& context, CliArgs& args) {
     shown.row = row;
     std::string done = "Lighting: " + shown.name;
     if (bits & lightbits::kBrightness) {
-        done += ", brightness " + std::to_string(row.brightness) + "/" + std::to_string(kLightLevelMax);
+        done +=
+            ", brightness " + std::to_string(row.brightness) + "/" + std::to_string(kLightLevelMax);
     }
     if (bits & lightbits::kSpeed) {
         done += ", speed " + std::to_string(row.speed);
@@ -197,7 +204,7 @@ int CmdLightModes(CommandContext& context, CliArgs& args) {
                 .Member("speed", (line.row.config_func & lightbits::kSpeed) != 0)
                 .Member("colours", (line.row.config_func & lightbits::kColourSet) ? kColourSlots
                                    : (line.row.config_func & lightbits::kSingleColour) ? 1
-                                                                                      : 0)
+                                                                                       : 0)
                 .Member("active", line.active)
                 .EndObject();
         }
@@ -210,7 +217,9 @@ int CmdLightModes(CommandContext& context, CliArgs& args) {
     for (const LightLine& line : lines) {
         const int bits = line.row.config_func;
         std::string settings;
-        const auto add = [&](const std::string& text) { settings += (settings.empty() ? "" : ", ") + text; };
+        const auto add = [&](const std::string& text) {
+            settings += (settings.empty() ? "" : ", ") + text;
+        };
         if (bits & lightbits::kBrightness) {
             add("brightness 0..4");
         }
@@ -222,7 +231,8 @@ int CmdLightModes(CommandContext& context, CliArgs& args) {
         } else if (bits & lightbits::kSingleColour) {
             add("colour RRGGBB");
         }
-        table.Row({line.active ? "*" : "", line.word, line.name, settings.empty() ? "-" : settings});
+        table.Row(
+            {line.active ? "*" : "", line.word, line.name, settings.empty() ? "-" : settings});
     }
     PrintText(table.Text());
     return kExitOk;

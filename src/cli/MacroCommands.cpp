@@ -18,6 +18,7 @@
 
 #include <array>
 #include <chrono>
+#include <mutex>
 #include <sys/stat.h>
 
 namespace {
@@ -31,7 +32,7 @@ constexpr int kPlayToggle = 2;
 // The mouse buttons a macro event can press, by the word typed.
 struct ButtonWord {
     const char* word;
-    int data; // MouseButtonChoices() item data
+    int data;         // MouseButtonChoices() item data
     int clickCommand; // insert menu command of a click, 0 when the menu has none
 };
 constexpr std::array<ButtonWord, 5> kButtonWords{{
@@ -44,30 +45,44 @@ constexpr std::array<ButtonWord, 5> kButtonWords{{
 
 std::string PlayText(const MacroRecord& macro) {
     switch (macro.play_type) {
-    case playmode::Count: return "count " + std::to_string(macro.play_times);
-    case kPlayHold: return "hold";
-    case kPlayToggle: return "toggle";
-    default: return "mode " + std::to_string(macro.play_type);
+    case playmode::Count:
+        return "count " + std::to_string(macro.play_times);
+    case kPlayHold:
+        return "hold";
+    case kPlayToggle:
+        return "toggle";
+    default:
+        return "mode " + std::to_string(macro.play_type);
     }
 }
 
 std::string DelayModeText(const MacroRecord& macro) {
     switch (macro.delay_type) {
-    case kDelayNone: return "none";
-    case kDelayRecorded: return "recorded";
-    case kDelayFixed: return "fixed " + std::to_string(macro.delay_time) + " ms";
-    default: return "mode " + std::to_string(macro.delay_type);
+    case kDelayNone:
+        return "none";
+    case kDelayRecorded:
+        return "recorded";
+    case kDelayFixed:
+        return "fixed " + std::to_string(macro.delay_time) + " ms";
+    default:
+        return "mode " + std::to_string(macro.delay_type);
     }
 }
 
 const char* EventKind(int type) {
     switch (type) {
-    case macroevent::Delay: return "delay";
-    case macroevent::KeyPress: return "key down";
-    case macroevent::KeyRelease: return "key up";
-    case macroevent::MousePress: return "button down";
-    case macroevent::MouseRelease: return "button up";
-    default: return "?";
+    case macroevent::Delay:
+        return "delay";
+    case macroevent::KeyPress:
+        return "key down";
+    case macroevent::KeyRelease:
+        return "key up";
+    case macroevent::MousePress:
+        return "button down";
+    case macroevent::MouseRelease:
+        return "button up";
+    default:
+        return "?";
     }
 }
 
@@ -129,15 +144,17 @@ int ReleaseStamp(const MacroEventList& list, int pressType, int value) {
 
 // Appends the events the words describe; returns how many entries were added.
 void AppendEvents(CliArgs& args, MacroEventList& list) {
-    const uint32_t tick = static_cast<uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-            .count());
+    const uint32_t tick =
+        static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now().time_since_epoch())
+                                  .count());
     list.Select(-1);
     while (!args.Empty()) {
         const std::string word = args.Word("event");
         if (word == "key") {
             const int virtualKey = ParseKey(args);
-            InsertEventGroup(list, insertcmd::Key, tick, InsertedKey{virtualKey, KeyName(virtualKey)});
+            InsertEventGroup(list, insertcmd::Key, tick,
+                             InsertedKey{virtualKey, KeyName(virtualKey)});
         } else if (word == "down" || word == "up") {
             const int virtualKey = ParseKey(args);
             const std::string name = KeyName(virtualKey);
@@ -156,14 +173,16 @@ void AppendEvents(CliArgs& args, MacroEventList& list) {
                 const int stamp = NewStamp(list);
                 list.Append({PressText(choice->name), macroevent::MousePress, choice->bit, stamp});
                 list.Append(MakeDelay(kInsertedDelay, stamp + 1));
-                list.Append({ReleaseText(choice->name), macroevent::MouseRelease, choice->bit, stamp});
+                list.Append(
+                    {ReleaseText(choice->name), macroevent::MouseRelease, choice->bit, stamp});
                 list.Append(MakeDelay(kInsertedDelay, stamp + 2));
             }
         } else if (word == "press" || word == "release") {
             const ButtonWord& button = ParseButtonWord(args);
             const MouseButtonChoice* choice = FindMouseButtonChoice(button.data);
             if (word == "press") {
-                list.Append({PressText(choice->name), macroevent::MousePress, choice->bit, NewStamp(list)});
+                list.Append(
+                    {PressText(choice->name), macroevent::MousePress, choice->bit, NewStamp(list)});
             } else {
                 list.Append({ReleaseText(choice->name), macroevent::MouseRelease, choice->bit,
                              ReleaseStamp(list, macroevent::MousePress, choice->bit)});
@@ -209,14 +228,17 @@ void StoreSettings(CliArgs& args, CliSession& session, const MacroRecord& record
     }
 }
 
-int AddedMacros(CliArgs& args, const std::string& path, int count, const std::vector<MacroRecord>& added) {
+int AddedMacros(CliArgs& args, const std::string& path, int count,
+                const std::vector<MacroRecord>& added) {
     if (count <= 0) {
-        throw CliError(args.Name() + ": " + path + " is not a macro file of this kind (nothing was added)",
+        throw CliError(args.Name() + ": " + path +
+                           " is not a macro file of this kind (nothing was added)",
                        kExitFailed);
     }
     std::string text;
     for (const MacroRecord& macro : added) {
-        text += "Macro " + std::to_string(macro.macro_id) + " \"" + DisplayMacroName(macro.name) + "\" added\n";
+        text += "Macro " + std::to_string(macro.macro_id) + " \"" + DisplayMacroName(macro.name) +
+                "\" added\n";
     }
     PrintText(text);
     return kExitOk;
@@ -245,8 +267,8 @@ int CmdMacroList(CommandContext& context, CliArgs& args) {
             .Member("play", PlayText(macro))
             .Member("delays", DelayModeText(macro))
             .EndObject();
-        table.Row({std::to_string(macro.macro_id), DisplayMacroName(macro.name), std::to_string(events.size()),
-                   PlayText(macro), DelayModeText(macro)});
+        table.Row({std::to_string(macro.macro_id), DisplayMacroName(macro.name),
+                   std::to_string(events.size()), PlayText(macro), DelayModeText(macro)});
     }
     json.EndArray();
     if (context.Json()) {
@@ -290,8 +312,9 @@ int CmdMacroShow(CommandContext& context, CliArgs& args) {
         PrintJson(json);
         return kExitOk;
     }
-    std::string text = "Macro " + std::to_string(macro.macro_id) + " \"" + DisplayMacroName(macro.name) +
-                       "\": play " + PlayText(macro) + ", delays " + DelayModeText(macro) + "\n";
+    std::string text = "Macro " + std::to_string(macro.macro_id) + " \"" +
+                       DisplayMacroName(macro.name) + "\": play " + PlayText(macro) + ", delays " +
+                       DelayModeText(macro) + "\n";
     TextTable table;
     int index = 1;
     for (const MacroEvent& event : events) {
@@ -350,7 +373,16 @@ int CmdMacroRename(CommandContext& context, CliArgs& args) {
     const MacroRecord macro = ParseMacro(args, session);
     const std::string name = args.Rest("new name");
     std::vector<int> changed;
-    if (!RenameMacroEverywhere(session.Store(), session.Profile(), macro.macro_id, name, changed)) {
+    bool renamed = false;
+    {
+        // The macro's name and the descriptions of the buttons that play it change together.
+        ConfigStore& store = session.Store();
+        std::lock_guard<std::recursive_mutex> guard(store.Lock());
+        SQLiteAutoTransaction transaction(&store.Database());
+        renamed = RenameMacroEverywhere(store, session.Profile(), macro.macro_id, name, changed);
+        transaction.Commit();
+    }
+    if (!renamed) {
         throw CliError(args.Name() + ": the settings store refused the change", kExitFailed);
     }
     PrintText("Macro " + std::to_string(macro.macro_id) + " renamed to \"" + name + "\"");
@@ -407,7 +439,8 @@ int CmdMacroDelay(CommandContext& context, CliArgs& args) {
         const int typed = args.Int("fixed delay (ms)");
         fixed = ClampFixedDelay(typed);
         if (fixed != typed) {
-            note = " (limited to " + std::to_string(kFixedDelayMin) + ".." + std::to_string(kFixedDelayMax) + ")";
+            note = " (limited to " + std::to_string(kFixedDelayMin) + ".." +
+                   std::to_string(kFixedDelayMax) + ")";
         }
     } else {
         args.Fail("delay mode must be none, recorded or fixed MS, got '" + mode + "'");
@@ -416,7 +449,8 @@ int CmdMacroDelay(CommandContext& context, CliArgs& args) {
     macro = MacroSettings(macro, delayMode, std::to_string(fixed), macro.play_type,
                           std::to_string(macro.play_times));
     StoreSettings(args, session, macro);
-    PrintText("Macro " + std::to_string(macro.macro_id) + " delays: " + DelayModeText(macro) + note);
+    PrintText("Macro " + std::to_string(macro.macro_id) + " delays: " + DelayModeText(macro) +
+              note);
     return kExitOk;
 }
 
@@ -435,9 +469,9 @@ int CmdMacroAdd(CommandContext& context, CliArgs& args) {
     if (!SaveMacroEvents(session.Store(), macro.macro_id, list.Items())) {
         throw CliError(args.Name() + ": the settings store refused the change", kExitFailed);
     }
-    PrintText("Macro " + std::to_string(macro.macro_id) + ": " + std::to_string(list.ItemCount() - before) +
-              " events added, " + std::to_string(list.ItemCount()) + " in all" +
-              ResendHint(session, macro.macro_id));
+    PrintText("Macro " + std::to_string(macro.macro_id) + ": " +
+              std::to_string(list.ItemCount() - before) + " events added, " +
+              std::to_string(list.ItemCount()) + " in all" + ResendHint(session, macro.macro_id));
     return kExitOk;
 }
 

@@ -65,7 +65,8 @@ int SetOnOff(CommandContext& context, CliArgs& args, const char* key, const char
     CliSession& session = context.session;
     session.Connect();
     StoreConfigValues(session.Store(), session.Profile(), {{key, on ? 1 : 0}}, args.Name());
-    return FinishChange(context, args.Name(), std::string(label) + ": " + OnOffText(on), kTaskWritePower);
+    return FinishChange(context, args.Name(), std::string(label) + ": " + OnOffText(on),
+                        kTaskWritePower);
 }
 
 } // namespace
@@ -96,9 +97,10 @@ int CmdRate(CommandContext& context, CliArgs& args) {
     if (!isOffered) {
         args.Fail("this mouse offers " + offered + " Hz, not " + word);
     }
-    StoreConfigValues(session.Store(), session.Profile(),
-                      {{ConfigKey::kReportRate, chosen->code}, {ConfigKey::kReportRateWireless, chosen->code}},
-                      args.Name());
+    StoreConfigValues(
+        session.Store(), session.Profile(),
+        {{ConfigKey::kReportRate, chosen->code}, {ConfigKey::kReportRateWireless, chosen->code}},
+        args.Name());
     return FinishChange(context, args.Name(), "Report rate: " + std::to_string(*hz) + " Hz",
                         kTaskWriteReportRate);
 }
@@ -109,9 +111,10 @@ int CmdLod(CommandContext& context, CliArgs& args) {
     CliSession& session = context.session;
     session.Connect();
     RequireSection(args, session.Definition().showLod, "lift-off distance");
-    StoreConfigValues(session.Store(), session.Profile(), {{ConfigKey::kLiftoffHeight, height}}, args.Name());
-    return FinishChange(context, args.Name(), "Lift-off distance: " + std::to_string(height) + " mm",
-                        kTaskWriteAdvanced);
+    StoreConfigValues(session.Store(), session.Profile(), {{ConfigKey::kLiftoffHeight, height}},
+                      args.Name());
+    return FinishChange(context, args.Name(),
+                        "Lift-off distance: " + std::to_string(height) + " mm", kTaskWriteAdvanced);
 }
 
 int CmdSensor(CommandContext& context, CliArgs& args) {
@@ -123,7 +126,8 @@ int CmdSensor(CommandContext& context, CliArgs& args) {
         const std::string word = args.Word("option");
         const SensorOption* found = nullptr;
         for (const SensorOption& option : kSensorOptions) {
-            if (FoldName(word) == FoldName(option.word) || FoldName(word) == FoldName(option.jsonName)) {
+            if (FoldName(word) == FoldName(option.word) ||
+                FoldName(word) == FoldName(option.jsonName)) {
                 found = &option;
             }
         }
@@ -147,7 +151,8 @@ int CmdSensor(CommandContext& context, CliArgs& args) {
         }
         flag |= on ? option.bit : 0;
     }
-    StoreConfigValues(session.Store(), session.Profile(), {{ConfigKey::kSensorFlag, flag}}, args.Name());
+    StoreConfigValues(session.Store(), session.Profile(), {{ConfigKey::kSensorFlag, flag}},
+                      args.Name());
     std::string done;
     for (const SensorOption& option : kSensorOptions) {
         done += (done.empty() ? "Sensor: " : ", ") + LanguageText(option.text) + " " +
@@ -163,10 +168,12 @@ int CmdResponse(CommandContext& context, CliArgs& args) {
     CliSession& session = context.session;
     session.Connect();
     RequireSection(args, session.Definition().showRespondTime, "button response time");
-    StoreConfigValues(session.Store(), session.Profile(), {{ConfigKey::kButtonRespondTime, ms}}, args.Name());
+    StoreConfigValues(session.Store(), session.Profile(), {{ConfigKey::kButtonRespondTime, ms}},
+                      args.Name());
     std::string done = "Button response time: " + std::to_string(ms) + " ms";
     if (ms != typed) {
-        done += " (limited to " + std::to_string(kResponseMin) + ".." + std::to_string(kResponseMax) + ")";
+        done += " (limited to " + std::to_string(kResponseMin) + ".." +
+                std::to_string(kResponseMax) + ")";
     }
     return FinishChange(context, args.Name(), done, kTaskWritePower);
 }
@@ -188,8 +195,10 @@ int CmdSleep(CommandContext& context, CliArgs& args) {
     }
     CliSession& session = context.session;
     session.Connect();
-    StoreConfigValues(session.Store(), session.Profile(), {{ConfigKey::kSleepLight, chosen->code}}, args.Name());
-    return FinishChange(context, args.Name(), "Sleep after: " + std::to_string(chosen->minutes) + " min",
+    StoreConfigValues(session.Store(), session.Profile(), {{ConfigKey::kSleepLight, chosen->code}},
+                      args.Name());
+    return FinishChange(context, args.Name(),
+                        "Sleep after: " + std::to_string(chosen->minutes) + " min",
                         kTaskWritePower);
 }
 

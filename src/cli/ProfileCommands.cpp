@@ -79,9 +79,10 @@ int CmdProfileUse(CommandContext& context, CliArgs& args) {
     args.End();
     SelectProfile(session.Store(), session.Core().State(), id, session.View());
     if (!session.RunDeviceTask(kTaskWriteEverything)) {
-        throw CliError(args.Name() + ": profile " + std::to_string(id) +
-                           " is now current, but the mouse did not accept all of it; run the command again",
-                       kExitFailed);
+        throw CliError(
+            args.Name() + ": profile " + std::to_string(id) +
+                " is now current, but the mouse did not accept all of it; run the command again",
+            kExitFailed);
     }
     PrintText("Profile " + std::to_string(id) + " \"" + ShownProfileName(session.Store(), id) +
               "\" is active and was sent to the mouse");
@@ -130,6 +131,7 @@ int CmdProfileImport(CommandContext& context, CliArgs& args) {
     }
     return FinishChange(context, args.Name(),
                         "Profile " + std::to_string(session.Profile()) + " \"" +
-                            ShownProfileName(session.Store(), session.Profile()) + "\" read from " + path,
+                            ShownProfileName(session.Store(), session.Profile()) + "\" read from " +
+                            path,
                         kTaskWriteEverything);
 }

@@ -27,8 +27,9 @@ int CmdReset(CommandContext& context, CliArgs& args) {
     // Like the window: settings are read back from the mouse after the reset.
     session.Core().State().ForgetSettingsRead();
     if (!session.RunDeviceTask(kTaskFactoryReset, true)) {
-        throw CliError(args.Name() + ": the mouse did not accept the factory reset; check the connection and "
-                                     "run it again",
+        throw CliError(args.Name() +
+                           ": the mouse did not accept the factory reset; check the connection and "
+                           "run it again",
                        kExitFailed);
     }
     PrintText("The mouse and every profile are back to the factory settings");

@@ -64,7 +64,8 @@ std::string LightText(const LightLine& line) {
     std::string text = line.name + " (" + line.word + ")";
     const int bits = line.row.config_func;
     if (bits & lightbits::kBrightness) {
-        text += ", brightness " + std::to_string(line.row.brightness) + "/" + std::to_string(kLightLevelMax);
+        text += ", brightness " + std::to_string(line.row.brightness) + "/" +
+                std::to_string(kLightLevelMax);
     }
     if (bits & lightbits::kSpeed) {
         text += ", speed " + std::to_string(line.row.speed);
@@ -120,7 +121,12 @@ int CmdShow(CommandContext& context, CliArgs& args) {
             .Member("name", name)
             .Member("active", active)
             .EndObject();
-        json.Key("dpi").BeginObject().Member("count", s.count).Member("active", s.index + 1).Key("stages").BeginArray();
+        json.Key("dpi")
+            .BeginObject()
+            .Member("count", s.count)
+            .Member("active", s.index + 1)
+            .Key("stages")
+            .BeginArray();
         for (int stage = 0; stage < kLastStage; ++stage) {
             json.BeginObject()
                 .Member("stage", stage + 1)
@@ -175,15 +181,15 @@ int CmdShow(CommandContext& context, CliArgs& args) {
     std::string text = "Profile " + std::to_string(profile) + ": " + name +
                        (active ? " (active on the mouse)" : " (not active on the mouse)") + "\n\n";
     TextTable settings;
-    settings.Row({"DPI stages", std::to_string(s.count) + " in use, stage " + std::to_string(s.index + 1) + " active"});
+    settings.Row({"DPI stages", std::to_string(s.count) + " in use, stage " +
+                                    std::to_string(s.index + 1) + " active"});
     text += settings.Text();
     TextTable stages;
     for (int stage = 0; stage < kLastStage; ++stage) {
         char dpi[16];
         std::snprintf(dpi, sizeof dpi, "%5d DPI", s.values[stage]);
         stages.Row({std::to_string(stage + 1) + (stage == s.index ? " *" : ""), dpi,
-                    ColourText(s.colours[stage]),
-                    stage < s.count ? "" : "(not in use)"});
+                    ColourText(s.colours[stage]), stage < s.count ? "" : "(not in use)"});
     }
     text += stages.Text("  ");
     TextTable rest;
@@ -198,7 +204,7 @@ int CmdShow(CommandContext& context, CliArgs& args) {
         rest.Row({"Button response", std::to_string(s.response) + " ms"});
     }
     rest.Row({"Sleep after", s.sleepMinutes > 0 ? std::to_string(s.sleepMinutes) + " min"
-                                                 : "code " + std::to_string(s.sleepCode)});
+                                                : "code " + std::to_string(s.sleepCode)});
     rest.Row({"Wake on movement", OnOffText(s.wake)});
     rest.Row({"Lights off while moving", OnOffText(s.lightOff)});
     if (session.HasLighting()) {

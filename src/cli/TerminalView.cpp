@@ -119,7 +119,8 @@ void TerminalView::ClearDeviceList() {
     models_.clear();
 }
 
-void TerminalView::AddDevice(const std::string& name, int deviceType, const std::string& /*image*/) {
+void TerminalView::AddDevice(const std::string& name, int deviceType,
+                             const std::string& /*image*/) {
     std::lock_guard<std::mutex> guard(lock_);
     models_.push_back({name, deviceType});
 }

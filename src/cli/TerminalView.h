@@ -41,7 +41,8 @@ public:
     void SetDeviceVersion(int deviceType, int releaseNumber) override;
     void ShowConnectionText(int textNumber) override;
     void ShowMessage(int titleText, int messageText) override;
-    void ShowReceiverVersion(int labelText, const std::string& version, int secondLineText) override;
+    void ShowReceiverVersion(int labelText, const std::string& version,
+                             int secondLineText) override;
     void MacroTruncated(int keptEvents, int totalEvents) override;
     void FirmwareProgress(int textNumber, int percent) override;
     void CommandFailed() override;

@@ -14,7 +14,8 @@ struct ErrorCase {
 // The store as the reading commands see it.
 std::string Snapshot(const CliHome& home) {
     return home.Sim({"--json", "show"}).out + home.Sim({"--json", "macro", "list"}).out +
-           home.Sim({"--json", "profile", "list"}).out + home.Sim({"--json", "macro", "show", "1"}).out;
+           home.Sim({"--json", "profile", "list"}).out +
+           home.Sim({"--json", "macro", "show", "1"}).out;
 }
 
 class CliErrorsTest : public ::testing::Test {
@@ -46,12 +47,16 @@ TEST_F(CliErrorsTest, WrongArgumentsAreRefusedWithOneLineAndChangeNothing) {
         {{"dpi", "set", "2", "fast"}, "dpi set: DPI must be a whole number, got 'fast'", 2},
         {{"dpi", "set", "2", "1600", "extra"}, "dpi set: unexpected 'extra'", 2},
         {{"dpi", "set", "2", "99999999999"}, "DPI must be a whole number", 2},
-        {{"dpi", "colour", "2", "12345G"}, "dpi colour: colour must be six hex digits RRGGBB, got '12345G'", 2},
+        {{"dpi", "colour", "2", "12345G"},
+         "dpi colour: colour must be six hex digits RRGGBB, got '12345G'",
+         2},
         {{"dpi", "colour", "2", "FFF"}, "colour must be six hex digits", 2},
         {{"dpi", "colour", "2", "000000"}, "black (000000) is not a stage colour", 2},
         {{"dpi", "count", "0"}, "dpi count: stage count must be 1..6, got 0", 2},
         {{"dpi", "active", "5"}, "dpi active: stage must be 1..4 (4 stages in use), got 5", 2},
-        {{"rate", "333"}, "rate: report rate must be one of 125 250 500 1000 2000 4000 8000 Hz, got 333", 2},
+        {{"rate", "333"},
+         "rate: report rate must be one of 125 250 500 1000 2000 4000 8000 Hz, got 333",
+         2},
         {{"lod", "3"}, "lod: lift-off distance (mm) must be 1..2, got 3", 2},
         {{"sleep", "7"}, "sleep: minutes must be one of 1 5 10 15 30, got 7", 2},
         {{"wake", "maybe"}, "wake: on or off must be on or off, got 'maybe'", 2},
@@ -61,13 +66,17 @@ TEST_F(CliErrorsTest, WrongArgumentsAreRefusedWithOneLineAndChangeNothing) {
         {{"button", "3", "media", "louder"}, "button: unknown media function 'louder'", 2},
         {{"button", "3", "teleport"}, "button: unknown function 'teleport'", 2},
         {{"button", "9", "disable"}, "button: no button with code 9 on this mouse", 2},
-        {{"button", "back", "disable"}, "button: button code must be a whole number, got 'back'", 2},
+        {{"button", "back", "disable"},
+         "button: button code must be a whole number, got 'back'",
+         2},
         {{"button", "0", "disable"}, "button: button 0", 2},
         {{"button", "3", "macro", "42"}, "button: there is no macro 42", 2},
         {{"light", "disco"}, "light: unknown lighting effect 'disco'", 2},
         {{"light", "breathing", "brightness", "9"}, "light: brightness must be 0..4, got 9", 2},
         {{"light", "steady", "speed", "2"}, "light: steady has no speed", 2},
-        {{"light", "steady", "colour", "112233", "445566"}, "light: steady takes one colour, got 2", 2},
+        {{"light", "steady", "colour", "112233", "445566"},
+         "light: steady takes one colour, got 2",
+         2},
         {{"light", "off", "colour", "112233"}, "light: off has no colour", 2},
         {{"profile", "use", "9"}, "profile use: there is no profile 9", 2},
         {{"profile", "rename", "2"}, "profile rename: missing new name", 2},
@@ -75,9 +84,13 @@ TEST_F(CliErrorsTest, WrongArgumentsAreRefusedWithOneLineAndChangeNothing) {
         {{"macro", "show", "42"}, "macro show: there is no macro 42", 2},
         {{"macro", "add", "1", "key", "nosuchkey"}, "macro add: unknown key name 'nosuchkey'", 2},
         {{"macro", "add", "1", "key", "b", "wiggle"}, "macro add: unknown event 'wiggle'", 2},
-        {{"macro", "play", "1", "forever"}, "macro play: play mode must be count N, hold or toggle", 2},
+        {{"macro", "play", "1", "forever"},
+         "macro play: play mode must be count N, hold or toggle",
+         2},
         {{"macro", "import", "/nonexistent/m.xml"}, "macro import: no such file", 1},
-        {{"firmware", "flash", "/nonexistent/fw.bin"}, "firmware flash: cannot read /nonexistent/fw.bin", 1},
+        {{"firmware", "flash", "/nonexistent/fw.bin"},
+         "firmware flash: cannot read /nonexistent/fw.bin",
+         1},
         {{"--profile", "x", "show"}, "--profile: profile must be a number from 1, got 'x'", 2},
         {{"--profile", "7", "show"}, "--profile: there is no profile 7", 2},
         {{"--bogus", "show"}, "unknown option '--bogus'", 2},
@@ -144,7 +157,8 @@ TEST(CliNoMouse, UnpluggedSimulatedMouseIsNoMouse) {
     const std::filesystem::path state = home.StateFile();
     ASSERT_FALSE(state.empty());
     std::string text = ReadText(state);
-    for (std::size_t at = text.find("plugged "); at != std::string::npos; at = text.find("plugged ", at + 1)) {
+    for (std::size_t at = text.find("plugged "); at != std::string::npos;
+         at = text.find("plugged ", at + 1)) {
         text[text.find('\n', at) - 1] = '0';
     }
     std::ofstream(state) << text;
@@ -158,7 +172,8 @@ TEST(CliHelp, HelpAndVersionNeedNoMouse) {
     CliHome home;
     const RunResult help = home.Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* word : {"dpi set STAGE DPI", "profile export FILE", "macro import-all FILE", "firmware flash FILE"}) {
+    for (const char* word : {"dpi set STAGE DPI", "profile export FILE", "macro import-all FILE",
+                             "firmware flash FILE"}) {
         EXPECT_NE(help.out.find(word), std::string::npos) << word;
     }
     const RunResult version = home.Run({"--version"});

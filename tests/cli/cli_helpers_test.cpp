@@ -35,7 +35,15 @@ TEST(CliJson, StringsAreEscaped) {
 
 TEST(CliJson, NestedContainersGetTheirCommas) {
     JsonWriter json;
-    json.BeginObject().Member("a", 1).Key("list").BeginArray().Int(1).BeginObject().EndObject().String("x").EndArray();
+    json.BeginObject()
+        .Member("a", 1)
+        .Key("list")
+        .BeginArray()
+        .Int(1)
+        .BeginObject()
+        .EndObject()
+        .String("x")
+        .EndArray();
     json.Member("b", true).Key("c").Null().Member("d", "t").EndObject();
     EXPECT_EQ(json.Text(), R"({"a":1,"list":[1,{},"x"],"b":true,"c":null,"d":"t"})");
 }
@@ -81,7 +89,8 @@ TEST(CliArgsParsing, MessagesNameTheCommandAndTheValue) {
 }
 
 TEST(CliOptionsParsing, GlobalOptionsAroundTheCommand) {
-    const char* argv[] = {"mousectl", "--simulate=basalt_c2", "--json", "dpi", "set", "--profile", "3", "1", "-50"};
+    const char* argv[] = {
+        "mousectl", "--simulate=basalt_c2", "--json", "dpi", "set", "--profile", "3", "1", "-50"};
     const CliOptions options = ParseCliOptions(9, argv);
     EXPECT_TRUE(options.simulate);
     EXPECT_EQ(options.simulateModel, "basalt_c2");
@@ -96,7 +105,8 @@ TEST(CliOptionsParsing, GlobalOptionsAroundTheCommand) {
                                          {"mousectl", "--profile", "0"},
                                          {"mousectl", "--simulate="},
                                          {"mousectl", "--frob"}}) {
-        EXPECT_THROW(ParseCliOptions(static_cast<int>(bad.size()), bad.data()), CliError) << bad.back();
+        EXPECT_THROW(ParseCliOptions(static_cast<int>(bad.size()), bad.data()), CliError)
+            << bad.back();
     }
 }
 

@@ -70,10 +70,13 @@ TEST_F(CliRunTest, ValuesOutsideTheSensorRangeAreClampedAndTheOutputSaysSo) {
         std::string stored;
     };
     const std::vector<Case> cases = {
-        {{"dpi", "set", "1", std::to_string(high + 1000)}, std::to_string(high) + " DPI (from " + std::to_string(high + 1000),
+        {{"dpi", "set", "1", std::to_string(high + 1000)},
+         std::to_string(high) + " DPI (from " + std::to_string(high + 1000),
          R"({"stage":1,"dpi":)" + std::to_string(high) + ","},
         {{"dpi", "set", "3", "1666"}, odd + " DPI (from 1666", R"({"stage":3,"dpi":)" + odd + ","},
-        {{"dpi", "set", "4", "-5"}, std::to_string(low) + " DPI (from -5", R"({"stage":4,"dpi":)" + std::to_string(low) + ","},
+        {{"dpi", "set", "4", "-5"},
+         std::to_string(low) + " DPI (from -5",
+         R"({"stage":4,"dpi":)" + std::to_string(low) + ","},
         {{"response", "50"}, "20 ms (limited to 4..20)", R"("response_ms":20)"},
         {{"response", "1"}, "4 ms (limited to 4..20)", R"("response_ms":4)"},
     };
@@ -88,7 +91,8 @@ TEST_F(CliRunTest, ValuesOutsideTheSensorRangeAreClampedAndTheOutputSaysSo) {
 TEST_F(CliRunTest, PerformanceSettingsReachTheMouseAndReadBack) {
     EXPECT_RUN_OK(home.Sim({"rate", "250"}));
     EXPECT_RUN_OK(home.Sim({"lod", "2"}));
-    const RunResult sensor = home.Sim({"--trace", "sensor", "motion-sync", "on", "angle-snap", "off"});
+    const RunResult sensor =
+        home.Sim({"--trace", "sensor", "motion-sync", "on", "angle-snap", "off"});
     EXPECT_RUN_OK(sensor);
     // 0x06: lift-off 2, angle snapping (bit 8) off, motion sync (bit 4) on.
     const std::vector<int> advanced = LastWrite(sensor, "W 00 06");
@@ -110,9 +114,9 @@ TEST_F(CliRunTest, PerformanceSettingsReachTheMouseAndReadBack) {
     const RunResult json = home.Sim({"--json", "show"});
     EXPECT_TRUE(Has(json.out, R"("report_rate_hz":250)")) << json.out;
     EXPECT_TRUE(Has(json.out, R"("lift_off_mm":2)")) << json.out;
-    EXPECT_TRUE(Has(json.out, R"("sensor":{"motion_sync":true,"angle_snap":false,)"))
-        << json.out;
-    EXPECT_TRUE(Has(json.out, R"("sleep_minutes":10,"wake_on_move":false,"lights_off_on_move":false)"))
+    EXPECT_TRUE(Has(json.out, R"("sensor":{"motion_sync":true,"angle_snap":false,)")) << json.out;
+    EXPECT_TRUE(
+        Has(json.out, R"("sleep_minutes":10,"wake_on_move":false,"lights_off_on_move":false)"))
         << json.out;
 }
 
@@ -126,7 +130,9 @@ TEST_F(CliRunTest, ButtonFunctionsAreStoredDescribedAndSentInTheButtonTable) {
 
     const RunResult json = home.Sim({"--json", "show"});
     // Keyboard: the HID usage of A (4) and the mask Ctrl 1 + Shift 2.
-    EXPECT_TRUE(Has(json.out, R"("code":3,"name":"Back button","function":"Shift+ Ctrl + A","type":2,"value":4,"value2":3)"))
+    EXPECT_TRUE(Has(
+        json.out,
+        R"("code":3,"name":"Back button","function":"Shift+ Ctrl + A","type":2,"value":4,"value2":3)"))
         << json.out;
     EXPECT_TRUE(Has(json.out, R"("function":"Volume up","type":3,"value":6)")) << json.out;
     EXPECT_TRUE(Has(json.out, R"("function":"DPI +","type":5,"value":1)")) << json.out;
@@ -142,16 +148,20 @@ TEST_F(CliRunTest, ButtonFunctionsAreStoredDescribedAndSentInTheButtonTable) {
 }
 
 TEST_F(CliRunTest, LightingEffectWithItsSettingsIsSentAndShown) {
-    const RunResult run = home.Sim({"--trace", "light", "breathing", "brightness", "2", "speed", "3", "colour", "FF0000"});
+    const RunResult run = home.Sim(
+        {"--trace", "light", "breathing", "brightness", "2", "speed", "3", "colour", "FF0000"});
     EXPECT_RUN_OK(run);
     const std::vector<int> frame = LastWrite(run, "W 00 05");
     ASSERT_GE(frame.size(), 7u) << run.err;
     EXPECT_EQ(frame[5], 2);            // mode
     EXPECT_EQ(frame[6], (2 << 4) | 3); // brightness and speed
     const RunResult json = home.Sim({"--json", "show"});
-    EXPECT_TRUE(Has(json.out, R"("mode":2,"name":"breathing","title":"Breathing","brightness":2,"speed":3,"colours":["FF0000",)"))
+    EXPECT_TRUE(Has(
+        json.out,
+        R"("mode":2,"name":"breathing","title":"Breathing","brightness":2,"speed":3,"colours":["FF0000",)"))
         << json.out;
-    EXPECT_TRUE(Has(home.Sim({"show"}).out, "Lighting                 Breathing")) << home.Sim({"show"}).out;
+    EXPECT_TRUE(Has(home.Sim({"show"}).out, "Lighting                 Breathing"))
+        << home.Sim({"show"}).out;
 }
 
 TEST_F(CliRunTest, ProfileExportAndImportRoundTrip) {
@@ -187,7 +197,8 @@ TEST_F(CliRunTest, ProfilesSwitchRenameAndTheProfileOption) {
     EXPECT_RUN_OK(other);
     EXPECT_TRUE(other.ErrLines("W 00 03").empty());
     EXPECT_TRUE(Has(other.out, "profile use 2")) << other.out;
-    EXPECT_TRUE(Has(home.Sim({"--json", "--profile", "2", "show"}).out, R"({"stage":1,"dpi":1000,)"));
+    EXPECT_TRUE(
+        Has(home.Sim({"--json", "--profile", "2", "show"}).out, R"({"stage":1,"dpi":1000,)"));
     EXPECT_FALSE(Has(home.Sim({"--json", "show"}).out, R"({"stage":1,"dpi":1000,)"));
 
     EXPECT_RUN_OK(home.Sim({"profile", "rename", "2", "Games", "at", "night"}));
@@ -195,7 +206,8 @@ TEST_F(CliRunTest, ProfilesSwitchRenameAndTheProfileOption) {
     EXPECT_RUN_OK(use);
     EXPECT_FALSE(use.ErrLines("W 00 03").empty());
     const RunResult after = home.Sim({"--json", "show"});
-    EXPECT_TRUE(Has(after.out, R"("profile":{"id":2,"name":"Games at night","active":true})")) << after.out;
+    EXPECT_TRUE(Has(after.out, R"("profile":{"id":2,"name":"Games at night","active":true})"))
+        << after.out;
     EXPECT_TRUE(Has(after.out, R"({"stage":1,"dpi":1000,)")) << after.out;
 }
 
@@ -203,12 +215,14 @@ TEST_F(CliRunTest, MacroIsBuiltAssignedAndUploadedBeforeTheButtonTable) {
     const RunResult created = home.Sim({"--json", "macro", "create", "Greeting"});
     EXPECT_RUN_OK(created);
     EXPECT_TRUE(Has(created.out, R"({"id":1,"name":"Greeting"})")) << created.out;
-    EXPECT_RUN_OK(home.Sim({"macro", "add", "1", "key", "h", "delay", "50", "down", "shift", "up", "shift", "click", "left"}));
+    EXPECT_RUN_OK(home.Sim({"macro", "add", "1", "key", "h", "delay", "50", "down", "shift", "up",
+                            "shift", "click", "left"}));
     EXPECT_RUN_OK(home.Sim({"macro", "play", "1", "count", "3"}));
     EXPECT_RUN_OK(home.Sim({"macro", "delay", "1", "fixed", "20"}));
 
     const RunResult shown = home.Sim({"--json", "macro", "show", "1"});
-    EXPECT_TRUE(Has(shown.out, R"("play_type":0,"play_times":3,"delay_type":2,"delay_time":20)")) << shown.out;
+    EXPECT_TRUE(Has(shown.out, R"("play_type":0,"play_times":3,"delay_type":2,"delay_time":20)"))
+        << shown.out;
     // key h: press, 10 ms, release, 10 ms; the typed delay; shift down and up; a left click group.
     EXPECT_TRUE(Has(shown.out, R"({"type":2,"kind":"key down","value":72,)")) << shown.out;
     EXPECT_TRUE(Has(shown.out, R"({"type":1,"kind":"delay","value":50,)")) << shown.out;
@@ -222,7 +236,8 @@ TEST_F(CliRunTest, MacroIsBuiltAssignedAndUploadedBeforeTheButtonTable) {
     ASSERT_NE(upload, std::string::npos) << err;
     ASSERT_NE(table, std::string::npos) << err;
     EXPECT_LT(upload, table);
-    EXPECT_TRUE(Has(home.Sim({"--json", "show"}).out, R"("function":"Greeting","type":4,"value":1)"));
+    EXPECT_TRUE(
+        Has(home.Sim({"--json", "show"}).out, R"("function":"Greeting","type":4,"value":1)"));
 
     // Both macro file forms round-trip.
     const std::string one = home.File("one.xml");
@@ -232,11 +247,14 @@ TEST_F(CliRunTest, MacroIsBuiltAssignedAndUploadedBeforeTheButtonTable) {
     EXPECT_RUN_OK(home.Sim({"macro", "import", one}));
     EXPECT_RUN_OK(home.Sim({"macro", "import-all", all}));
     const RunResult list = home.Sim({"--json", "macro", "list"});
-    EXPECT_TRUE(Has(list.out, R"({"id":2,"name":"Greeting","stored_name":"Greeting","events":11,)")) << list.out;
-    EXPECT_TRUE(Has(list.out, R"({"id":3,"name":"Greeting","stored_name":"Greeting","events":11,)")) << list.out;
+    EXPECT_TRUE(Has(list.out, R"({"id":2,"name":"Greeting","stored_name":"Greeting","events":11,)"))
+        << list.out;
+    EXPECT_TRUE(Has(list.out, R"({"id":3,"name":"Greeting","stored_name":"Greeting","events":11,)"))
+        << list.out;
 
     EXPECT_RUN_OK(home.Sim({"macro", "rename", "1", "Hello"}));
-    EXPECT_TRUE(Has(home.Sim({"show"}).out, "Hello")) << "the button's description follows the name";
+    EXPECT_TRUE(Has(home.Sim({"show"}).out, "Hello"))
+        << "the button's description follows the name";
     EXPECT_RUN_OK(home.Sim({"macro", "delete", "3"}));
     EXPECT_FALSE(Has(home.Sim({"--json", "macro", "list"}).out, R"("id":3)"));
 }
@@ -310,11 +328,13 @@ TEST_F(CliRunTest, FactoryResetRestoresTheDefaults) {
 
 // The usage section of the README: every example line runs as shown.
 TEST_F(CliRunTest, ReadmeExamplesRun) {
-    const std::string readme = ReadText(std::filesystem::path(MOUSECFG_TEST_SOURCE_DIR) / "README.md");
+    const std::string readme =
+        ReadText(std::filesystem::path(MOUSECFG_TEST_SOURCE_DIR) / "README.md");
     const std::size_t section = readme.find("## Command line");
     ASSERT_NE(section, std::string::npos);
     const std::size_t end = readme.find("\n## ", section + 1);
-    std::istringstream lines(readme.substr(section, end == std::string::npos ? std::string::npos : end - section));
+    std::istringstream lines(
+        readme.substr(section, end == std::string::npos ? std::string::npos : end - section));
     int examples = 0;
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("mousectl --simulate", 0) != 0) {

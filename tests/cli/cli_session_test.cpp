@@ -34,7 +34,8 @@ protected:
 
     // Runs a handler; the status, or the CliError's status and message.
     static std::pair<int, std::string> Run(CommandHandler handler, CommandContext& context,
-                                           const std::string& name, std::vector<std::string> words) {
+                                           const std::string& name,
+                                           std::vector<std::string> words) {
         CliArgs args(name, std::move(words));
         try {
             testing::internal::CaptureStdout();
@@ -65,9 +66,11 @@ TEST_F(CliSessionTest, AChangeTheMouseDoesNotAnswerFailsButStaysStored) {
     for (const auto& fault : faults) {
         dpi += 100;
         (session.Simulation()->*fault.fault)(0, 1000);
-        const auto [status, message] = Run(CmdDpiSet, context, "dpi set", {"3", std::to_string(dpi)});
+        const auto [status, message] =
+            Run(CmdDpiSet, context, "dpi set", {"3", std::to_string(dpi)});
         EXPECT_EQ(status, kExitFailed) << fault.what;
-        EXPECT_NE(message.find("dpi set: stored in profile 1, but the mouse did not accept it"), std::string::npos)
+        EXPECT_NE(message.find("dpi set: stored in profile 1, but the mouse did not accept it"),
+                  std::string::npos)
             << message;
         EXPECT_EQ(session.Store().GetConfigInt(session.Profile(), ConfigKey::DpiValueKey(2)), dpi);
         (session.Simulation()->*fault.fault)(0, 0);
@@ -91,7 +94,8 @@ TEST_F(CliSessionTest, AMouseThatDoesNotAnswerAtAllIsNoUsableMouse) {
         FAIL() << "connected to a mouse that does not answer";
     } catch (const CliError& error) {
         EXPECT_EQ(error.Status(), kExitFailed);
-        EXPECT_NE(std::string(error.what()).find("unplug it and plug it in again"), std::string::npos)
+        EXPECT_NE(std::string(error.what()).find("unplug it and plug it in again"),
+                  std::string::npos)
             << error.what();
     }
 }

@@ -36,17 +36,20 @@ public:
                 }
                 char request[2048] = {};
                 const ssize_t got = recv(client, request, sizeof request - 1, 0);
-                const std::string line = got > 0 ? std::string(request, static_cast<std::size_t>(got)) : "";
+                const std::string line =
+                    got > 0 ? std::string(request, static_cast<std::size_t>(got)) : "";
                 const std::string path = line.substr(0, line.find(" HTTP/"));
                 std::string body;
                 std::string status = "404 Not Found";
                 const bool version = path.ends_with("version");
                 if (version && path.find("/fw/") != std::string::npos && !firmware_.empty()) {
                     body = firmware_, status = "200 OK";
-                } else if (version && path.find("/sw/") != std::string::npos && !software_.empty()) {
+                } else if (version && path.find("/sw/") != std::string::npos &&
+                           !software_.empty()) {
                     body = software_, status = "200 OK";
                 }
-                const std::string answer = "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
+                const std::string answer = "HTTP/1.1 " + status +
+                                           "\r\nContent-Length: " + std::to_string(body.size()) +
                                            "\r\nConnection: close\r\n\r\n" + body;
                 send(client, answer.data(), answer.size(), 0);
                 close(client);
@@ -74,13 +77,16 @@ private:
 std::string DataWithServer(const CliHome& home, const VersionServer& server) {
     const std::filesystem::path copy = home.Root() / "share";
     std::filesystem::copy(MOUSECFG_TEST_DATA_DIR, copy, std::filesystem::copy_options::recursive);
-    const auto rewrite = [](const std::filesystem::path& file, const std::regex& pattern, const std::string& with) {
+    const auto rewrite = [](const std::filesystem::path& file, const std::regex& pattern,
+                            const std::string& with) {
         const std::string text = std::regex_replace(ReadText(file), pattern, with);
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
     };
-    rewrite(copy / "config.xml", std::regex(R"(<upgrade url="[^"]*")"), "<upgrade url=\"" + server.Base() + "/sw/\"");
+    rewrite(copy / "config.xml", std::regex(R"(<upgrade url="[^"]*")"),
+            "<upgrade url=\"" + server.Base() + "/sw/\"");
     for (const auto& entry : std::filesystem::directory_iterator(copy / "device")) {
-        rewrite(entry.path(), std::regex(R"(<firmware url="[^"]*")"), "<firmware url=\"" + server.Base() + "/fw\"");
+        rewrite(entry.path(), std::regex(R"(<firmware url="[^"]*")"),
+                "<firmware url=\"" + server.Base() + "/fw\"");
     }
     return copy.string();
 }
@@ -91,7 +97,8 @@ TEST(CliUpdate, FirmwareCheckComparesTheMouseWithTheServer) {
     home.SetDataDir(DataWithServer(home, server));
     const RunResult run = home.Sim({"--json", "firmware", "check"});
     EXPECT_RUN_OK(run);
-    EXPECT_NE(run.out.find(R"("newest":"199","newer_available":true)"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(R"("newest":"199","newer_available":true)"), std::string::npos)
+        << run.out;
     const RunResult text = home.Sim({"firmware", "check"});
     EXPECT_NE(text.out.find("an update is available"), std::string::npos) << text.out;
 }
@@ -112,7 +119,8 @@ TEST(CliUpdate, NoAnswerIsAnError) {
     const RunResult run = home.Run({"update", "check"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(CountLines(run.err), 1) << run.err;
-    EXPECT_NE(run.err.find("update check: no answer from " + server.Base()), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("update check: no answer from " + server.Base()), std::string::npos)
+        << run.err;
 }
 
 } // namespace
