@@ -6,13 +6,13 @@
 
 struct AppOptions {
     bool simulate = false;
-    std::string simulateModel;   // definition name; empty: the first model
+    std::string simulateModel; // definition name; empty: the first model
     bool trace = false;
     bool verbose = false;
-    std::string screenshotDir;   // non-empty: render the window and dialogs there, then exit
-    std::string commandLine;     // every argument joined by spaces (the "-hide" search runs on it)
+    std::string screenshotDir; // non-empty: render the window and dialogs there, then exit
+    std::string commandLine;   // every argument joined by spaces (the "-hide" search runs on it)
     bool help = false;
-    std::string error;           // non-empty: the command line could not be used
+    std::string error; // non-empty: the command line could not be used
 };
 
 AppOptions ParseAppOptions(int argc, const char* const* argv);

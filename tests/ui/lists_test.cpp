@@ -67,8 +67,7 @@ TEST(RecordList, ClickSelectsAndContextClickReportsNine) {
     list->AddString("b", 3, 65, 1);
     QTest::mouseClick(list, Qt::LeftButton, Qt::NoModifier, list->ItemRect(1).center());
     QTest::mouseClick(list, Qt::RightButton, Qt::NoModifier, list->ItemRect(0).center());
-    EXPECT_EQ(dialog.CodesOf(166),
-              (std::vector<Notification>{{166, 2, 1, 0}, {166, 9, 0, 0}}));
+    EXPECT_EQ(dialog.CodesOf(166), (std::vector<Notification>{{166, 2, 1, 0}, {166, 9, 0, 0}}));
     EXPECT_EQ(list->GetCurSel(), 0);
 }
 
@@ -119,8 +118,7 @@ TEST(KeyControls, ListAndPictureSelectByClick) {
     QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, keys->ItemRect(1).center());
     QTest::mouseClick(keys, Qt::LeftButton, Qt::NoModifier, QPoint(10, 290));
     QTest::mouseClick(picture, Qt::LeftButton, Qt::NoModifier, picture->LabelRect(1).center());
-    EXPECT_EQ(dialog.CodesOf(68),
-              (std::vector<Notification>{{68, 2, 1, 0}, {68, 2, -1, 0}}));
+    EXPECT_EQ(dialog.CodesOf(68), (std::vector<Notification>{{68, 2, 1, 0}, {68, 2, -1, 0}}));
     EXPECT_EQ(dialog.CodesOf(108), (std::vector<Notification>{{108, 2, 1, 0}}));
     EXPECT_EQ(picture->GetItemKeyValue(picture->GetSelectItem()), 2);
     // Labels sit on the side the direction names.

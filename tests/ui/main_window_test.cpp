@@ -181,11 +181,11 @@ TEST_F(MainWindow, RoutingFollowsTheOwnerTableAndIgnoresOtherCodes) {
         RecordingPage* page;
     };
     const Case cases[] = {
-        {116, 29, 1, &dpi},   {117, 8, 1, &dpi},     {118, 2, 1, &dpi},      {118, 29, 0, nullptr},
-        {139, 29, 1, &dpi},   {145, 2, 1, &dpi},     {204, 8, 1, &lighting}, {201, 8, 0, nullptr},
-        {220, 2, 1, nullptr}, {93, 30, 1, &keys},    {95, 2, 1, nullptr},    {73, 2, 1, &keys},
-        {73, 29, 0, nullptr}, {156, 5, 1, &macro},   {166, 9, 1, &macro},    {186, 29, 0, nullptr},
-        {187, 30, 1, &macro}, {273, 2, 1, &settings}, {46, 2, 1, &settings}, {280, 2, 0, nullptr},
+        {116, 29, 1, &dpi},   {117, 8, 1, &dpi},      {118, 2, 1, &dpi},      {118, 29, 0, nullptr},
+        {139, 29, 1, &dpi},   {145, 2, 1, &dpi},      {204, 8, 1, &lighting}, {201, 8, 0, nullptr},
+        {220, 2, 1, nullptr}, {93, 30, 1, &keys},     {95, 2, 1, nullptr},    {73, 2, 1, &keys},
+        {73, 29, 0, nullptr}, {156, 5, 1, &macro},    {166, 9, 1, &macro},    {186, 29, 0, nullptr},
+        {187, 30, 1, &macro}, {273, 2, 1, &settings}, {46, 2, 1, &settings},  {280, 2, 0, nullptr},
         {999, 2, 0, nullptr}, {42, 2, 0, nullptr},
     };
     for (const Case& c : cases) {
@@ -208,8 +208,8 @@ TEST_F(MainWindow, LinksOpenOnlyWhenSetForTheCaptionLink) {
     core.links.website.clear();
     window->DispatchNotification(kWebsite, 2, 0, 0);
     window->DispatchNotification(kLinkWebsite, 2, 0, 0);
-    EXPECT_EQ(urls, (std::vector<std::string>{"https://example.com",
-                                              "https://example.com/feedback", ""}));
+    EXPECT_EQ(urls, (std::vector<std::string>{"https://example.com", "https://example.com/feedback",
+                                              ""}));
 }
 
 TEST_F(MainWindow, ProfileButtonRefusesWithoutAUsableDevice) {
@@ -303,7 +303,8 @@ TEST(MainWindowStart, HiddenStartRunsTheFirstShowHandlerWithoutAWindow) {
 
 TEST(TrayTip, CutsTheDeviceNameTo127Characters) {
     const std::string longName(100, 'a');
-    const std::string wide = longName + std::string("鼠标鼠标鼠标鼠标鼠标鼠标鼠标鼠标鼠标鼠标鼠标鼠标鼠标鼠标鼠标");
+    const std::string wide =
+        longName + std::string("鼠标鼠标鼠标鼠标鼠标鼠标鼠标鼠标鼠标鼠标鼠标鼠标鼠标鼠标鼠标");
     EXPECT_EQ(ui::TrayTipFor("Mouse"), "Mouse");
     const std::string cut = ui::TrayTipFor(wide);
     EXPECT_EQ(cut.substr(0, 100), longName);

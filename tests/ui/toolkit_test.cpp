@@ -22,15 +22,15 @@ void Click(QWidget* widget, QPoint at = {}, Qt::MouseButton button = Qt::LeftBut
 
 TEST(Toolkit, CreateControlKnowsEveryClassAndRejectsUnknownOnes) {
     TestDialog dialog;
-    const char* classes[] = {"MTabLayout", "MTabCtrl",   "CDeviceList",  "BatteryCtrl",
-                             "DPIControl", "DPISlider",  "LightSlider",  "ReporteCtrl",
-                             "MComboBox",  "MComboBox2", "CCheckButton", "CRadioButton",
-                             "CColorButton", "MButton",  "MButton2",     "MButton3",
-                             "CImageButton", "CTextButton", "CIconButton", "CHelpButton",
-                             "MEdit",      "NumberEdit", "NumberEdit2",  "MPalette",
-                             "MText",      "MPicture",   "CArea",        "CRoundArea",
-                             "CDeviceState", "MProgress", "MProgress2",  "MouseKeyCtrl",
-                             "MouseCtrl",  "MacroList",  "CRecordList",  "DListBox"};
+    const char* classes[] = {"MTabLayout",   "MTabCtrl",    "CDeviceList",  "BatteryCtrl",
+                             "DPIControl",   "DPISlider",   "LightSlider",  "ReporteCtrl",
+                             "MComboBox",    "MComboBox2",  "CCheckButton", "CRadioButton",
+                             "CColorButton", "MButton",     "MButton2",     "MButton3",
+                             "CImageButton", "CTextButton", "CIconButton",  "CHelpButton",
+                             "MEdit",        "NumberEdit",  "NumberEdit2",  "MPalette",
+                             "MText",        "MPicture",    "CArea",        "CRoundArea",
+                             "CDeviceState", "MProgress",   "MProgress2",   "MouseKeyCtrl",
+                             "MouseCtrl",    "MacroList",   "CRecordList",  "DListBox"};
     int id = 100;
     for (const char* name : classes) {
         DUI::MControl* control = dialog.CreateControl(name, id, QRect(0, 0, 50, 20), "t");
@@ -57,10 +57,14 @@ TEST(Toolkit, ControlsInsidePagesReportToTheDialog) {
 
 TEST(Toolkit, ButtonsToggleAndGroupsExcludeEachOther) {
     TestDialog dialog;
-    auto* check = dialog.CreateAs<DUI::CCheckButton>("CCheckButton", 134, QRect(0, 0, 150, 24), "c");
-    auto* radioA = dialog.CreateAs<DUI::CRadioButton>("CRadioButton", 129, QRect(0, 30, 150, 24), "a");
-    auto* radioB = dialog.CreateAs<DUI::CRadioButton>("CRadioButton", 130, QRect(0, 60, 150, 24), "b");
-    auto* other = dialog.CreateAs<DUI::CRadioButton>("CRadioButton", 286, QRect(0, 90, 150, 24), "o");
+    auto* check =
+        dialog.CreateAs<DUI::CCheckButton>("CCheckButton", 134, QRect(0, 0, 150, 24), "c");
+    auto* radioA =
+        dialog.CreateAs<DUI::CRadioButton>("CRadioButton", 129, QRect(0, 30, 150, 24), "a");
+    auto* radioB =
+        dialog.CreateAs<DUI::CRadioButton>("CRadioButton", 130, QRect(0, 60, 150, 24), "b");
+    auto* other =
+        dialog.CreateAs<DUI::CRadioButton>("CRadioButton", 286, QRect(0, 90, 150, 24), "o");
     radioA->SetGroup("IDC_PER_STC_LOD");
     radioB->SetGroup("IDC_PER_STC_LOD");
     other->SetGroup("IDC_SET_STC_EXITMODE");

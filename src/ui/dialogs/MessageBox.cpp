@@ -29,17 +29,16 @@ void CUIMessageBox::InitUI() {
     message->SetAlignment(DUI::kAlignCenter);
     message->SetVCenter(true);
     if (kind_ == kMessageBoxOneButton || kind_ == kMessageBoxTwoButtons) {
-        auto* first = CreateAs<DUI::MButton>("MButton", kFirstButton, {},
-                                           LanguageText(kind_ == kMessageBoxOneButton
-                                                            ? ui_text::kOk
-                                                            : ui_text::kConfirm));
+        auto* first = CreateAs<DUI::MButton>(
+            "MButton", kFirstButton, {},
+            LanguageText(kind_ == kMessageBoxOneButton ? ui_text::kOk : ui_text::kConfirm));
         first->SetImage("img_button.png", 4);
         first->SetTextColor(0xFFFFFFFF);
         first->SetCheck(true);
     }
     if (kind_ == kMessageBoxTwoButtons) {
-        auto* second = CreateAs<DUI::MButton>("MButton", kSecondButton, {},
-                                            LanguageText(ui_text::kCancel));
+        auto* second =
+            CreateAs<DUI::MButton>("MButton", kSecondButton, {}, LanguageText(ui_text::kCancel));
         second->SetImage("img_button.png", 4);
         second->SetTextColor(0xFFFFFFFF);
     }

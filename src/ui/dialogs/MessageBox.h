@@ -14,7 +14,12 @@ inline constexpr int kMessageBoxTwoButtons = 4;
 class CUIMessageBox : public DUI::MDialog {
     Q_OBJECT
 public:
-    enum ControlId : int { kTitleText = 31, kMessageText = 32, kFirstButton = 33, kSecondButton = 34 };
+    enum ControlId : int {
+        kTitleText = 31,
+        kMessageText = 32,
+        kFirstButton = 33,
+        kSecondButton = 34
+    };
     static constexpr int kWidth = 430;
     static constexpr int kHeight = 230;
 
@@ -37,7 +42,6 @@ private:
 };
 
 // Shows the message box modally over `parent` (may be null) and returns 1 or 2.
-int ShowMessageBox(QWidget* parent, const std::string& title, const std::string& message,
-                   int kind);
+int ShowMessageBox(QWidget* parent, const std::string& title, const std::string& message, int kind);
 
 } // namespace ui

@@ -123,7 +123,8 @@ void ButtonBase::mouseReleaseEvent(QMouseEvent* event) {
     const bool wasPressed = Pressed();
     SetPressed(false);
     update();
-    if (event->button() == Qt::LeftButton && wasPressed && rect().contains(event->position().toPoint())) {
+    if (event->button() == Qt::LeftButton && wasPressed &&
+        rect().contains(event->position().toPoint())) {
         Click();
     }
 }
@@ -152,9 +153,9 @@ void MButton::paintEvent(QPaintEvent* /*event*/) {
     DrawFocus(painter, box, 6);
     painter.setFont(TextFont());
     painter.setPen(TextColor());
-    painter.drawText(box.adjusted(8, 0, -8, 0), static_cast<int>(QtAlignment()),
-                     painter.fontMetrics().elidedText(Title(), Qt::ElideRight,
-                                                      int(box.width()) - 16));
+    painter.drawText(
+        box.adjusted(8, 0, -8, 0), static_cast<int>(QtAlignment()),
+        painter.fontMetrics().elidedText(Title(), Qt::ElideRight, int(box.width()) - 16));
 }
 
 CImageButton::CImageButton(MDialog* owner, int id, QWidget* parent)
@@ -181,7 +182,8 @@ void CImageButton::paintEvent(QPaintEvent* /*event*/) {
     DrawFocus(painter, box, 6);
     const double side = std::min(box.width(), box.height()) * 0.5;
     const QRectF glyphBox(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
-    QColor color = isEnabled() ? (Hovered() ? Theme::kText : Theme::kTextDim) : Theme::kTextDisabled;
+    QColor color =
+        isEnabled() ? (Hovered() ? Theme::kText : Theme::kTextDim) : Theme::kTextDisabled;
     if (glyph == Theme::Glyph::kNone) {
         painter.setFont(TextFont());
         painter.setPen(color);
@@ -233,8 +235,8 @@ void CIconButton::paintEvent(QPaintEvent* /*event*/) {
     painter.setFont(TextFont());
     const QFontMetrics metrics = painter.fontMetrics();
     const double iconSide = std::min(16.0, box.height() - 8);
-    const QString text = metrics.elidedText(Title(), Qt::ElideRight,
-                                            int(box.width() - iconSide - 28));
+    const QString text =
+        metrics.elidedText(Title(), Qt::ElideRight, int(box.width() - iconSide - 28));
     const double textWidth = metrics.horizontalAdvance(text);
     const double total = iconSide + 8 + textWidth;
     const double x = box.center().x() - total / 2;
@@ -286,10 +288,9 @@ void DrawIndicatorText(QPainter& painter, const ButtonBase& button, const QFont&
                        const QColor& color, const QString& text, double left) {
     painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(QRectF(left, 0, button.width() - left, button.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(text, Qt::ElideRight,
-                                                      int(button.width() - left)));
+    painter.drawText(
+        QRectF(left, 0, button.width() - left, button.height()), Qt::AlignLeft | Qt::AlignVCenter,
+        painter.fontMetrics().elidedText(text, Qt::ElideRight, int(button.width() - left)));
 }
 
 } // namespace
@@ -302,15 +303,18 @@ void CCheckButton::paintEvent(QPaintEvent* /*event*/) {
     const QPixmap skin = Theme::Skin(GetImage());
     if (!skin.isNull()) {
         Theme::DrawSkinFrame(painter, skin, ImageFrames(),
-                             ImageFrames() >= 8 ? StateFrame(GetCheck()) : GetCheck() ? 1 : 0, box);
+                             ImageFrames() >= 8 ? StateFrame(GetCheck())
+                             : GetCheck()       ? 1
+                                                : 0,
+                             box);
     } else if (GetCheck()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(isEnabled() ? Theme::Accent() : Theme::kTextDisabled);
         painter.drawRoundedRect(box, 4, 4);
         painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPolyline(QPolygonF({box.topLeft() + QPointF(4.5, 9.5),
-                                        box.topLeft() + QPointF(7.8, 12.8),
-                                        box.topLeft() + QPointF(13.5, 5.5)}));
+        painter.drawPolyline(
+            QPolygonF({box.topLeft() + QPointF(4.5, 9.5), box.topLeft() + QPointF(7.8, 12.8),
+                       box.topLeft() + QPointF(13.5, 5.5)}));
     } else {
         painter.setPen(QPen(Hovered() ? Theme::kText : Theme::kTextDim, 1.5));
         painter.setBrush(Theme::kPressed);
@@ -331,11 +335,14 @@ void CRadioButton::paintEvent(QPaintEvent* /*event*/) {
     const QPixmap skin = Theme::Skin(GetImage());
     if (!skin.isNull()) {
         Theme::DrawSkinFrame(painter, skin, ImageFrames(),
-                             ImageFrames() >= 8 ? StateFrame(GetCheck()) : GetCheck() ? 1 : 0, box);
+                             ImageFrames() >= 8 ? StateFrame(GetCheck())
+                             : GetCheck()       ? 1
+                                                : 0,
+                             box);
     } else {
         const QColor ring = GetCheck() && isEnabled() ? Theme::Accent()
-                            : Hovered()             ? Theme::kText
-                                                    : Theme::kTextDim;
+                            : Hovered()               ? Theme::kText
+                                                      : Theme::kTextDim;
         painter.setPen(QPen(ring, 1.5));
         painter.setBrush(Theme::kPressed);
         painter.drawEllipse(box.adjusted(0.75, 0.75, -0.75, -0.75));

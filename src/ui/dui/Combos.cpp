@@ -149,11 +149,12 @@ void MComboBox::ShowDropDown() {
     }
     menu_->clear();
     menu_->setFont(TextFont());
-    menu_->setStyleSheet(QStringLiteral(
-        "QMenu { background: #23272e; border: 1px solid #3a404b; border-radius: 6px; padding: 4px; }"
-        "QMenu::item { color: #e6e8eb; padding: 6px 14px; border-radius: 4px; }"
-        "QMenu::item:selected { background: %1; }")
-                             .arg(Theme::Accent().name()));
+    menu_->setStyleSheet(
+        QStringLiteral("QMenu { background: #23272e; border: 1px solid #3a404b; border-radius: "
+                       "6px; padding: 4px; }"
+                       "QMenu::item { color: #e6e8eb; padding: 6px 14px; border-radius: 4px; }"
+                       "QMenu::item:selected { background: %1; }")
+            .arg(Theme::Accent().name()));
     const QRectF box = BoxRect();
     menu_->setMinimumWidth(static_cast<int>(box.width()));
     for (size_t i = 0; i < items_.size(); ++i) {
@@ -177,15 +178,18 @@ void MComboBox::paintEvent(QPaintEvent* /*event*/) {
     if (!label_.isEmpty()) {
         painter.setPen(checked_ ? Theme::kText : Theme::kTextDim);
         const QRectF labelBox(0, 0, BoxRect().left() - 8, height());
-        painter.drawText(labelBox, Qt::AlignLeft | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(label_, Qt::ElideRight,
-                                                          int(labelBox.width())));
+        painter.drawText(
+            labelBox, Qt::AlignLeft | Qt::AlignVCenter,
+            painter.fontMetrics().elidedText(label_, Qt::ElideRight, int(labelBox.width())));
     }
     const QRectF box = BoxRect();
-    QColor border = checked_ ? Theme::Accent() : KeyboardFocus() ? Theme::Accent().darker(130)
-                                                            : Theme::kPanelBorder;
+    QColor border = checked_          ? Theme::Accent()
+                    : KeyboardFocus() ? Theme::Accent().darker(130)
+                                      : Theme::kPanelBorder;
     Theme::DrawCard(painter, box,
-                    !isEnabled() ? Theme::kPanel : Hovered() ? Theme::kHover : Theme::kRaised,
+                    !isEnabled() ? Theme::kPanel
+                    : Hovered()  ? Theme::kHover
+                                 : Theme::kRaised,
                     border, 6);
     painter.setPen(TextColor());
     const QString text = current_ >= 0 ? items_[current_].text : QString();

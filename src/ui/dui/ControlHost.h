@@ -28,7 +28,7 @@ public:
     }
     template <class T>
     T* CreateAs(const std::string& className, int id, const QRect& rect,
-              const std::string& text = {}) {
+                const std::string& text = {}) {
         return dynamic_cast<T*>(CreateControl(className, id, rect, text));
     }
 

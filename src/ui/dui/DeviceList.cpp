@@ -218,7 +218,7 @@ void CDeviceList::paintEvent(QPaintEvent* /*event*/) {
             QLinearGradient fill(box.topLeft(), box.bottomLeft());
             fill.setColorAt(0, hovered ? QColor(0x2A, 0x2F, 0x38) : QColor(0x23, 0x27, 0x2E));
             fill.setColorAt(1, QColor(0x1A, 0x1D, 0x22));
-            painter.setPen(QPen(selected ? Theme::Accent()
+            painter.setPen(QPen(selected  ? Theme::Accent()
                                 : hovered ? Theme::kHover
                                           : Theme::kPanelBorder,
                                 selected ? 2 : 1));
@@ -231,7 +231,7 @@ void CDeviceList::paintEvent(QPaintEvent* /*event*/) {
         painter.setBrush(card.online ? Theme::kGood : Theme::kTextDisabled);
         painter.drawEllipse(QPointF(box.left() + 24, box.top() + 26), 5, 5);
         painter.setPen(card.online ? Theme::kText : Theme::kTextDim);
-        const QString mode = !card.online ? offlineText_
+        const QString mode = !card.online     ? offlineText_
                              : card.mode == 0 ? cableText_
                                               : receiverText_;
         painter.drawText(QRect(box.left() + 36, box.top() + 14, box.width() - 130, 24),
@@ -267,9 +267,9 @@ void CDeviceList::paintEvent(QPaintEvent* /*event*/) {
         painter.setFont(Manager::Font(20, true));
         painter.setPen(Theme::kText);
         const QRect nameBox(box.left() + 16, box.bottom() - 100, box.width() - 32, 34);
-        painter.drawText(nameBox, Qt::AlignCenter,
-                         painter.fontMetrics().elidedText(card.name, Qt::ElideRight,
-                                                          nameBox.width()));
+        painter.drawText(
+            nameBox, Qt::AlignCenter,
+            painter.fontMetrics().elidedText(card.name, Qt::ElideRight, nameBox.width()));
         painter.setFont(Manager::Font(13));
         painter.setPen(Theme::kTextDim);
         QString version = card.version.isEmpty() ? QStringLiteral("--") : card.version;

@@ -408,9 +408,8 @@ void LightSlider::paintEvent(QPaintEvent* /*event*/) {
     const QPointF thumb(track.left() + track.width() * fraction, track.center().y());
     const QPixmap image = Theme::Skin(thumb_);
     if (!image.isNull()) {
-        painter.drawPixmap(QPointF(thumb.x() - image.width() / 2.0,
-                                   thumb.y() - image.height() / 2.0),
-                           image);
+        painter.drawPixmap(
+            QPointF(thumb.x() - image.width() / 2.0, thumb.y() - image.height() / 2.0), image);
     } else {
         painter.setBrush(Theme::kText);
         painter.setPen(QPen(Theme::Accent(), 2.5));
@@ -536,8 +535,8 @@ void ReporteCtrl::paintEvent(QPaintEvent* /*event*/) {
                         selected ? Theme::Accent() : Theme::kPanelBorder, 8);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Theme::FromColorRef(items_[i].color));
-        painter.drawRoundedRect(QRectF(box.left() + 12, box.bottom() - 9, box.width() - 24, 3),
-                                1.5, 1.5);
+        painter.drawRoundedRect(QRectF(box.left() + 12, box.bottom() - 9, box.width() - 24, 3), 1.5,
+                                1.5);
         painter.setPen(selected ? Theme::kText : Theme::kTextDim);
         painter.drawText(box.adjusted(0, 0, 0, -6), Qt::AlignCenter, items_[i].text);
     }

@@ -27,11 +27,11 @@ MEdit::MEdit(MDialog* owner, int id, QWidget* parent)
 }
 
 void MEdit::ApplyStyle() {
-    edit_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; "
-                                        "selection-background-color: %2; border: none; }"
-                                        "QLineEdit:disabled { color: %3; }")
-                             .arg(TextColor().name(), Theme::Accent().name(),
-                                  Theme::kTextDisabled.name()));
+    edit_->setStyleSheet(
+        QStringLiteral("QLineEdit { background: transparent; color: %1; "
+                       "selection-background-color: %2; border: none; }"
+                       "QLineEdit:disabled { color: %3; }")
+            .arg(TextColor().name(), Theme::Accent().name(), Theme::kTextDisabled.name()));
 }
 
 void MEdit::SetTitle(const std::string& text) {
@@ -137,7 +137,10 @@ void MEdit::paintEvent(QPaintEvent* /*event*/) {
     }
     const bool focused = edit_->hasFocus();
     Theme::DrawCard(painter, rect(), isEnabled() ? Theme::kPressed : Theme::kPanel,
-                    focused ? Theme::Accent() : Hovered() ? Theme::kHover : Theme::kPanelBorder, 6);
+                    focused     ? Theme::Accent()
+                    : Hovered() ? Theme::kHover
+                                : Theme::kPanelBorder,
+                    6);
 }
 
 NumberEdit::NumberEdit(MDialog* owner, int id, QWidget* parent, bool arrows)

@@ -30,8 +30,8 @@ public:
     // Key capture: while set, key presses and releases go to the handler instead of the text.
     // The handler receives the event's native scan code, native virtual key, Qt key and whether
     // it is a press; it returns true when it consumed the key.
-    using KeyHandler = std::function<bool(quint32 scanCode, quint32 virtualKey, int qtKey,
-                                          bool pressed)>;
+    using KeyHandler =
+        std::function<bool(quint32 scanCode, quint32 virtualKey, int qtKey, bool pressed)>;
     void SetKeyHandler(KeyHandler handler);
     QLineEdit* LineEdit() const { return edit_; }
 

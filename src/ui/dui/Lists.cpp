@@ -218,9 +218,9 @@ void TextList::paintEvent(QPaintEvent* /*event*/) {
         painter.setPen(isEnabled() ? (selected ? Theme::kText : Theme::kTextDim)
                                    : Theme::kTextDisabled);
         const QRect textBox = box.adjusted(12, 0, ShowsEditButton() ? -36 : -12, 0);
-        painter.drawText(textBox, static_cast<int>(QtAlignment()),
-                         painter.fontMetrics().elidedText(items_[i].text, Qt::ElideRight,
-                                                          textBox.width()));
+        painter.drawText(
+            textBox, static_cast<int>(QtAlignment()),
+            painter.fontMetrics().elidedText(items_[i].text, Qt::ElideRight, textBox.width()));
         if (ShowsEditButton() && editable_ && selected && i != editing_) {
             Theme::DrawGlyph(painter, EditButtonRect(i), Theme::Glyph::kMore, Theme::kTextDim);
         }
@@ -434,10 +434,8 @@ int CRecordList::GetItemCount() const {
 
 int CRecordList::GetEventCount() const {
     DUI_FETCH_ON_UI_THREAD(int, GetEventCount());
-    return static_cast<int>(
-        std::count_if(items_.begin(), items_.end(), [](const RecordItem& item) {
-            return item.type != 1;
-        }));
+    return static_cast<int>(std::count_if(items_.begin(), items_.end(),
+                                          [](const RecordItem& item) { return item.type != 1; }));
 }
 
 void CRecordList::EnsureVisible(int index) {

@@ -91,7 +91,7 @@ public:
 // One entry of the macro event list.
 struct RecordItem {
     std::string text;
-    int type = 0;   // 1 delay, 2 key press, 3 key release, 4 mouse press, 5 mouse release
+    int type = 0; // 1 delay, 2 key press, 3 key release, 4 mouse press, 5 mouse release
     int value = 0;
     int64_t stamp = 0;
 };

@@ -16,14 +16,14 @@ using MsgParam = std::int64_t;
 
 // Notification codes a control reports to its dialog.
 enum NotifyCode : int {
-    kNotifyClick = 2,          // click, choice, or slider released
-    kNotifyListContext = 5,    // context click on a name list
-    kNotifySliderMoving = 8,   // slider or palette moving
-    kNotifyColorSwatch = 9,    // DPI colour swatch, or context click on an event list
-    kNotifyEditChanged = 26,   // edit text changed by the user
-    kNotifyPaletteMoved = 27,  // palette colour moved
-    kNotifyCommitted = 29,     // value committed, edit lost focus, or item renamed
-    kNotifySecondary = 30,     // secondary activation, or an edit gained focus
+    kNotifyClick = 2,         // click, choice, or slider released
+    kNotifyListContext = 5,   // context click on a name list
+    kNotifySliderMoving = 8,  // slider or palette moving
+    kNotifyColorSwatch = 9,   // DPI colour swatch, or context click on an event list
+    kNotifyEditChanged = 26,  // edit text changed by the user
+    kNotifyPaletteMoved = 27, // palette colour moved
+    kNotifyCommitted = 29,    // value committed, edit lost focus, or item renamed
+    kNotifySecondary = 30,    // secondary activation, or an edit gained focus
 };
 
 // Text alignment values of SetAlignment.

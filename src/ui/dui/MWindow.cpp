@@ -41,8 +41,8 @@ MWindow::~MWindow() {
     }
 }
 
-bool MWindow::Create(QWidget* parent, const std::string& name, uint32_t /*style*/,
-                     uint32_t exStyle, const QRect& rect) {
+bool MWindow::Create(QWidget* parent, const std::string& name, uint32_t /*style*/, uint32_t exStyle,
+                     const QRect& rect) {
     Qt::WindowFlags flags = Qt::FramelessWindowHint;
     flags |= (exStyle & kWsExToolWindow) != 0 ? Qt::Tool : Qt::Window;
     if ((exStyle & kWsExTopMost) != 0) {

@@ -23,7 +23,8 @@ inline constexpr uint32_t kWsPopup = 0x80000000u;
 inline constexpr uint32_t kWsVisible = 0x10000000u;
 inline constexpr uint32_t kWsClipSiblings = 0x04000000u;
 inline constexpr uint32_t kWsClipChildren = 0x02000000u;
-inline constexpr uint32_t kWsPopupWindow = kWsPopup | kWsVisible | kWsClipSiblings | kWsClipChildren;
+inline constexpr uint32_t kWsPopupWindow =
+    kWsPopup | kWsVisible | kWsClipSiblings | kWsClipChildren;
 inline constexpr uint32_t kWsExToolWindow = 0x00000080u;
 inline constexpr uint32_t kWsExTopMost = 0x00000008u;
 

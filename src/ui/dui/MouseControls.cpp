@@ -37,8 +37,8 @@ void MouseCtrl::SetDesignSize(int width, int height) {
     update();
 }
 
-int MouseCtrl::AddItem(const std::string& name, int keyValue, int direction, int x1, int x2,
-                       int y, bool dashed) {
+int MouseCtrl::AddItem(const std::string& name, int keyValue, int direction, int x1, int x2, int y,
+                       bool dashed) {
     DUI_FETCH_ON_UI_THREAD(int, AddItem(name, keyValue, direction, x1, x2, y, dashed));
     items_.push_back({QString::fromStdString(name), keyValue, direction, x1, x2, y, dashed});
     update();
@@ -160,9 +160,9 @@ void MouseCtrl::paintEvent(QPaintEvent* /*event*/) {
         Theme::DrawCard(painter, label, selected ? Theme::kRaised : QColor(0x20, 0x23, 0x2A),
                         selected ? Theme::Accent() : Theme::kPanelBorder, 6);
         painter.setPen(selected ? Theme::kText : Theme::kTextDim);
-        painter.drawText(label.adjusted(8, 0, -8, 0), Qt::AlignCenter,
-                         painter.fontMetrics().elidedText(c.name, Qt::ElideRight,
-                                                          label.width() - 16));
+        painter.drawText(
+            label.adjusted(8, 0, -8, 0), Qt::AlignCenter,
+            painter.fontMetrics().elidedText(c.name, Qt::ElideRight, label.width() - 16));
     }
 }
 
@@ -300,9 +300,9 @@ void MouseKeyCtrl::paintEvent(QPaintEvent* /*event*/) {
         painter.setFont(TextFont());
         painter.setPen(Theme::kText);
         const QRect nameBox = box.adjusted(16, 0, -box.width() / 2, 0);
-        painter.drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(items_[i].name, Qt::ElideRight,
-                                                          nameBox.width()));
+        painter.drawText(
+            nameBox, Qt::AlignLeft | Qt::AlignVCenter,
+            painter.fontMetrics().elidedText(items_[i].name, Qt::ElideRight, nameBox.width()));
         painter.setPen(selected ? Theme::Accent().lighter(130) : Theme::kTextDim);
         const QRect descBox = box.adjusted(box.width() / 2, 0, -14, 0);
         painter.drawText(descBox, Qt::AlignRight | Qt::AlignVCenter,

@@ -22,9 +22,10 @@ QRectF MPalette::Field() const {
 uint32_t MPalette::ColorAt(const QPointF& point) const {
     const QRectF field = Field();
     const double hue = std::clamp((point.x() - field.left()) / field.width(), 0.0, 0.9999);
-    const double saturation = 1.0 - std::clamp((point.y() - field.top()) / field.height(), 0.0, 1.0);
-    return Theme::ToColorRef(QColor::fromHsvF(static_cast<float>(hue),
-                                              static_cast<float>(saturation), 1.0f));
+    const double saturation =
+        1.0 - std::clamp((point.y() - field.top()) / field.height(), 0.0, 1.0);
+    return Theme::ToColorRef(
+        QColor::fromHsvF(static_cast<float>(hue), static_cast<float>(saturation), 1.0f));
 }
 
 QPointF MPalette::PointOf(uint32_t colorRef) const {
@@ -32,7 +33,8 @@ QPointF MPalette::PointOf(uint32_t colorRef) const {
     const QRectF field = Field();
     const double hue = std::max(0.0, static_cast<double>(color.hsvHueF()));
     const double saturation = color.hsvSaturationF();
-    return QPointF(field.left() + hue * field.width(), field.top() + (1 - saturation) * field.height());
+    return QPointF(field.left() + hue * field.width(),
+                   field.top() + (1 - saturation) * field.height());
 }
 
 void MPalette::SetColor(uint32_t colorRef) {

@@ -244,7 +244,8 @@ void BatteryCtrl::SetImages(const std::string& back, const std::string& charge,
     value_ = value;
 }
 
-void DrawBattery(QPainter& painter, const QRectF& box, int level, bool charging, const QFont& font) {
+void DrawBattery(QPainter& painter, const QRectF& box, int level, bool charging,
+                 const QFont& font) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const double h = std::min(box.height(), 18.0);
@@ -258,8 +259,9 @@ void DrawBattery(QPainter& painter, const QRectF& box, int level, bool charging,
     painter.drawRoundedRect(QRectF(body.right() + 1, body.center().y() - h * 0.2, 2.5, h * 0.4), 1,
                             1);
     if (level >= 0) {
-        QColor fill = level <= 20 ? Theme::kDanger : level <= 40 ? QColor(0xF0, 0xB4, 0x29)
-                                                                 : Theme::kGood;
+        QColor fill = level <= 20   ? Theme::kDanger
+                      : level <= 40 ? QColor(0xF0, 0xB4, 0x29)
+                                    : Theme::kGood;
         painter.setBrush(fill);
         const QRectF inner = body.adjusted(2.5, 2.5, -2.5, -2.5);
         painter.drawRoundedRect(
@@ -278,9 +280,9 @@ void DrawBattery(QPainter& painter, const QRectF& box, int level, bool charging,
     painter.setFont(font);
     painter.setPen(Theme::kText);
     const QString text = level < 0 ? QStringLiteral("--") : QStringLiteral("%1%").arg(level);
-    painter.drawText(QRectF(body.right() + 8, box.top(), box.right() - body.right() - 8,
-                            box.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter.drawText(
+        QRectF(body.right() + 8, box.top(), box.right() - body.right() - 8, box.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, text);
     painter.restore();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/dui/Tabs.h"
 
+#include "ui/dui/MDialog.h"
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
 
@@ -13,6 +14,10 @@ namespace DUI {
 MTabLayout::MTabLayout(MDialog* owner, int id, QWidget* parent) : MControl(owner, id, parent) {
     setAttribute(Qt::WA_Hover, false);
     setMouseTracking(false);
+}
+
+MControl* MTabLayout::GetControl(int id) const {
+    return Owner() != nullptr ? Owner()->GetControl(id) : nullptr;
 }
 
 MTabCtrl::MTabCtrl(MDialog* owner, int id, QWidget* parent) : MControlFont(owner, id, parent) {
@@ -121,8 +126,7 @@ void MTabCtrl::paintEvent(QPaintEvent* /*event*/) {
                              : selected   ? Theme::kText
                                           : Theme::kTextDim;
         const QFontMetrics metrics = painter.fontMetrics();
-        const QString text =
-            metrics.elidedText(items_[i].text, Qt::ElideRight, box.width() - 60);
+        const QString text = metrics.elidedText(items_[i].text, Qt::ElideRight, box.width() - 60);
         const double textWidth = metrics.horizontalAdvance(text);
         const double icon = 20;
         const double total = icon + 10 + textWidth;

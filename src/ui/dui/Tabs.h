@@ -17,6 +17,10 @@ class MTabLayout : public MControl, public ControlHost {
 public:
     MTabLayout(MDialog* owner, int id, QWidget* parent);
 
+    // Controls are found through the dialog (ids are unique in a dialog).
+    MControl* GetControl(int id) const;
+    template <class T> T* Ctrl(int id) const { return dynamic_cast<T*>(GetControl(id)); }
+
 protected:
     QWidget* HostWidget() override { return this; }
     MDialog* HostDialog() override { return Owner(); }

@@ -90,18 +90,30 @@ void DrawSkinFrame(QPainter& painter, const QPixmap& image, int frames, int inde
 
 Glyph GlyphForImage(const std::string& image) {
     static const std::pair<const char*, Glyph> kTable[] = {
-        {"sysbtn_close", Glyph::kClose},      {"btn_close", Glyph::kClose},
-        {"sysbtn_min", Glyph::kMinimise},     {"sysbtn_maximize", Glyph::kMaximise},
-        {"sysbtn_restore", Glyph::kRestore},  {"sysbtn_setting", Glyph::kSettings},
-        {"btn_reset", Glyph::kReset},         {"img_help", Glyph::kHelp},
-        {"img_btn_pre", Glyph::kPrevious},    {"img_btn_next", Glyph::kNext},
-        {"img_return", Glyph::kBack},         {"icon_arrow_up", Glyph::kArrowUp},
-        {"icon_rec", Glyph::kRecord},         {"icon_stop_rec", Glyph::kStop},
-        {"btn_more", Glyph::kMore},           {"tab_home", Glyph::kHome},
-        {"tab_key", Glyph::kKeys},            {"tab_dpi", Glyph::kDpi},
-        {"tab_macro", Glyph::kMacro},         {"tab_light", Glyph::kLight},
-        {"tab_set", Glyph::kInfo},            {"icon_windows", Glyph::kWindows},
-        {"icon_list", Glyph::kList},          {"img_recorditem_up", Glyph::kArrowUp},
+        {"sysbtn_close", Glyph::kClose},
+        {"btn_close", Glyph::kClose},
+        {"sysbtn_min", Glyph::kMinimise},
+        {"sysbtn_maximize", Glyph::kMaximise},
+        {"sysbtn_restore", Glyph::kRestore},
+        {"sysbtn_setting", Glyph::kSettings},
+        {"btn_reset", Glyph::kReset},
+        {"img_help", Glyph::kHelp},
+        {"img_btn_pre", Glyph::kPrevious},
+        {"img_btn_next", Glyph::kNext},
+        {"img_return", Glyph::kBack},
+        {"icon_arrow_up", Glyph::kArrowUp},
+        {"icon_rec", Glyph::kRecord},
+        {"icon_stop_rec", Glyph::kStop},
+        {"btn_more", Glyph::kMore},
+        {"tab_home", Glyph::kHome},
+        {"tab_key", Glyph::kKeys},
+        {"tab_dpi", Glyph::kDpi},
+        {"tab_macro", Glyph::kMacro},
+        {"tab_light", Glyph::kLight},
+        {"tab_set", Glyph::kInfo},
+        {"icon_windows", Glyph::kWindows},
+        {"icon_list", Glyph::kList},
+        {"img_recorditem_up", Glyph::kArrowUp},
         {"img_recorditem_down", Glyph::kNext},
     };
     // "icon_stop_rec" must win over "icon_rec": test longer names first.
@@ -145,8 +157,8 @@ void DrawGlyph(QPainter& painter, const QRectF& box, Glyph glyph, const QColor& 
         break;
     case Glyph::kRestore:
         painter.drawRect(QRectF(P(-0.5, -0.2), P(0.2, 0.5)));
-        painter.drawPolyline(QPolygonF({P(-0.2, -0.2), P(-0.2, -0.5), P(0.5, -0.5), P(0.5, 0.2),
-                                        P(0.2, 0.2)}));
+        painter.drawPolyline(
+            QPolygonF({P(-0.2, -0.2), P(-0.2, -0.5), P(0.5, -0.5), P(0.5, 0.2), P(0.2, 0.2)}));
         break;
     case Glyph::kSettings: {
         painter.drawEllipse(c, h * 0.28, h * 0.28);
@@ -205,8 +217,8 @@ void DrawGlyph(QPainter& painter, const QRectF& box, Glyph glyph, const QColor& 
         break;
     case Glyph::kHome:
         painter.drawPolyline(QPolygonF({P(-0.6, 0), P(0, -0.6), P(0.6, 0)}));
-        painter.drawPolyline(QPolygonF({P(-0.42, -0.15), P(-0.42, 0.6), P(0.42, 0.6),
-                                        P(0.42, -0.15)}));
+        painter.drawPolyline(
+            QPolygonF({P(-0.42, -0.15), P(-0.42, 0.6), P(0.42, 0.6), P(0.42, -0.15)}));
         break;
     case Glyph::kKeys:
         painter.drawRoundedRect(QRectF(P(-0.4, -0.65), P(0.4, 0.65)), h * 0.38, h * 0.38);

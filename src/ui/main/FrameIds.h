@@ -72,8 +72,8 @@ struct TabItem {
     int page;
 };
 inline constexpr TabItem kTabItems[] = {
-    {1, 71, "icon\\tab_home.png", kPageHome},  {2, 72, "icon\\tab_key.png", kPageKeys},
-    {3, 73, "icon\\tab_dpi.png", kPageDpi},    {4, 74, "icon\\tab_macro.png", kPageMacro},
+    {1, 71, "icon\\tab_home.png", kPageHome},   {2, 72, "icon\\tab_key.png", kPageKeys},
+    {3, 73, "icon\\tab_dpi.png", kPageDpi},     {4, 74, "icon\\tab_macro.png", kPageMacro},
     {5, 75, "icon\\tab_light.png", kPageLight}, {7, 76, "icon\\tab_set.png", kPageInfo},
 };
 inline constexpr int kHomeItem = 1;

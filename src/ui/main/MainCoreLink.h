@@ -13,7 +13,7 @@ struct AppLinks {
     std::string website;
     std::string feedback;
     std::string qa;
-    std::string version;   // software version text of config.xml
+    std::string version; // software version text of config.xml
 };
 
 class MainCoreLink {

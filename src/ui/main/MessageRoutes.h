@@ -6,19 +6,19 @@
 namespace ui {
 
 enum class RouteTarget : int {
-    kFrame,       // the window itself
-    kDpi,         // DPI and performance page
-    kLighting,    // lighting page
-    kKeys,        // key assignment page
-    kMacro,       // macro page
-    kSettings,    // device and software settings (and the update messages)
-    kProfiles,    // profile list requests (window messages only)
-    kIgnored,     // accepted, nothing to do
+    kFrame,    // the window itself
+    kDpi,      // DPI and performance page
+    kLighting, // lighting page
+    kKeys,     // key assignment page
+    kMacro,    // macro page
+    kSettings, // device and software settings (and the update messages)
+    kProfiles, // profile list requests (window messages only)
+    kIgnored,  // accepted, nothing to do
 };
 
 struct Route {
     RouteTarget target;
-    bool anyCode;  // false: only clicks (code 2) are routed
+    bool anyCode; // false: only clicks (code 2) are routed
 };
 
 // The route of a control id; nothing for an id no page owns.
