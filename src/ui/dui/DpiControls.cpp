@@ -232,6 +232,16 @@ void DPISlider::SetPosCount(int count) {
     update();
 }
 
+void DPISlider::SetOffset(int offset) {
+    DUI_ON_UI_THREAD(SetOffset(offset));
+    offset_ = offset;
+}
+
+int DPISlider::GetOffset() const {
+    DUI_FETCH_ON_UI_THREAD(int, GetOffset());
+    return offset_;
+}
+
 void DPISlider::SetDPIDesc(const std::string& low, const std::string& high) {
     DUI_ON_UI_THREAD(SetDPIDesc(low, high));
     low_ = QString::fromStdString(low);

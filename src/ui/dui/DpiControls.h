@@ -68,8 +68,8 @@ public:
     int GetProgress() const;
     void SetPosCount(int count);
     int GetPosCount() const { return count_; }
-    void SetOffset(int offset) { offset_ = offset; }
-    int GetOffset() const { return offset_; }
+    void SetOffset(int offset);
+    int GetOffset() const;
     void SetDPIDesc(const std::string& low, const std::string& high);
     std::string GetLowDesc() const { return low_.toStdString(); }
     std::string GetHighDesc() const { return high_.toStdString(); }
