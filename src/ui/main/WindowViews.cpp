@@ -6,6 +6,7 @@
 #include "ui/main/DeviceMainDlg.h"
 #include "ui/main/FrameIds.h"
 #include "ui/main/WindowMessages.h"
+#include "ui/pages/dpi/DpiSliderSetup.h"
 #include "i18n/LanguageText.h"
 #include "update/UpdateTexts.h"
 #include "ui/dui/Static.h"
@@ -63,6 +64,13 @@ void WindowViews::RefreshVersionLines() {
 
 void WindowViews::ShowDpiTip(int dpi) {
     window_.ShowDpiPopup(dpi);
+}
+
+void WindowViews::ConfigureDpiSlider(const std::string& minText, const std::string& maxText,
+                                     int positions, int sliderSetting) {
+    OnUi([this, minText, maxText, positions, sliderSetting] {
+        ui::ConfigureDpiSlider(window_, minText, maxText, positions, sliderSetting);
+    });
 }
 
 void WindowViews::ClearDeviceList() {

@@ -32,6 +32,8 @@ public:
     void ShowMessage(int titleText, int messageText) override;
     void RefreshVersionLines() override;
     void ShowDpiTip(int dpi) override;
+    void ConfigureDpiSlider(const std::string& minText, const std::string& maxText, int positions,
+                            int sliderSetting) override;
     void RefreshKeyPage() override;
     void RefreshMacroPage() override;
     void RefreshDpiPage() override;

@@ -2,6 +2,8 @@
 
 #include "ui/main/DeviceMainDlg.h"
 #include "ui/main/PageHandler.h"
+#include "ui/pages/dpi/DpiPage.h"
+#include "ui/pages/lighting/LightingPage.h"
 
 namespace ui {
 
@@ -11,6 +13,8 @@ PageSet::PageSet(DeviceMainDlg& window, DeviceMainCore& core) {
         window.SetPageHandler(target, page.get());
         pages_.push_back(std::move(page));
     };
+    install(RouteTarget::kDpi, std::make_unique<DpiPage>(window, core));
+    install(RouteTarget::kLighting, std::make_unique<LightingPage>(window, core));
     (void)install;
     (void)core;
 }
