@@ -188,9 +188,8 @@ void Rescan(HidDeviceManager& hid) {
 
 void CheckedExchange(HidDeviceManager& hid, std::uint8_t command, std::size_t length) {
     HidReport report = Frame::Request(command);
-    if (hid.Exchange(report, length) &&
-        (report[Frame::kReplyCommand] != command ||
-         report[Frame::kReplyStatus] != Frame::kStatusAccepted)) {
+    if (hid.Exchange(report, length) && (report[Frame::kReplyCommand] != command ||
+                                         report[Frame::kReplyStatus] != Frame::kStatusAccepted)) {
         std::abort();
     }
 }

@@ -15,9 +15,8 @@
 namespace {
 
 // Public key of the test key pair of the seed corpus (base64 of "Ed", key id, public key).
-constexpr const char* kTestKey =
-    "untrusted comment: fuzz test key\n"
-    "RWQBAgMEBQYHCCVDuS/xCVURR2rcg2nbbdyTNmWhGXjdoUBO4QZsqVWd\n";
+constexpr const char* kTestKey = "untrusted comment: fuzz test key\n"
+                                 "RWQBAgMEBQYHCCVDuS/xCVURR2rcg2nbbdyTNmWhGXjdoUBO4QZsqVWd\n";
 
 constexpr const char* kSignedBytes = "package bytes\n";
 

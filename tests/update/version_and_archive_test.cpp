@@ -126,7 +126,8 @@ std::string MarkEncrypted(std::string zip, const std::string& name) {
         for (std::size_t at = zip.find(header.signature); at != std::string::npos;
              at = zip.find(header.signature, at + 4)) {
             const std::size_t length = static_cast<unsigned char>(zip[at + header.nameLengthAt]) |
-                                       static_cast<unsigned char>(zip[at + header.nameLengthAt + 1]) << 8;
+                                       static_cast<unsigned char>(zip[at + header.nameLengthAt + 1])
+                                           << 8;
             if (zip.compare(at + header.nameAt, length, name) == 0 && length == name.size()) {
                 zip[at + header.flagAt] = static_cast<char>(zip[at + header.flagAt] | 1);
             }
@@ -137,7 +138,8 @@ std::string MarkEncrypted(std::string zip, const std::string& name) {
 
 TEST_F(ExtractArchiveTest, SkipsEncryptedEntries) {
     const std::string zip = MakeZip({{"secret.bin", "sealed"}, {"plain.txt", "open"}});
-    ASSERT_TRUE(ExtractArchive(scratch.Write("package.zip", MarkEncrypted(zip, "secret.bin")), out));
+    ASSERT_TRUE(
+        ExtractArchive(scratch.Write("package.zip", MarkEncrypted(zip, "secret.bin")), out));
     EXPECT_FALSE(fs::exists(out + "secret.bin"));
     EXPECT_EQ(ReadWholeFile(out + "plain.txt"), "open");
 }
