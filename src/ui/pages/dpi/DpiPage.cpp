@@ -53,9 +53,10 @@ constexpr int kRespondSection[] = {kRespondBack, kRespondCaption, kRespondEdit};
 constexpr int kSide = 24;
 constexpr int kColumnGap = 20;
 constexpr int kSectionGap = 10;
-constexpr int kLowerTop = 280;
+constexpr int kLowerTop = 262;
 constexpr int kRowHeight = 64;
-constexpr int kRateHeight = 108;
+constexpr int kRateHeight = 104;
+constexpr int kSensorHeight = 100;
 constexpr int kPowerHeight = 108;
 constexpr int kCaptionWidth = 220;
 
@@ -254,8 +255,8 @@ void DpiPage::SizePage() {
     place(kHelp, kSide + 248, 18, 28, 28);
     place(kResend, w - kSide - 150, 12, 150, 40);
     place(kReset, w - kSide - 150 - 50, 14, 36, 36);
-    place(kStages, kSide, 64, w - 2 * kSide, 112);
-    place(kSlider, kSide, 188, w - 2 * kSide, 76);
+    place(kStages, kSide, 62, w - 2 * kSide, 106);
+    place(kSlider, kSide, 176, w - 2 * kSide, 72);
 
     // Two columns of sections; a hidden section lets those below it move up.
     const int columnWidth = (w - 2 * kSide - kColumnGap) / 2;
@@ -281,7 +282,7 @@ void DpiPage::SizePage() {
          [&](int x, int y) {
              caption(kRateBack, kRateCaption, kRateHelp, x, y, kRateHeight);
              place(kRateReset, x + cw - 52, y + 14, 32, 32);
-             place(kRates, x + 20, y + 56, cw - 40, 40);
+             place(kRates, x + 20, y + 54, cw - 40, 40);
          }},
         {kLodBack, kRowHeight,
          [&](int x, int y) {
@@ -289,13 +290,13 @@ void DpiPage::SizePage() {
              place(kLodLow, x + cw - 260, y + 18, 110, 28);
              place(kLodHigh, x + cw - 130, y + 18, 110, 28);
          }},
-        {kSensorBack, kRowHeight,
+        {kSensorBack, kSensorHeight,
          [&](int x, int y) {
-             caption(kSensorBack, kSensorCaption, kSensorHelp, x, y, kRowHeight);
-             const int optionWidth = (cw - kCaptionWidth - 40) / 3;
+             caption(kSensorBack, kSensorCaption, kSensorHelp, x, y, kSensorHeight);
+             const int optionWidth = (cw - 40) / 3;
              for (int i = 0; i < 3; ++i) {
-                 place(kSensorOptions[i].id, x + kCaptionWidth + 30 + i * optionWidth, y + 18,
-                       optionWidth - 6, 28);
+                 place(kSensorOptions[i].id, x + 20 + i * optionWidth, y + 58, optionWidth - 10,
+                       28);
              }
          }},
     };

@@ -106,8 +106,9 @@ void LightingPage::InitPage() {
     for (auto [id, number] : kTitles) {
         auto* caption = p.CreateAs<DUI::MText>("MText", id, {});
         caption->SetWordWrap(false);
-        caption->SetFont(id == kSettingsCaption ? 16 : 14);
-        caption->SetFontStyle(id == kSettingsCaption ? 1 : 0);
+        const bool sectionTitle = id == kSettingsCaption || id == kColourCaption;
+        caption->SetFont(sectionTitle ? 16 : 14);
+        caption->SetFontStyle(sectionTitle ? 1 : 0);
     }
     p.CreateAs<DUI::CImageButton>("CImageButton", kReset, {})->SetImage("btn_reset.png", 4);
     for (int id : {kBrightnessLine, kSpeedLine}) {
