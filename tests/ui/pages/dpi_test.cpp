@@ -54,8 +54,8 @@ TEST_F(DpiPageTest, TypedValuesAreSnappedPerSensorShownAndStored) {
         int typed;
         int expected;
     } const cases[] = {
-        {38, 150, 200},     {38, 10001, 10000}, {4, 4321, 4000},   {4, 4999, 4500},
-        {4, 9000, 8000},    {999, 26049, 26000}, {999, 30, 50},    {17, 0, 50},
+        {38, 150, 200},  {38, 10001, 10000},  {4, 4321, 4000}, {4, 4999, 4500},
+        {4, 9000, 8000}, {999, 26049, 26000}, {999, 30, 50},   {17, 0, 50},
     };
     for (const Case& c : cases) {
         core->State().sensorId = static_cast<uint16_t>(c.sensor);
@@ -91,10 +91,12 @@ TEST_F(DpiPageTest, EditingTheActiveStageQueuesOnceAndAnotherStageTwiceWithPopup
 
 TEST_F(DpiPageTest, ClickingAStageMakesItActiveOnlyWhenItWasNot) {
     Load({{ConfigKey::kDpiCount, 4}, {ConfigKey::kDpiIndex, 1}});
-    QTest::mouseClick(Stages(), Qt::LeftButton, Qt::NoModifier, Stages()->ItemRect(1).topLeft() + QPoint(5, 5));
+    QTest::mouseClick(Stages(), Qt::LeftButton, Qt::NoModifier,
+                      Stages()->ItemRect(1).topLeft() + QPoint(5, 5));
     EXPECT_TRUE(link.tasks.empty());
 
-    QTest::mouseClick(Stages(), Qt::LeftButton, Qt::NoModifier, Stages()->ItemRect(3).topLeft() + QPoint(5, 5));
+    QTest::mouseClick(Stages(), Qt::LeftButton, Qt::NoModifier,
+                      Stages()->ItemRect(3).topLeft() + QPoint(5, 5));
     EXPECT_EQ(link.tasks, std::vector<int>{kTaskWriteDpiStages});
     EXPECT_EQ(Config(ConfigKey::kDpiIndex), 3);
     EXPECT_EQ(DpiPopupValue(), Stages()->GetItemValue(3));

@@ -69,8 +69,8 @@ TEST_F(LightingPageTest, LoadListsTheDefaultModesAndShowsTheActiveOne) {
 TEST_F(LightingPageTest, SectionsFollowTheModesSettings) {
     const int brightness[] = {kBrightness, kBrightnessLine, kBrightnessCaption};
     const int speed[] = {kSpeed, kSpeedLine, kSpeedCaption};
-    const int single[] = {kColourBack, kColourCaption, kFirstPreset, kLastPreset, kPalette,
-                          kSample, kRedEdit, kBlueLabel};
+    const int single[] = {kColourBack, kColourCaption, kFirstPreset, kLastPreset,
+                          kPalette,    kSample,        kRedEdit,     kBlueLabel};
     const int set[] = {kSetCaption, kFirstSlot, kLastSlot};
     struct Case {
         int mode;
@@ -83,10 +83,14 @@ TEST_F(LightingPageTest, SectionsFollowTheModesSettings) {
     };
     for (const Case& c : cases) {
         ChooseMode(c.mode);
-        for (int id : brightness) EXPECT_EQ(Visible(id), c.brightness) << c.mode << " " << id;
-        for (int id : speed) EXPECT_EQ(Visible(id), c.speed) << c.mode << " " << id;
-        for (int id : single) EXPECT_EQ(Visible(id), c.single) << c.mode << " " << id;
-        for (int id : set) EXPECT_EQ(Visible(id), c.set) << c.mode << " " << id;
+        for (int id : brightness)
+            EXPECT_EQ(Visible(id), c.brightness) << c.mode << " " << id;
+        for (int id : speed)
+            EXPECT_EQ(Visible(id), c.speed) << c.mode << " " << id;
+        for (int id : single)
+            EXPECT_EQ(Visible(id), c.single) << c.mode << " " << id;
+        for (int id : set)
+            EXPECT_EQ(Visible(id), c.set) << c.mode << " " << id;
         EXPECT_EQ(store.GetActiveLight(Profile()), c.mode);
         EXPECT_EQ(core->State().currentLightMode, c.mode);
     }
@@ -112,7 +116,8 @@ TEST_F(LightingPageTest, PickedColourReachesTheFirstColourAndTheCheckedSlot) {
         EXPECT_EQ(after.color_value[i], before.color_value[i]) << i;
     }
     EXPECT_EQ(window->Ctrl<DUI::CArea>(kSample)->GetColor(), picked);
-    EXPECT_EQ(window->Ctrl<DUI::MEdit>(kGreenEdit)->GetText(), std::to_string((picked >> 8) & 0xFF));
+    EXPECT_EQ(window->Ctrl<DUI::MEdit>(kGreenEdit)->GetText(),
+              std::to_string((picked >> 8) & 0xFF));
     EXPECT_EQ(link.tasks, std::vector<int>{kTaskWriteLighting});
 
     // Another slot checked: it takes the colour, and all seven slots are stored.
@@ -171,7 +176,8 @@ TEST_F(LightingPageTest, SliderLinesAndStoredPositions) {
     window->Ctrl<DUI::LightSlider>(kBrightness)->DragTo(1, true);
     EXPECT_EQ(Row(kBreathing).brightness, 1);
     window->Ctrl<DUI::LightSlider>(kSpeed)->DragTo(3, false);
-    EXPECT_EQ(speedLine->GetTitle(), "Speed\xEF\xBC\x9A" "3");
+    EXPECT_EQ(speedLine->GetTitle(), "Speed\xEF\xBC\x9A"
+                                     "3");
     window->Ctrl<DUI::LightSlider>(kSpeed)->DragTo(3, true);
     EXPECT_EQ(Row(kBreathing).speed, 3);
     EXPECT_EQ(link.tasks, (std::vector<int>{kTaskWriteLighting, kTaskWriteLighting}));

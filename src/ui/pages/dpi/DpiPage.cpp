@@ -39,9 +39,8 @@ constexpr std::pair<int, int> kTitles[] = {
 };
 constexpr std::pair<int, int> kTips[] = {{kReset, text::kResetTip},
                                          {kRateReset, text::kRateResetTip}};
-constexpr std::pair<int, int> kHelps[] = {{kHelp, text::kStagesHelp},
-                                          {kRateHelp, text::kRateHelp},
-                                          {kLodHelp, text::kLodHelp}};
+constexpr std::pair<int, int> kHelps[] = {
+    {kHelp, text::kStagesHelp}, {kRateHelp, text::kRateHelp}, {kLodHelp, text::kLodHelp}};
 
 // The sections of the lower half, each with the controls it shows or hides.
 constexpr int kLodSection[] = {kLodBack, kLodCaption, kLodHelp, kLodLow, kLodHigh};
@@ -82,17 +81,24 @@ std::string SleepItemText(int minutes) {
 } // namespace
 
 DpiPage::DpiPage(DeviceMainDlg& window, DeviceMainCore& core)
-    : window_(window), core_(core), picker_([&window](uint32_t initial) {
-          return MousePaletteDlg::Pick(&window, initial);
-      }) {}
+    : window_(window), core_(core),
+      picker_([&window](uint32_t initial) { return MousePaletteDlg::Pick(&window, initial); }) {}
 
-int DpiPage::Profile() const { return core_.State().currentProfile; }
+int DpiPage::Profile() const {
+    return core_.State().currentProfile;
+}
 
-int DpiPage::Sensor() const { return core_.State().sensorId; }
+int DpiPage::Sensor() const {
+    return core_.State().sensorId;
+}
 
-void DpiPage::Queue(int task) { window_.Core().Queue(task); }
+void DpiPage::Queue(int task) {
+    window_.Core().Queue(task);
+}
 
-void DpiPage::SaveWait() { window_.ShowSaveWait(); }
+void DpiPage::SaveWait() {
+    window_.ShowSaveWait();
+}
 
 void DpiPage::DpiPopup(int stage) {
     if (auto* stages = window_.Ctrl<DUI::DPIControl>(kStages)) {
@@ -452,9 +458,9 @@ DUI::MsgParam DpiPage::OnPageMessage(int id, int code, DUI::MsgParam value, DUI:
         return 1;
     case kLodLow:
     case kLodHigh:
-        core_.Store().SetConfigValue(
-            Profile(), ConfigKey::kLiftoffHeight,
-            window_.Ctrl<DUI::CRadioButton>(kLodHigh)->GetCheck() ? "2" : "1");
+        core_.Store().SetConfigValue(Profile(), ConfigKey::kLiftoffHeight,
+                                     window_.Ctrl<DUI::CRadioButton>(kLodHigh)->GetCheck() ? "2"
+                                                                                           : "1");
         Queue(kTaskWriteAdvanced);
         SaveWait();
         return 1;

@@ -23,6 +23,8 @@ inline uint32_t JoinColour(int red, int green, int blue) {
            65536u * static_cast<uint32_t>(blue);
 }
 
-inline int ClampComponent(int value) { return std::clamp(value, 0, 255); }
+inline int ClampComponent(int value) {
+    return std::clamp(value, 0, 255);
+}
 
 } // namespace ui

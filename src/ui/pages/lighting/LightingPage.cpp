@@ -25,12 +25,9 @@ using namespace lighting_page;
 namespace {
 
 constexpr std::pair<int, int> kTitles[] = {
-    {kSettingsCaption, text::kSettingsCaption},
-    {kBrightnessCaption, text::kBrightnessCaption},
-    {kSpeedCaption, text::kSpeedCaption},
-    {kColourCaption, text::kColourCaption},
-    {kSetCaption, text::kSetCaption},
-    {kPaletteCaption, text::kPaletteCaption},
+    {kSettingsCaption, text::kSettingsCaption}, {kBrightnessCaption, text::kBrightnessCaption},
+    {kSpeedCaption, text::kSpeedCaption},       {kColourCaption, text::kColourCaption},
+    {kSetCaption, text::kSetCaption},           {kPaletteCaption, text::kPaletteCaption},
 };
 constexpr int kEdits[] = {kRedEdit, kGreenEdit, kBlueEdit};
 constexpr int kLabels[] = {kRedLabel, kGreenLabel, kBlueLabel};
@@ -84,7 +81,9 @@ std::string SpeedLine(int position) {
 LightingPage::LightingPage(DeviceMainDlg& window, DeviceMainCore& core)
     : window_(window), core_(core) {}
 
-int LightingPage::Profile() const { return core_.State().currentProfile; }
+int LightingPage::Profile() const {
+    return core_.State().currentProfile;
+}
 
 void LightingPage::Changed() {
     window_.Core().Queue(kTaskWriteLighting);
@@ -116,8 +115,8 @@ void LightingPage::InitPage() {
         line->SetWordWrap(false);
         line->SetAlignment(DUI::kAlignRight);
     }
-    for (auto [id, position] : {std::pair{kBrightness, kBrightnessAtCreation},
-                                std::pair{kSpeed, kSpeedAtCreation}}) {
+    for (auto [id, position] :
+         {std::pair{kBrightness, kBrightnessAtCreation}, std::pair{kSpeed, kSpeedAtCreation}}) {
         auto* slider = p.CreateAs<DUI::LightSlider>("LightSlider", id, {});
         slider->SetThumbImage("img_slider_bar.png");
         slider->SetRange(kSliderMaximum);
@@ -187,8 +186,9 @@ void LightingPage::SizePage() {
     int y = kHeaderHeight + 14;
     place(kSettingsCaption, x, y, inner, 30);
     y += 46;
-    for (auto [caption, line, slider] : {std::tuple{kBrightnessCaption, kBrightnessLine, kBrightness},
-                                         std::tuple{kSpeedCaption, kSpeedLine, kSpeed}}) {
+    for (auto [caption, line, slider] :
+         {std::tuple{kBrightnessCaption, kBrightnessLine, kBrightness},
+          std::tuple{kSpeedCaption, kSpeedLine, kSpeed}}) {
         if (!visible(slider)) {
             continue;
         }
