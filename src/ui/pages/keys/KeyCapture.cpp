@@ -18,22 +18,28 @@ std::unique_ptr<KeyCapture>& Current() {
 
 } // namespace
 
-KeyCapture::KeyCapture(Consumer consumer) : consumer_(std::move(consumer)) {}
+KeyCapture::KeyCapture(const void* owner, Consumer consumer)
+    : owner_(owner), consumer_(std::move(consumer)) {}
 
-void KeyCapture::Start(Consumer consumer) {
+void KeyCapture::Start(const void* owner, Consumer consumer) {
     Release();
     auto* app = QCoreApplication::instance();
     if (app == nullptr) {
         return;
     }
-    Current().reset(new KeyCapture(std::move(consumer)));
+    Current().reset(new KeyCapture(owner, std::move(consumer)));
     app->installEventFilter(Current().get());
 }
 
-void KeyCapture::Release() {
+void KeyCapture::Release(const void* owner) {
+    if (Current() == nullptr || (owner != nullptr && Current()->owner_ != owner)) {
+        return;
+    }
     std::unique_ptr<KeyCapture> old = std::move(Current());
     if (old != nullptr && QCoreApplication::instance() != nullptr) {
         QCoreApplication::instance()->removeEventFilter(old.get());
+        // A capture may end from inside its own filter call: delete it once that call is over.
+        old.release()->deleteLater();
     }
 }
 

@@ -19,10 +19,10 @@ class KeyCapture : public QObject {
 public:
     using Consumer = std::function<void(const CapturedKey&)>;
 
-    // Starts a capture for `consumer` (releasing any capture that exists).
-    static void Start(Consumer consumer);
-    // Ends the capture that exists; nothing when there is none.
-    static void Release();
+    // Starts a capture for `consumer` on behalf of `owner` (releasing any capture that exists).
+    static void Start(const void* owner, Consumer consumer);
+    // Ends the capture that exists when `owner` started it (any capture for null).
+    static void Release(const void* owner = nullptr);
     static bool Active();
 
     // The decoded form of a Qt key event (X11 key code − 8, Num Lock = native state bit 0x10).
@@ -32,7 +32,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    explicit KeyCapture(Consumer consumer);
+    KeyCapture(const void* owner, Consumer consumer);
+    const void* owner_;
     Consumer consumer_;
 };
 
