@@ -2,6 +2,8 @@
 
 #include "ui/main/DeviceMainDlg.h"
 #include "ui/main/PageHandler.h"
+#include "ui/pages/keys/KeyPage.h"
+#include "ui/pages/macros/MacroPage.h"
 #include "ui/pages/dpi/DpiPage.h"
 #include "ui/pages/lighting/LightingPage.h"
 
@@ -15,6 +17,8 @@ PageSet::PageSet(DeviceMainDlg& window, DeviceMainCore& core) {
     };
     install(RouteTarget::kDpi, std::make_unique<DpiPage>(window, core));
     install(RouteTarget::kLighting, std::make_unique<LightingPage>(window, core));
+    install(RouteTarget::kKeys, std::make_unique<KeyPage>(window, core));
+    install(RouteTarget::kMacro, std::make_unique<MacroPage>(window, core));
     (void)install;
     (void)core;
 }
