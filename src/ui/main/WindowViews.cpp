@@ -6,6 +6,7 @@
 #include "ui/main/DeviceMainDlg.h"
 #include "ui/main/FrameIds.h"
 #include "ui/main/WindowMessages.h"
+#include "ui/pages/update/UpdatePrompts.h"
 #include "ui/pages/dpi/DpiSliderSetup.h"
 #include "i18n/LanguageText.h"
 #include "update/UpdateTexts.h"
@@ -145,15 +146,20 @@ void WindowViews::ShowDownloadProgress(int percent) {
     window_.PostMessage(kWmDownloadProgress, 0, percent);
 }
 
+// The firmware popup and the software popup live on the settings page's update prompts; their
+// steps travel as message 1694 (see UpdatePrompts.h for the wParam values).
 void WindowViews::ShowFirmwareProgress(int textNumber, int percent) {
-    window_.SetFirmwareStatus(LanguageText(textNumber) + ": " + std::to_string(percent) + "%");
+    window_.PostMessage(kWmDownloadProgress, textNumber, percent);
 }
 
 void WindowViews::CloseFirmwarePopup() {
-    window_.SetFirmwareStatus(LanguageText(UpdateText::kNoUpdate));
+    window_.PostMessage(kWmDownloadProgress, kCloseFirmwarePopup, 0);
 }
 
 void WindowViews::ShowCannotInstall(UpdateKind kind, const std::string& reason) {
+    if (kind == UpdateKind::kSoftware) {
+        window_.PostMessage(kWmDownloadProgress, kCloseSoftwarePopup, 0);
+    }
     OnUi([this, kind, reason] {
         window_.MessageBox(LanguageText(kind == UpdateKind::kSoftware ? UpdateText::kSoftwareCaption
                                                                       : UpdateText::kFirmwareCaption),

@@ -6,6 +6,8 @@
 #include "ui/pages/macros/MacroPage.h"
 #include "ui/pages/dpi/DpiPage.h"
 #include "ui/pages/lighting/LightingPage.h"
+#include "ui/pages/profiles/ProfilesPage.h"
+#include "ui/pages/settings/SettingsPage.h"
 
 namespace ui {
 
@@ -15,6 +17,8 @@ PageSet::PageSet(DeviceMainDlg& window, DeviceMainCore& core) {
         window.SetPageHandler(target, page.get());
         pages_.push_back(std::move(page));
     };
+    install(RouteTarget::kSettings, std::make_unique<SettingsPage>(window, core));
+    install(RouteTarget::kProfiles, std::make_unique<ProfilesPage>(window, core));
     install(RouteTarget::kDpi, std::make_unique<DpiPage>(window, core));
     install(RouteTarget::kLighting, std::make_unique<LightingPage>(window, core));
     install(RouteTarget::kKeys, std::make_unique<KeyPage>(window, core));

@@ -1,0 +1,158 @@
+#include "ui/pages/profiles/ProfileDlg.h"
+
+#include "i18n/LanguageText.h"
+#include "profiles/Profiles.h"
+#include "store/ConfigStore.h"
+#include "ui/dui/DUI.h"
+#include "ui/main/WindowMessages.h"
+
+#include <vector>
+
+namespace ui {
+
+namespace {
+constexpr int kImportText = 26;
+constexpr int kExportText = 27;
+constexpr int kListFontSize = 14;
+constexpr int kMargin = 8;
+} // namespace
+
+ProfileDlg::ProfileDlg(ConfigStore& store, MWindow& mainWindow, int profile)
+    : store_(store), mainWindow_(mainWindow), profile_(profile) {}
+
+int ProfileDlg::HeightFor(int count) {
+    return 2 * kMargin + std::max(count, 1) * kRowHeight + kButtonRow;
+}
+
+void ProfileDlg::CreateAbove(QWidget* owner, const QRect& anchor) {
+    std::vector<ProfileRecord> profiles;
+    store_.ListProfiles(profiles);
+    const int height = HeightFor(static_cast<int>(profiles.size()));
+    const int width = std::max(kWidth, anchor.width());
+    Create(owner, "ProfileDlg", DUI::kWsPopupWindow, DUI::kWsExToolWindow,
+           QRect(anchor.left(), anchor.top() - height - 4, width, height));
+    ShowWindow(DUI::kSwShow);
+    raise();
+    activateWindow();
+}
+
+void ProfileDlg::InitUI() {
+    auto* back = CreateAs<DUI::MPicture>("MPicture", kBackground, {});
+    back->SetImage("img_area_content.png");
+    back->SetShowMode(3, 10);
+    auto* list = CreateAs<DUI::DListBox>("DListBox", kList, {});
+    list->SetImage("img_list_bkg.png", 2);
+    list->SetFont(kListFontSize);
+    list->SetAlignment(DUI::kAlignCenter);
+    list->SetEditable(true);
+    for (const auto& [id, number] : {std::pair{kImport, kImportText}, std::pair{kExport, kExportText}}) {
+        CreateAs<DUI::MButton>("MButton", id, {}, LanguageText(number))
+            ->SetImage("img_button.png", 4);
+    }
+    std::vector<ProfileRecord> profiles;
+    store_.ListProfiles(profiles);
+    const std::string word = LanguageText(kProfileWordText);
+    for (const ProfileRecord& record : profiles) {
+        const int index = list->AddString(ProfileListText(record.name, word), record.profile);
+        if (record.profile == profile_) {
+            list->SetCurSel(index);
+        }
+    }
+}
+
+void ProfileDlg::UISize() {
+    const int w = width();
+    const int h = height();
+    if (auto* c = GetControl(kBackground)) {
+        c->SetRect(0, 0, w, h);
+    }
+    if (auto* c = GetControl(kList)) {
+        c->SetRect(kMargin, kMargin, w - 2 * kMargin, h - 2 * kMargin - kButtonRow);
+    }
+    const int buttonWidth = (w - 3 * kMargin) / 2;
+    const int buttonTop = h - kButtonRow;
+    if (auto* c = GetControl(kImport)) {
+        c->SetRect(kMargin, buttonTop, buttonWidth, kButtonRow - kMargin);
+    }
+    if (auto* c = GetControl(kExport)) {
+        c->SetRect(2 * kMargin + buttonWidth, buttonTop, buttonWidth, kButtonRow - kMargin);
+    }
+}
+
+int ProfileDlg::SelectedId() const {
+    auto* list = Ctrl<DUI::DListBox>(kList);
+    const int index = list != nullptr ? list->GetCurSel() : -1;
+    return index >= 0 ? static_cast<int>(list->GetItemData(index)) : -1;
+}
+
+void ProfileDlg::Post(ProfileRequest request, int profile) {
+    mainWindow_.PostMessage(kWmProfileRequest, request, profile);
+}
+
+DUI::MsgParam ProfileDlg::OnMessage(int id, int code, DUI::MsgParam /*value*/,
+                                    DUI::MsgParam /*extra*/) {
+    auto* list = Ctrl<DUI::DListBox>(kList);
+    if (id == kList && code == DUI::kNotifyClick) {
+        const int selected = SelectedId();
+        closing_ = true;
+        list->clearFocus();
+        Post(kRequestSelect, selected);
+        DoOK();
+        return 1;
+    }
+    if (id == kList && code == DUI::kNotifyCommitted) {
+        const int index = list->GetCurSel();
+        if (index < 0) {
+            return 1;
+        }
+        const std::string name = list->GetItemText(index);
+        if (name.empty()) {
+            return 1;
+        }
+        const int profile = static_cast<int>(list->GetItemData(index));
+        store_.RenameProfile(profile, name);
+        profile_ = profile;
+        nameEdited_ = true;
+        return 1;
+    }
+    if ((id == kImport || id == kExport) && code == DUI::kNotifyClick) {
+        RequestAndClose(id == kImport ? kRequestImport : kRequestExport);
+        return 1;
+    }
+    return 0;
+}
+
+void ProfileDlg::RequestAndClose(ProfileRequest request) {
+    const int selected = SelectedId();
+    closing_ = true;
+    if (auto* list = Ctrl<DUI::DListBox>(kList)) {
+        list->clearFocus();
+    }
+    if (nameEdited_) {
+        Post(kRequestSelect, selected);
+    }
+    Post(request, selected);
+    DoOK();
+}
+
+DUI::MsgParam ProfileDlg::OnWindowMessage(uint32_t message, DUI::MsgParam wParam,
+                                          DUI::MsgParam lParam) {
+    return DUI::MDialog::OnWindowMessage(message, wParam, lParam);
+}
+
+int ProfileDlg::OnNcActivate(bool active) {
+    if (active || closing_) {
+        return 1;
+    }
+    closing_ = true;
+    if (auto* list = Ctrl<DUI::DListBox>(kList)) {
+        list->clearFocus();
+    }
+    if (nameEdited_) {
+        Post(kRequestSelect, profile_);
+    }
+    DoOK();
+    return 1;
+}
+
+} // namespace ui

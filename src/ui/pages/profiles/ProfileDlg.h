@@ -1,0 +1,57 @@
+#pragma once
+// The profile list: chooses, renames in place, imports and exports profiles. It posts its
+// requests to the main window as message 1705 (0 select, 1 import, 2 export; lParam the profile)
+// and closes as soon as it loses the focus.
+
+#include "ui/dui/MDialog.h"
+
+#include <string>
+
+class ConfigStore;
+
+namespace ui {
+
+enum ProfileRequest : int { kRequestSelect = 0, kRequestImport = 1, kRequestExport = 2 };
+
+class ProfileDlg : public DUI::MDialog {
+    Q_OBJECT
+public:
+    enum ControlId : int { kBackground = 30, kList = 31, kImport = 32, kExport = 33 };
+    static constexpr int kWidth = 220;
+    static constexpr int kRowHeight = 40;
+    static constexpr int kButtonRow = 52;
+
+    // `mainWindow` receives the requests; `profile` is the current profile.
+    ProfileDlg(ConfigStore& store, MWindow& mainWindow, int profile);
+
+    // Creates the dialog just above `anchor` (global coordinates of the profile button) and
+    // shows it; the caller then runs it modally or leaves it shown.
+    void CreateAbove(QWidget* owner, const QRect& anchor);
+    // Height that shows `count` profiles and the button row.
+    static int HeightFor(int count);
+
+    int ProfileId() const { return profile_; }
+    bool NameEdited() const { return nameEdited_; }
+
+protected:
+    void InitUI() override;
+    void UISize() override;
+    DUI::MsgParam OnMessage(int id, int code, DUI::MsgParam value, DUI::MsgParam extra) override;
+    DUI::MsgParam OnWindowMessage(uint32_t message, DUI::MsgParam wParam,
+                                  DUI::MsgParam lParam) override;
+    int OnNcActivate(bool active) override;
+
+private:
+    // Takes the selected item's id, posts a pending select first and then `request`, closes.
+    void RequestAndClose(ProfileRequest request);
+    int SelectedId() const;
+    void Post(ProfileRequest request, int profile);
+
+    ConfigStore& store_;
+    MWindow& mainWindow_;
+    int profile_;
+    bool nameEdited_ = false;
+    bool closing_ = false;
+};
+
+} // namespace ui

@@ -1,0 +1,131 @@
+#include "ui/pages/profiles/ProfilesPage.h"
+
+#include "profiles/ProfileFile.h"
+#include "store/ConfigStore.h"
+#include "ui/dui/DUI.h"
+#include "ui/main/DeviceMainDlg.h"
+#include "ui/main/FrameIds.h"
+#include "ui/main/WindowMessages.h"
+#include "ui/pages/profiles/ProfileDlg.h"
+#include "worker/DeviceMainDef.h"
+#include "worker/DeviceTask.h"
+#include "worker/tasks/DeviceMainCore.h"
+
+#include <QFileDialog>
+
+#include <filesystem>
+
+namespace ui {
+
+namespace {
+const char* const kImportFilter = "MouseKey (*.xml)";
+const char* const kExportFilter = "Profile (*.xml)";
+} // namespace
+
+ProfilesPage::ProfilesPage(DeviceMainDlg& window, DeviceMainCore& core)
+    : window_(window), core_(core) {
+    chooseImport_ = [this] {
+        return QFileDialog::getOpenFileName(&window_, {}, {}, QString::fromLatin1(kImportFilter))
+            .toStdString();
+    };
+    // The save dialog asks before overwriting an existing file.
+    chooseExport_ = [this] {
+        return QFileDialog::getSaveFileName(&window_, {}, {}, QString::fromLatin1(kExportFilter))
+            .toStdString();
+    };
+    window_.SetProfileListOpener([this] { OpenList(true); });
+}
+
+ProfilesPage::~ProfilesPage() {
+    CloseList();
+}
+
+void ProfilesPage::CloseList() {
+    if (list_ != nullptr) {
+        list_->DestroyWindow();
+        delete list_.data();
+    }
+}
+
+ProfileDlg* ProfilesPage::OpenList(bool modal) {
+    CloseList();
+    DUI::MControl* button = window_.GetControl(frame::kProfileButton);
+    if (button == nullptr || !core_.Store().IsOpen()) {
+        return nullptr;
+    }
+    const QRect anchor(button->mapToGlobal(QPoint(0, 0)), button->size());
+    list_ = new ProfileDlg(core_.Store(), window_, window_.Core().State().currentProfile.load());
+    list_->CreateAbove(&window_, anchor);
+    if (modal) {
+        list_->ShowModal(1);
+        CloseList();
+        return nullptr;
+    }
+    return list_.data();
+}
+
+DUI::MsgParam ProfilesPage::OnPageWindowMessage(uint32_t message, DUI::MsgParam wParam,
+                                                DUI::MsgParam lParam) {
+    if (message != kWmProfileRequest) {
+        return 0;
+    }
+    switch (wParam) {
+    case kRequestSelect:
+        SelectProfile(static_cast<int>(lParam));
+        return 1;
+    case kRequestImport:
+        ImportProfileFile();
+        return 1;
+    case kRequestExport:
+        ExportProfileFile(static_cast<int>(lParam));
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void ProfilesPage::SelectProfile(int profile) {
+    if (profile < 1) {
+        return;
+    }
+    ::SelectProfile(core_.Store(), window_.Core().State(), profile, *this);
+    window_.Core().Queue(kTaskWriteEverything);
+}
+
+void ProfilesPage::ImportProfileFile() {
+    const std::string path = chooseImport_();
+    std::error_code error;
+    if (path.empty() || !std::filesystem::is_regular_file(path, error)) {
+        return;
+    }
+    if (::ImportProfileFile(path, core_.Store(), window_.Core().State(), core_.HasLighting(),
+                            *this)) {
+        window_.Core().Queue(kTaskWriteEverything);
+    }
+}
+
+void ProfilesPage::ExportProfileFile(int profile) {
+    const std::string path = chooseExport_();
+    if (path.empty()) {
+        return;
+    }
+    ::ExportProfileFile(path, profile, core_.Store(), window_.Core().State(), core_.HasLighting());
+}
+
+void ProfilesPage::ShowProfileName(const std::string& text) {
+    if (auto* button = window_.Ctrl<DUI::MControlFont>(frame::kProfileButton)) {
+        button->SetTitle(text);
+    }
+}
+
+void ProfilesPage::RebindTexts() {
+    Refresh();
+}
+
+void ProfilesPage::Refresh() {
+    if (core_.Store().IsOpen()) {
+        ::ShowProfileName(core_.Store(), window_.Core().State(), *this);
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,144 @@
+// The profile list dialog and the profile requests: the list's texts, in-place renaming,
+// selecting (message 1705 then task 5), and export and import through the file choosers.
+
+#include "PageFixture.h"
+#include "ui/main/WindowMessages.h"
+#include "ui/pages/profiles/ProfileDlg.h"
+#include "ui/pages/profiles/ProfilesPage.h"
+#include "worker/DeviceTask.h"
+
+#include <QLineEdit>
+
+namespace {
+
+class ProfilesTest : public PageFixture {
+protected:
+    void SetUp() override {
+        PageFixture::SetUp();
+        ASSERT_TRUE(store.OpenStore((root / "user").string(), "test"));
+        for (const char* name : {"Profile 1", "配置 2", "Konfiguration 3", "Work"}) {
+            ProfileRecord record;
+            record.name = name;
+            ids.push_back(store.AddProfile(record));
+        }
+        ASSERT_TRUE(store.SetActiveProfile(ids[0]));
+        link.state.currentProfile = ids[1];
+        page = std::make_unique<ui::ProfilesPage>(*window, *core);
+        window->SetPageHandler(ui::RouteTarget::kProfiles, page.get());
+        Build();
+        AddUsableMouse();
+    }
+    void TearDown() override {
+        page.reset();
+        PageFixture::TearDown();
+    }
+    DUI::DListBox* List() { return dialog->Ctrl<DUI::DListBox>(ui::ProfileDlg::kList); }
+    void Open() {
+        dialog = page->OpenList(false);
+        ASSERT_NE(dialog, nullptr);
+    }
+    // Renames item `index` in place, as typing and Return do.
+    void Rename(int index, const QString& text) {
+        List()->EditItem(index);
+        auto* editor = List()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    std::string StoredName(int id) {
+        std::string name;
+        store.GetProfileName(id, name);
+        return name;
+    }
+    std::vector<std::string> Texts() {
+        std::vector<std::string> texts;
+        for (int i = 0; i < List()->GetItemCount(); ++i) {
+            texts.push_back(List()->GetItemText(i));
+        }
+        return texts;
+    }
+
+    std::vector<int> ids;
+    std::unique_ptr<ui::ProfilesPage> page;
+    ui::ProfileDlg* dialog = nullptr;
+};
+
+TEST_F(ProfilesTest, ListReplacesOnlyTheEnglishAndChineseWords) {
+    SetCurrentLanguageId(2052);
+    Open();
+    EXPECT_EQ(Texts(),
+              (std::vector<std::string>{"配置  1", "配置  2", "Konfiguration 3", "Work"}));
+    EXPECT_EQ(List()->GetCurSel(), 1); // the current profile
+    EXPECT_EQ(dialog->objectName().toStdString(), "ProfileDlg");
+    // Above the profile button.
+    const QRect button(window->GetControl(frame::kProfileButton)->mapToGlobal(QPoint(0, 0)),
+                       window->GetControl(frame::kProfileButton)->size());
+    EXPECT_LE(dialog->geometry().bottom(), button.top());
+
+    SetCurrentLanguageId(1033);
+    page->OpenList(false);
+    dialog = page->List();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Profile  1", "Profile  2", "Konfiguration 3",
+                                                 "Work"}));
+}
+
+TEST_F(ProfilesTest, EmptyRenameIsIgnoredAndAnotherNameIsStoredAtOnce) {
+    Open();
+    Rename(3, QString());
+    EXPECT_EQ(StoredName(ids[3]), "Work");
+    EXPECT_FALSE(dialog->NameEdited());
+
+    Rename(3, QStringLiteral("Gaming"));
+    EXPECT_EQ(StoredName(ids[3]), "Gaming");
+    EXPECT_TRUE(dialog->NameEdited());
+    EXPECT_EQ(dialog->ProfileId(), ids[3]);
+    EXPECT_TRUE(link.tasks.empty());
+}
+
+TEST_F(ProfilesTest, ClickingAProfileSelectsItAndWritesEverything) {
+    Open();
+    List()->ClickItem(3);
+    QApplication::processEvents();
+    EXPECT_EQ(link.state.currentProfile, ids[3]);
+    EXPECT_EQ(store.GetActiveProfile(), ids[3]);
+    EXPECT_EQ(link.tasks, std::vector<int>{kTaskWriteEverything});
+    EXPECT_EQ(Title(frame::kProfileButton), "Work");
+
+    // A Chinese-named profile is shown in the language in use.
+    page->OnPageWindowMessage(ui::kWmProfileRequest, ui::kRequestSelect, ids[1]);
+    EXPECT_EQ(Title(frame::kProfileButton), "Profile  2");
+}
+
+TEST_F(ProfilesTest, ExportAfterARenameSelectsFirstAndWritesTheFile) {
+    const std::string path = (root / "out.xml").string();
+    page->SetExportChooser([path] { return path; });
+    Open();
+    Rename(2, QStringLiteral("Desk"));
+    List()->SetCurSel(2);
+    QTest::mouseClick(dialog->GetControl(ui::ProfileDlg::kExport), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(link.state.currentProfile, ids[2]);
+    EXPECT_EQ(link.tasks, std::vector<int>{kTaskWriteEverything});
+    EXPECT_TRUE(std::filesystem::exists(path));
+
+    // Importing it back onto another profile renames that profile after the file.
+    page->SetImportChooser([path] { return path; });
+    page->SelectProfile(ids[0]);
+    link.tasks.clear();
+    page->OnPageWindowMessage(ui::kWmProfileRequest, ui::kRequestImport, 0);
+    EXPECT_EQ(StoredName(ids[0]), "out");
+    EXPECT_EQ(link.tasks, std::vector<int>{kTaskWriteEverything});
+}
+
+TEST_F(ProfilesTest, CancelledOrMissingFilesChangeNothing) {
+    page->SetImportChooser([] { return std::string(); });
+    page->SetExportChooser([] { return std::string(); });
+    page->ImportProfileFile();
+    page->ExportProfileFile(ids[0]);
+    page->SetImportChooser([this] { return (root / "missing.xml").string(); });
+    page->ImportProfileFile();
+    EXPECT_TRUE(link.tasks.empty());
+    EXPECT_EQ(StoredName(link.state.currentProfile), "配置 2");
+}
+
+} // namespace

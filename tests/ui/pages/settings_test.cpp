@@ -1,0 +1,217 @@
+// The software settings page and the device page's buttons: the language list and choice, the
+// autostart pair of checkboxes, the close behaviour, the factory reset and the firmware buttons.
+
+#include "PageFixture.h"
+#include "catalogue/DeviceCatalogue.h"
+#include "platform/Autostart.h"
+#include "ui/pages/settings/SettingsIds.h"
+#include "ui/pages/settings/SettingsPage.h"
+#include "worker/DeviceTask.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace settings_page;
+
+class RebindCounter : public ui::PageHandler {
+public:
+    void RebindTexts() override { ++rebinds; }
+    int rebinds = 0;
+};
+
+class SettingsTest : public PageFixture {
+protected:
+    void SetUp() override {
+        PageFixture::SetUp();
+        page = std::make_unique<ui::SettingsPage>(*window, *core);
+        page->SetProgramPath("/opt/mouse/bin/mousecfg");
+        window->SetPageHandler(ui::RouteTarget::kSettings, page.get());
+    }
+    void Open(std::set<int> offered = {1033, 2052}) {
+        page->SetOfferedLanguages(std::move(offered));
+        Build();
+        window->ShowSettingsPage();
+    }
+    DUI::CCheckButton* Check(int id) { return window->Ctrl<DUI::CCheckButton>(id); }
+    bool QueuedAny() { return !link.tasks.empty(); }
+
+    std::unique_ptr<ui::SettingsPage> page;
+};
+
+TEST(SettingsLanguages, OnlyOfferedLanguagesInTableOrder) {
+    using List = std::vector<std::pair<std::string, int>>;
+    EXPECT_EQ(ui::OfferedLanguages({1033, 2052}), (List{{"简体中文", 2052}, {"English", 1033}}));
+    EXPECT_EQ(ui::OfferedLanguages({2070, 1025, 4242}),
+              (List{{"اللغة العربية", 1025}, {"Português", 2070}}));
+    EXPECT_TRUE(ui::OfferedLanguages({}).empty());
+    std::set<int> all;
+    for (const LanguageEntry& entry : kLanguages) {
+        all.insert(entry.id);
+    }
+    EXPECT_EQ(ui::OfferedLanguages(all).size(), std::size(kLanguages));
+}
+
+TEST_F(SettingsTest, ComboListsTheOfferedLanguagesAndSelectsTheCurrentOne) {
+    Open({1033, 2052});
+    auto* combo = window->Ctrl<DUI::MComboBox>(kLanguage);
+    ASSERT_EQ(combo->GetItemCount(), 2);
+    EXPECT_EQ(combo->GetItemText(0), "简体中文");
+    EXPECT_EQ(combo->GetItemText(1), "English");
+    EXPECT_EQ(combo->GetCurData(), 1033);
+}
+
+TEST_F(SettingsTest, ChoosingALanguageStoresItSetsTheFontAndRebindsEveryPage) {
+    RebindCounter other;
+    window->SetPageHandler(ui::RouteTarget::kKeys, &other);
+    Open({1033, 2052});
+    DUI::Manager::SetFontName("Some Font");
+    ASSERT_EQ(Title(kLanguageCaption), "Language");
+
+    window->Ctrl<DUI::MComboBox>(kLanguage)->Choose(0); // 简体中文
+    EXPECT_EQ(CurrentLanguageId(), 2052);
+    EXPECT_EQ(link.settings["LCID"], 2052);
+    EXPECT_EQ(DUI::Manager::GetFontName(), kLanguageFont);
+    EXPECT_EQ(Title(kLanguageCaption), "语言");
+    EXPECT_EQ(Title(kAutorun), "开机自动启动");
+    EXPECT_EQ(other.rebinds, 1);
+
+    // Back to English: the font name is the same whatever the language.
+    window->Ctrl<DUI::MComboBox>(kLanguage)->Choose(1);
+    EXPECT_EQ(CurrentLanguageId(), 1033);
+    EXPECT_EQ(DUI::Manager::GetFontName(), kLanguageFont);
+    EXPECT_EQ(Title(kLanguageCaption), "Language");
+    EXPECT_EQ(other.rebinds, 2);
+    window->SetPageHandler(ui::RouteTarget::kKeys, nullptr);
+}
+
+TEST_F(SettingsTest, AutorunOffKeepsMinimisedDisabledAndTurningItOffWritesZero) {
+    Open();
+    const Autostart autostart(DUI::Manager::GetDeviceName());
+    EXPECT_FALSE(Check(kAutorun)->GetCheck());
+    EXPECT_FALSE(Check(kAutorunMinimised)->IsEnabled());
+    EXPECT_FALSE(Check(kAutorunMinimised)->GetCheck());
+
+    Click(kAutorun);
+    EXPECT_TRUE(autostart.IsEnabled());
+    EXPECT_TRUE(Check(kAutorunMinimised)->IsEnabled());
+    EXPECT_FALSE(Check(kAutorunMinimised)->GetCheck());
+
+    Click(kAutorunMinimised);
+    EXPECT_EQ(link.settings["autorun_minimize"], 1);
+
+    Click(kAutorun);
+    EXPECT_FALSE(autostart.IsEnabled());
+    EXPECT_FALSE(Check(kAutorunMinimised)->IsEnabled());
+    EXPECT_FALSE(Check(kAutorunMinimised)->GetCheck());
+    EXPECT_EQ(link.settings["autorun_minimize"], 0);
+
+    Click(kAutorun);
+    EXPECT_TRUE(Check(kAutorunMinimised)->IsEnabled());
+    EXPECT_FALSE(Check(kAutorunMinimised)->GetCheck());
+}
+
+TEST_F(SettingsTest, InitialStateFollowsTheAutostartEntryAndTheStoredChoices) {
+    ASSERT_TRUE(Autostart(DUI::Manager::GetDeviceName()).Enable("/opt/mouse/bin/mousecfg"));
+    link.settings["autorun_minimize"] = 1;
+    link.settings["exit_mode"] = 1;
+    Open();
+    EXPECT_TRUE(Check(kAutorun)->GetCheck());
+    EXPECT_TRUE(Check(kAutorunMinimised)->IsEnabled());
+    EXPECT_TRUE(Check(kAutorunMinimised)->GetCheck());
+    EXPECT_TRUE(window->Ctrl<DUI::CRadioButton>(kExitToTray)->GetCheck());
+    EXPECT_FALSE(window->Ctrl<DUI::CRadioButton>(kExitEnds)->GetCheck());
+
+    Click(kExitEnds);
+    EXPECT_EQ(link.settings["exit_mode"], 0);
+    Click(kExitToTray);
+    EXPECT_EQ(link.settings["exit_mode"], 1);
+}
+
+TEST_F(SettingsTest, ExitModeDefaultsToEndingTheProgram) {
+    Open();
+    EXPECT_TRUE(window->Ctrl<DUI::CRadioButton>(kExitEnds)->GetCheck());
+    EXPECT_FALSE(window->Ctrl<DUI::CRadioButton>(kExitToTray)->GetCheck());
+}
+
+TEST_F(SettingsTest, FirmwareButtonsWithoutAnAddressOnlyShowTheirMessage) {
+    Open();
+    ASSERT_TRUE(core->Catalogue().Definition().firmwareUrl.empty());
+    window->DispatchNotification(kMouseUpgrade, DUI::kNotifyClick, 0, 0);
+    window->DispatchNotification(kReceiverUpgrade, DUI::kNotifyClick, 0, 0);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].title, LanguageText(text::kMouseFirmware));
+    EXPECT_EQ(boxes[0].message, LanguageText(text::kLatest));
+    EXPECT_EQ(boxes[0].kind, 0);
+    EXPECT_EQ(boxes[1].title, LanguageText(text::kReceiverFirmware));
+    EXPECT_EQ(boxes[1].message, LanguageText(text::kLatest));
+    EXPECT_FALSE(QueuedAny());
+}
+
+TEST_F(SettingsTest, FirmwareButtonWithAnAddressQueuesTheCheck) {
+    ASSERT_TRUE(core->LoadCatalogue());
+    core->LoadDefinition(201); // a model whose definition names a firmware address
+    ASSERT_FALSE(core->Catalogue().Definition().firmwareUrl.empty());
+    Open();
+    window->DispatchNotification(kMouseUpgrade, DUI::kNotifyClick, 0, 0);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(link.tasks, std::vector<int>{kTaskCheckFirmware});
+}
+
+TEST_F(SettingsTest, SoftwareCheckAndBackButton) {
+    Open();
+    Click(kCheckSoftware);
+    EXPECT_EQ(link.tasks, std::vector<int>{kTaskCheckSoftware});
+    ASSERT_TRUE(window->SettingsPageOpen());
+    Click(kBack);
+    EXPECT_FALSE(window->SettingsPageOpen());
+}
+
+TEST_F(SettingsTest, FactoryResetFromEachButton) {
+    Open();
+    for (int button : {kFactoryReset, kInfoRestore, kRestoreButton}) {
+        SCOPED_TRACE(button);
+        // No usable device: the notice, nothing else.
+        link.state.selectedDeviceType = 0;
+        boxes.clear();
+        link.tasks.clear();
+        page->OnPageMessage(button, DUI::kNotifyClick, 0, 0);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, LanguageText(text::kNotice));
+        EXPECT_EQ(boxes[0].message, LanguageText(text::kNotConnected));
+        EXPECT_FALSE(QueuedAny());
+
+        // Declined: asked once, nothing queued, the read settings kept.
+        AddUsableMouse();
+        link.state.MarkSettingsRead(101);
+        boxes.clear();
+        boxAnswer = 2;
+        page->OnPageMessage(button, DUI::kNotifyClick, 0, 0);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, LanguageText(text::kResetTitle));
+        EXPECT_EQ(boxes[0].message, LanguageText(text::kResetQuestion));
+        EXPECT_EQ(boxes[0].kind, 4);
+        EXPECT_FALSE(QueuedAny());
+        EXPECT_TRUE(link.state.WasSettingsRead(101));
+
+        // Accepted: settings are read again, the reset is queued and the wait popup shows.
+        boxAnswer = 1;
+        page->OnPageMessage(button, DUI::kNotifyClick, 0, 0);
+        EXPECT_EQ(link.tasks, std::vector<int>{kTaskFactoryReset});
+        EXPECT_FALSE(link.state.WasSettingsRead(101));
+        ASSERT_NE(window->SaveWaitPopup(), nullptr);
+    }
+}
+
+TEST_F(SettingsTest, FrameRoutesItsRestoreButtonAndTheDevicePageButtonsHere) {
+    Open();
+    boxAnswer = 2;
+    AddUsableMouse();
+    window->CloseSettingsPanel();
+    window->OpenDevice(0);
+    Click(frame::kRestoreButton);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, LanguageText(text::kResetTitle));
+}
+
+} // namespace

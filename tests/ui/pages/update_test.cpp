@@ -1,0 +1,132 @@
+// The update prompts (message 1692) and the two progress popups fed by message 1694, reached
+// through the window as the worker's update tasks reach it.
+
+#include "PageFixture.h"
+#include "ui/dui/Static.h"
+#include "ui/main/WindowMessages.h"
+#include "ui/main/WindowViews.h"
+#include "ui/pages/settings/SettingsPage.h"
+#include "ui/pages/update/UpdateDialogs.h"
+#include "ui/pages/update/UpdatePrompts.h"
+#include "worker/DeviceTask.h"
+
+namespace {
+
+class UpdateTest : public PageFixture {
+protected:
+    void SetUp() override {
+        PageFixture::SetUp();
+        page = std::make_unique<ui::SettingsPage>(*window, *core);
+        page->SetOfferedLanguages({1033});
+        window->SetPageHandler(ui::RouteTarget::kSettings, page.get());
+        Build();
+        views = std::make_unique<ui::WindowViews>(*window);
+    }
+    void Post(uint32_t message, DUI::MsgParam wParam, DUI::MsgParam lParam) {
+        window->PostMessage(message, wParam, lParam);
+        QApplication::processEvents();
+    }
+    ui::UpdateProcessDlg* Software() { return page->Updates().SoftwarePopup(); }
+    ui::UpdateTipDlg* Firmware() { return page->Updates().FirmwarePopup(); }
+    template <class Dialog> std::string Line(Dialog* dialog) {
+        return dialog->template Ctrl<DUI::MText>(Dialog::kLine)->GetTitle();
+    }
+    template <class Dialog> int Bar(Dialog* dialog) {
+        return dialog->template Ctrl<DUI::MProgress>(Dialog::kBar)->GetPos();
+    }
+
+    std::unique_ptr<ui::SettingsPage> page;
+    std::unique_ptr<ui::WindowViews> views;
+};
+
+TEST_F(UpdateTest, PromptsNameTheNewVersionAndQueueTheDownloadOnOk) {
+    link.state.SetNewestSoftwareVersion("1.2.0");
+    link.state.SetNewestFirmwareVersion("103");
+    views->NotifyUpdateAvailable(UpdateKind::kSoftware);
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Software update");
+    EXPECT_EQ(boxes[0].message, "New version:V1.2.0, update now?");
+    EXPECT_EQ(boxes[0].kind, 4);
+    EXPECT_EQ(link.tasks, std::vector<int>{kTaskDownloadSoftware});
+    ASSERT_NE(Software(), nullptr);
+    EXPECT_EQ(Software()->objectName().toStdString(), "UpdateProcessDlg");
+    EXPECT_EQ(Software()->size(), QSize(360, 100));
+
+    views->NotifyUpdateAvailable(UpdateKind::kFirmware);
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].title, "Mouse firmware");
+    EXPECT_EQ(boxes[1].message, "New version:V1.03, update now?");
+    EXPECT_EQ(link.tasks, (std::vector<int>{kTaskDownloadSoftware, kTaskUpgradeFirmware}));
+    ASSERT_NE(Firmware(), nullptr);
+    EXPECT_EQ(Firmware()->size(), QSize(391, 130));
+    EXPECT_EQ(Line(Firmware()), "升级中");
+}
+
+TEST_F(UpdateTest, DecliningOrAnUnknownKindQueuesNothing) {
+    boxAnswer = 2;
+    Post(ui::kWmUpdateFound, 1, 1);
+    Post(ui::kWmUpdateFound, 2, 1);
+    EXPECT_EQ(boxes.size(), 2u);
+    boxAnswer = 1;
+    Post(ui::kWmUpdateFound, 7, 1);
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(link.tasks.empty());
+    EXPECT_EQ(Software(), nullptr);
+    EXPECT_EQ(Firmware(), nullptr);
+}
+
+TEST_F(UpdateTest, SoftwarePopupFollowsTheDownloadAndClosesWhenItCannotInstall) {
+    Post(ui::kWmUpdateFound, 1, 1);
+    ASSERT_NE(Software(), nullptr);
+    views->ShowDownloadProgress(55);
+    QApplication::processEvents();
+    EXPECT_EQ(Line(Software()), "Downloading: 55%");
+    EXPECT_EQ(Bar(Software()), 55);
+    // Values out of range are held to the bar's range.
+    Post(ui::kWmDownloadProgress, 0, 140);
+    EXPECT_EQ(Bar(Software()), 100);
+
+    views->ShowCannotInstall(UpdateKind::kSoftware, "The package could not be unpacked.");
+    QApplication::processEvents();
+    EXPECT_EQ(Software(), nullptr);
+    EXPECT_EQ(boxes.back().message, "The package could not be unpacked.");
+    EXPECT_EQ(boxes.back().kind, 0);
+}
+
+TEST_F(UpdateTest, FirmwarePopupShowsEachStepAndIsClosedByTheTask) {
+    Post(ui::kWmUpdateFound, 2, 1);
+    ASSERT_NE(Firmware(), nullptr);
+    views->ShowFirmwareProgress(590, 5);
+    QApplication::processEvents();
+    EXPECT_EQ(Line(Firmware()), "Downloading: 5%");
+    views->ShowFirmwareProgress(593, 100);
+    QApplication::processEvents();
+    EXPECT_EQ(Line(Firmware()), "Upgrade complete: 100%");
+    EXPECT_EQ(Bar(Firmware()), 100);
+
+    // A second consent replaces the popup with a fresh one.
+    Post(ui::kWmUpdateFound, 2, 1);
+    ASSERT_NE(Firmware(), nullptr);
+    EXPECT_EQ(Bar(Firmware()), 0);
+
+    views->CloseFirmwarePopup();
+    QApplication::processEvents();
+    EXPECT_EQ(Firmware(), nullptr);
+    // Steps after the close change nothing.
+    views->ShowFirmwareProgress(591, 7);
+    QApplication::processEvents();
+    EXPECT_EQ(Firmware(), nullptr);
+}
+
+TEST_F(UpdateTest, StatusLinesAndButtonsFollowTheChecks) {
+    views->SetSoftwareStatus("New version: v1.2.0");
+    views->EnableSoftwareButton(false);
+    EXPECT_EQ(Title(275), "New version: v1.2.0");
+    EXPECT_FALSE(window->GetControl(276)->IsEnabled());
+    views->EnableSoftwareButton(true);
+    EXPECT_TRUE(window->GetControl(276)->IsEnabled());
+}
+
+} // namespace
