@@ -21,7 +21,7 @@ ProfileDlg::ProfileDlg(ConfigStore& store, MWindow& mainWindow, int profile)
     : store_(store), mainWindow_(mainWindow), profile_(profile) {}
 
 int ProfileDlg::HeightFor(int count) {
-    return 2 * kMargin + std::max(count, 1) * kRowHeight + kButtonRow;
+    return 2 * kMargin + std::max(count, 1) * kRowHeight + 4 + kButtonRow;
 }
 
 void ProfileDlg::CreateAbove(QWidget* owner, const QRect& anchor) {
@@ -49,6 +49,8 @@ void ProfileDlg::InitUI() {
         CreateAs<DUI::MButton>("MButton", id, {}, LanguageText(number))
             ->SetImage("img_button.png", 4);
     }
+    // Placed before it is filled, so that selecting the current profile scrolls only as needed.
+    UISize();
     std::vector<ProfileRecord> profiles;
     store_.ListProfiles(profiles);
     const std::string word = LanguageText(kProfileWordText);

@@ -191,8 +191,8 @@ void SettingsPage::SizePage() {
     const int right = w / 2 + 80;
     const int rightWidth = std::max(200, w - right - left);
     place(kStatusLine, right, 70, rightWidth, 28);
-    place(kCheckSoftware, right, 104, 240, 40);
-    place(kFactoryReset, right, 218, 240, 40);
+    place(kCheckSoftware, right, 104, 220, 40);
+    place(kFactoryReset, right + 240, 104, 220, 40);
     // Links along the bottom, centred.
     place(kLinksCaption, 0, h - 104, w, 26);
     constexpr int linkWidth = 220;
