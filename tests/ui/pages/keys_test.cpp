@@ -143,6 +143,12 @@ TEST_F(KeyPageTest, FireEditsAreLimitedWhenTheyLoseFocus) {
     Click(kFireButton);
     auto* count = Ctrl<DUI::MEdit>(kFireCount);
     auto* interval = Ctrl<DUI::MEdit>(kFireInterval);
+    // Untouched edits apply the mouse fire function's values rather than an empty function.
+    Click(kFireApply);
+    KeyMacroRecord first;
+    ASSERT_TRUE(store.GetKey(Profile(), 1, first));
+    EXPECT_EQ(first.macro_value, kMouseFireInterval);
+    EXPECT_EQ(first.macro_value2, kMouseFireCount);
     const struct {
         DUI::MEdit* edit;
         int id;

@@ -31,7 +31,7 @@ constexpr int kGap = 12;
 constexpr int kComboTop = 56;
 constexpr int kRowStep = 52;
 constexpr int kRowHeight = 40;
-constexpr int kLabelWidth = 120;
+constexpr int kLabelWidth = 134;
 // Callout coordinates of the definitions are laid out for this picture size.
 constexpr int kDesignWidth = 600;
 constexpr int kDesignHeight = 330;
@@ -197,9 +197,9 @@ void KeyPage::SizePage() {
             control->SetRect(x, y, cw, ch);
         }
     };
-    // The picture (which needs the width for its callout labels) above the button list, the
-    // function panel in a column on the right.
-    const int leftW = w - kPanelWidth - kGap;
+    // The picture (which needs the width for its callout labels) above the button list; the
+    // function panel, while shown, in a column on the right.
+    const int leftW = panel->IsVisible() ? w - kPanelWidth - kGap : w;
     place(kPictureArea, 0, 0, leftW, kPictureHeight);
     place(kMousePicture, 0, 4, leftW, kPictureHeight - 8);
     const int listTop = kPictureHeight + kGap;
@@ -254,6 +254,7 @@ void KeyPage::ShowFunctionPanel(bool show) {
     if (DUI::MTabLayout* panel = window_.Page(frame::kPageKeyEditor)) {
         panel->SetVisible(show);
     }
+    SizePage();
 }
 
 // ------------------------------------------------------------------ buttons and refresh
@@ -522,6 +523,16 @@ void KeyPage::OpenSubPanel(int buttonId) {
         ShowShortcutPanel(true);
     } else {
         ShowShortcutPanel(false);
+        // Empty edits would store a fire function without interval and count (no row at all):
+        // start from the mouse fire function's values.
+        auto* interval = window_.Ctrl<DUI::MEdit>(kFireInterval);
+        auto* count = window_.Ctrl<DUI::MEdit>(kFireCount);
+        if (interval->GetText().empty()) {
+            interval->SetText(Num(kMouseFireInterval));
+        }
+        if (count->GetText().empty()) {
+            count->SetText(Num(kMouseFireCount));
+        }
         ShowFirePanel(true);
     }
 }

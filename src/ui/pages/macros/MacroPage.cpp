@@ -185,6 +185,7 @@ void MacroPage::InitPage() {
     for (int id : {kColumnNumber, kColumnType, kColumnEvent}) {
         page->CreateAs<DUI::MText>("MText", id, {});
     }
+    page->Ctrl<DUI::MText>(kColumnType)->SetAlignment(DUI::kAlignCenter);
     auto* macros = page->CreateAs<DUI::MacroList>("MacroList", kMacroList, {});
     macros->SetImage("img_list_bkg.png");
     macros->SetEditImage("btn_more.png");
@@ -298,9 +299,10 @@ void MacroPage::SizePage() {
     place(kEventsCaption, midX + 20, 10, midW - 260, 32);
     place(kRecord, midX + midW - 220, 8, 204, 36);
     place(kEventHeader, midX + 10, 60, midW - 20, 32);
-    place(kColumnNumber, midX + 24, 60, 60, 32);
-    place(kColumnType, midX + 90, 60, 150, 32);
-    place(kColumnEvent, midX + 250, 60, midW - 270, 32);
+    // Column headers over the list's number, icon and text.
+    place(kColumnNumber, midX + 18, 60, 44, 32);
+    place(kColumnType, midX + 40, 60, 56, 32);
+    place(kColumnEvent, midX + 104, 60, midW - 124, 32);
     place(kEventList, midX + 10, 96, midW - 20, h - 96 - 64);
     const int third = (midW - 40 - 20) / 3;
     place(kInsert, midX + 20, h - 54, third, 40);
