@@ -38,8 +38,7 @@ protected:
     };
 
     void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "pagekeysXXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "pagekeysXXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder = pattern;
         const std::string data = MOUSECFG_TEST_DATA_DIR;

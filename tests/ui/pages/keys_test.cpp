@@ -155,8 +155,8 @@ TEST_F(KeyPageTest, FireEditsAreLimitedWhenTheyLoseFocus) {
         const char* typed;
         const char* shown;
     } cases[] = {
-        {count, kFireCount, "300", "255"},   {count, kFireCount, "0", "0"},
-        {interval, kFireInterval, "2", "5"}, {interval, kFireInterval, "256", "255"},
+        {count, kFireCount, "300", "255"},     {count, kFireCount, "0", "0"},
+        {interval, kFireInterval, "2", "5"},   {interval, kFireInterval, "256", "255"},
         {interval, kFireInterval, "40", "40"},
     };
     for (const auto& c : cases) {

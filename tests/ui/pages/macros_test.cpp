@@ -66,8 +66,8 @@ TEST_F(MacroPageTest, RecordingWithRealDelaysAndATrailingDelay) {
     EXPECT_FALSE(ui::KeyCapture::Active());
     EXPECT_TRUE(window->GetControl(frame::kTabStrip)->IsEnabled());
 
-    const std::vector<std::string> expected = {"↓  A", "120 ms", "↑  A", "300 ms", "↓  B",
-                                               "90 ms", "↑  B", "45 ms"};
+    const std::vector<std::string> expected = {"↓  A", "120 ms", "↑  A", "300 ms",
+                                               "↓  B", "90 ms",  "↑  B", "45 ms"};
     EXPECT_EQ(Texts(), expected);
     // The trailing delay reaches the store with the next change only.
     EXPECT_EQ(Stored().size(), 7u);

@@ -66,11 +66,11 @@ bool KeyCapture::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) {
         return QObject::eventFilter(watched, event);
     }
-    // A key event reaches the filter once per widget it is delivered to; take it only at the
-    // window level it was sent to (the first delivery), and consume it there.
+    // Consumed at its first delivery, so it neither reaches the focused control nor travels up
+    // to its parents. Held keys repeat as presses; only the first press counts.
     auto* key = static_cast<QKeyEvent*>(event);
     if (!key->isAutoRepeat()) {
-        // The consumer may end this capture (and so destroy this object): copy what is needed.
+        // The consumer may end this capture: call a copy, not the member.
         Consumer consumer = consumer_;
         consumer(Decode(*key));
     }

@@ -41,12 +41,12 @@ constexpr int kComboIds[] = {kMouseCombo,  kMultimediaCombo, kMacroCombo,
 constexpr int kPanelButtons[] = {kShortcutButton, kFireButton, kDisableButton};
 constexpr int kToggles[] = {kCtrlToggle, kWinToggle, kAltToggle, kShiftToggle};
 constexpr const char* kToggleNames[] = {"Ctrl", "Win", "Alt", "Shift"};
-constexpr int kShortcutIds[] = {kShortcutFrame, kShortcutClose, kShortcutLabel, kCaptureEdit,
-                                kCtrlToggle,    kWinToggle,     kAltToggle,     kShiftToggle,
-                                kShortcutApply};
-constexpr int kFireIds[] = {kFireFrame,         kFireCaption, kFireCountLabel,
-                            kFireCount,         kFireIntervalLabel, kFireUnit,
-                            kFireInterval,      kFireApply,   kFireClose};
+constexpr int kShortcutIds[] = {kShortcutFrame, kShortcutClose, kShortcutLabel,
+                                kCaptureEdit,   kCtrlToggle,    kWinToggle,
+                                kAltToggle,     kShiftToggle,   kShortcutApply};
+constexpr int kFireIds[] = {kFireFrame,    kFireCaption,       kFireCountLabel,
+                            kFireCount,    kFireIntervalLabel, kFireUnit,
+                            kFireInterval, kFireApply,         kFireClose};
 
 std::string Num(int value) {
     return std::to_string(value);
@@ -79,7 +79,8 @@ void KeyPage::InitPage() {
     page->CreateAs<DUI::MText>("MText", kTitle, {})->SetFont(18);
     page->CreateAs<DUI::MText>("MText", kListCaption, {})->SetFont(16);
     page->CreateAs<DUI::MButton>("MButton", kResetAll, {})->SetImage("img_button.png");
-    page->CreateAs<DUI::MouseKeyCtrl>("MouseKeyCtrl", kButtonList, {})->SetImage("img_list_bkg.png");
+    page->CreateAs<DUI::MouseKeyCtrl>("MouseKeyCtrl", kButtonList, {})
+        ->SetImage("img_list_bkg.png");
     auto* picture = page->CreateAs<DUI::MouseCtrl>("MouseCtrl", kMousePicture, {});
     picture->SetImage("img_key_bkg.png");
     picture->SetDesignSize(kDesignWidth, kDesignHeight);
@@ -96,7 +97,8 @@ void KeyPage::InitPage() {
     }
     // Shortcut panel.
     panel->CreateAs<DUI::MPicture>("MPicture", kShortcutFrame, {})->SetImage("img_area_bkg.png");
-    panel->CreateAs<DUI::CImageButton>("CImageButton", kShortcutClose, {})->SetImage("btn_close.png");
+    panel->CreateAs<DUI::CImageButton>("CImageButton", kShortcutClose, {})
+        ->SetImage("btn_close.png");
     panel->CreateAs<DUI::MText>("MText", kShortcutLabel, {})->SetFont(16);
     panel->CreateAs<DUI::MEdit>("MEdit", kCaptureEdit, {})->SetImage("img_edit.png");
     for (int i = 0; i < 4; ++i) {

@@ -75,8 +75,8 @@ struct ComboLabel {
     int text;
 };
 inline constexpr ComboLabel kComboLabels[] = {
-    {kMouseCombo, 105}, {kMultimediaCombo, 116}, {kMacroCombo, 125},
-    {kSystemCombo, 126}, {kDpiCombo, 140},       {kSpecialCombo, 150},
+    {kMouseCombo, 105},  {kMultimediaCombo, 116}, {kMacroCombo, 125},
+    {kSystemCombo, 126}, {kDpiCombo, 140},        {kSpecialCombo, 150},
 };
 
 // Items each combo shows when the function panel is refreshed (index).

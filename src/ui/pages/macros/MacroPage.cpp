@@ -106,29 +106,39 @@ constexpr int ExportAll = 106;
 
 // Static texts: control id → text number.
 constexpr std::pair<int, int> kTitles[] = {
-    {kTitle, text::Title},         {kListCaption, text::ListCaption},
-    {kNewMacro, text::NewMacro},   {kDeleteMacro, text::Delete},
-    {kEventsCaption, text::Events}, {kColumnNumber, 388},
-    {kColumnType, 389},            {kColumnEvent, 390},
-    {kInsert, text::Insert},       {kDeleteEvent, text::DeleteEvent},
-    {kDeleteAllEvents, text::DeleteAll}, {kDelayCaption, text::Delay},
-    {kNoDelay, 361},               {kRealDelay, 362},
-    {kFixedDelay, 363},            {kPlayCaption, text::Play},
-    {kPlayHeld, 365},              {kPlayToggle, 366},
-    {kPlayCount, 367},             {kKindLabel, 391},
+    {kTitle, text::Title},
+    {kListCaption, text::ListCaption},
+    {kNewMacro, text::NewMacro},
+    {kDeleteMacro, text::Delete},
+    {kEventsCaption, text::Events},
+    {kColumnNumber, 388},
+    {kColumnType, 389},
+    {kColumnEvent, 390},
+    {kInsert, text::Insert},
+    {kDeleteEvent, text::DeleteEvent},
+    {kDeleteAllEvents, text::DeleteAll},
+    {kDelayCaption, text::Delay},
+    {kNoDelay, 361},
+    {kRealDelay, 362},
+    {kFixedDelay, 363},
+    {kPlayCaption, text::Play},
+    {kPlayHeld, 365},
+    {kPlayToggle, 366},
+    {kPlayCount, 367},
+    {kKindLabel, 391},
     {kButtonLabel, 392},
 };
 
 // Everything recording disables (all but the record button).
 constexpr int kRecordingDisabled[] = {
-    kMacroList, kNewMacro,  kDeleteMacro, kEventList,     kInsert,     kDeleteEvent,
-    kDeleteAllEvents, kNoDelay, kRealDelay, kFixedDelay,  kFixedDelayEdit, kPlayHeld,
-    kPlayToggle, kPlayCount, kPlayCountEdit, kKindCombo,  kValueEdit,  kButtonCombo,
-    kMoveUp,    kMoveDown,
+    kMacroList,      kNewMacro,        kDeleteMacro, kEventList, kInsert,
+    kDeleteEvent,    kDeleteAllEvents, kNoDelay,     kRealDelay, kFixedDelay,
+    kFixedDelayEdit, kPlayHeld,        kPlayToggle,  kPlayCount, kPlayCountEdit,
+    kKindCombo,      kValueEdit,       kButtonCombo, kMoveUp,    kMoveDown,
 };
 
-constexpr int kEventPanelIds[] = {kEventFrame, kKindLabel, kKindCombo, kValueEdit,
-                                  kButtonCombo, kButtonLabel, kMoveUp, kMoveDown};
+constexpr int kEventPanelIds[] = {kEventFrame,  kKindLabel,   kKindCombo, kValueEdit,
+                                  kButtonCombo, kButtonLabel, kMoveUp,    kMoveDown};
 
 std::string DialogPath(const QString& path) {
     return path.toStdString();
@@ -245,8 +255,8 @@ void MacroPage::RebindTexts() {
         }
     }
     if (auto* record = window_.Ctrl<DUI::CIconButton>(kRecord)) {
-        record->SetTitle(LanguageText(editor_->IsRecording() ? macrotext::StopTitle
-                                                             : macrotext::RecordTitle));
+        record->SetTitle(
+            LanguageText(editor_->IsRecording() ? macrotext::StopTitle : macrotext::RecordTitle));
     }
     if (auto* buttons = window_.Ctrl<DUI::MComboBox>(kButtonCombo)) {
         const int selected = buttons->GetCurSel();
@@ -258,7 +268,8 @@ void MacroPage::RebindTexts() {
     }
     if (auto* kinds = window_.Ctrl<DUI::MComboBox>(kKindCombo)) {
         for (int i = 0; i < kinds->GetItemCount(); ++i) {
-            kinds->SetItemText(i, LanguageText(EventKindText(static_cast<int>(kinds->GetItemData(i)))));
+            kinds->SetItemText(
+                i, LanguageText(EventKindText(static_cast<int>(kinds->GetItemData(i)))));
         }
     }
     if (!editor_->IsRecording()) {
