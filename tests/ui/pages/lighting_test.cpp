@@ -66,6 +66,17 @@ TEST_F(LightingPageTest, LoadListsTheDefaultModesAndShowsTheActiveOne) {
     EXPECT_EQ(page->ConfigFunc(), 2067);
 }
 
+TEST_F(LightingPageTest, AModeWithoutARowChangesNothing) {
+    ChooseMode(kBreathing);
+    link.tasks.clear();
+    store.DeleteLights(Profile());
+    ChooseMode(kStatic);
+    EXPECT_TRUE(link.tasks.empty());
+    EXPECT_EQ(page->CurrentMode(), kBreathing);
+    EXPECT_EQ(page->ConfigFunc(), 2067);
+    EXPECT_EQ(store.CountLights(Profile()), 0);
+}
+
 TEST_F(LightingPageTest, SectionsFollowTheModesSettings) {
     const int brightness[] = {kBrightness, kBrightnessLine, kBrightnessCaption};
     const int speed[] = {kSpeed, kSpeedLine, kSpeedCaption};
