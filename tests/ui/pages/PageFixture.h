@@ -40,11 +40,11 @@ protected:
         SetCurrentLanguageId(1033);
         DUI::Manager::SetDeviceName("Page Test Mouse");
         settings = std::make_unique<Settings>((root / "settings.ini").string());
-        core = std::make_unique<DeviceMainCore>(
-            store, hid, *settings,
-            DeviceMainPaths{MOUSECFG_TEST_DATA_DIR, (root / "skins").string(),
-                            (root / "user").string()},
-            DeviceMainViews{});
+        core = std::make_unique<DeviceMainCore>(store, hid, *settings,
+                                                DeviceMainPaths{MOUSECFG_TEST_DATA_DIR,
+                                                                (root / "skins").string(),
+                                                                (root / "user").string()},
+                                                DeviceMainViews{});
         window = std::make_unique<ui::DeviceMainDlg>(link);
         window->SetMessageBoxHandler(
             [this](const std::string& title, const std::string& message, int kind) {

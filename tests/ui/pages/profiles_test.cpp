@@ -66,8 +66,7 @@ protected:
 TEST_F(ProfilesTest, ListReplacesOnlyTheEnglishAndChineseWords) {
     SetCurrentLanguageId(2052);
     Open();
-    EXPECT_EQ(Texts(),
-              (std::vector<std::string>{"配置  1", "配置  2", "Konfiguration 3", "Work"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"配置  1", "配置  2", "Konfiguration 3", "Work"}));
     EXPECT_EQ(List()->GetCurSel(), 1); // the current profile
     EXPECT_EQ(dialog->objectName().toStdString(), "ProfileDlg");
     // Above the profile button.
@@ -78,8 +77,8 @@ TEST_F(ProfilesTest, ListReplacesOnlyTheEnglishAndChineseWords) {
     SetCurrentLanguageId(1033);
     page->OpenList(false);
     dialog = page->List();
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"Profile  1", "Profile  2", "Konfiguration 3",
-                                                 "Work"}));
+    EXPECT_EQ(Texts(),
+              (std::vector<std::string>{"Profile  1", "Profile  2", "Konfiguration 3", "Work"}));
 }
 
 TEST_F(ProfilesTest, EmptyRenameIsIgnoredAndAnotherNameIsStoredAtOnce) {

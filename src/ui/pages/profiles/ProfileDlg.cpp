@@ -45,7 +45,8 @@ void ProfileDlg::InitUI() {
     list->SetFont(kListFontSize);
     list->SetAlignment(DUI::kAlignCenter);
     list->SetEditable(true);
-    for (const auto& [id, number] : {std::pair{kImport, kImportText}, std::pair{kExport, kExportText}}) {
+    for (const auto& [id, number] :
+         {std::pair{kImport, kImportText}, std::pair{kExport, kExportText}}) {
         CreateAs<DUI::MButton>("MButton", id, {}, LanguageText(number))
             ->SetImage("img_button.png", 4);
     }

@@ -7,10 +7,10 @@
 namespace settings_page {
 
 enum ControlId : int {
-    kRestoreButton = 46,       // the frame's restore button
-    kMouseUpgrade = 248,       // device page: mouse firmware check
-    kReceiverUpgrade = 249,    // device page: receiver firmware check
-    kInfoRestore = 250,        // device page: factory reset
+    kRestoreButton = 46,    // the frame's restore button
+    kMouseUpgrade = 248,    // device page: mouse firmware check
+    kReceiverUpgrade = 249, // device page: receiver firmware check
+    kInfoRestore = 250,     // device page: factory reset
     kBackground = 272,
     kBack = 273,
     kTitleLine = 274,
@@ -69,11 +69,10 @@ struct LanguageEntry {
 
 // Listed in this order, each only when the configuration offers it.
 inline constexpr LanguageEntry kLanguages[] = {
-    {"简体中文", 2052},       {"繁體中文", 1028},        {"اللغة العربية", 1025},
-    {"Deutsch", 1031},        {"English", 1033},         {"Españo", 1034},
-    {"Français", 1036},       {"Italiano", 1040},        {"日本語にほんご", 1041},
-    {"Polski", 1045},         {"Русский язык", 1049},    {"Indonesian", 1057},
-    {"Українська мова", 1058}, {"Tiếng Việt", 1066},    {"Português", 2070},
+    {"简体中文", 2052},        {"繁體中文", 1028},   {"اللغة العربية", 1025}, {"Deutsch", 1031},
+    {"English", 1033},         {"Españo", 1034},     {"Français", 1036},      {"Italiano", 1040},
+    {"日本語にほんご", 1041},  {"Polski", 1045},     {"Русский язык", 1049},  {"Indonesian", 1057},
+    {"Українська мова", 1058}, {"Tiếng Việt", 1066}, {"Português", 2070},
 };
 
 } // namespace settings_page

@@ -32,13 +32,20 @@ constexpr int kUnderline = 4;
 
 // Captions and their text numbers, re-applied on a language change.
 constexpr std::pair<int, int> kTitles[] = {
-    {kStatusLine, text::kLatest},        {kCheckSoftware, text::kCheckSoftware},
-    {kFactoryReset, text::kFactoryReset}, {kLanguageCaption, text::kLanguage},
-    {kStartupCaption, text::kStartup},   {kAutorun, text::kAutorun},
-    {kAutorunMinimised, text::kAutorunMinimised}, {kExitCaption, text::kCloseCaption},
-    {kExitToTray, text::kCloseToTray},   {kExitEnds, text::kCloseEnds},
-    {kLinksCaption, text::kLinksCaption}, {kLinkWebsite, text::kWebsite},
-    {kLinkFeedback, text::kFeedback},    {kLinkQa, text::kQuestions},
+    {kStatusLine, text::kLatest},
+    {kCheckSoftware, text::kCheckSoftware},
+    {kFactoryReset, text::kFactoryReset},
+    {kLanguageCaption, text::kLanguage},
+    {kStartupCaption, text::kStartup},
+    {kAutorun, text::kAutorun},
+    {kAutorunMinimised, text::kAutorunMinimised},
+    {kExitCaption, text::kCloseCaption},
+    {kExitToTray, text::kCloseToTray},
+    {kExitEnds, text::kCloseEnds},
+    {kLinksCaption, text::kLinksCaption},
+    {kLinkWebsite, text::kWebsite},
+    {kLinkFeedback, text::kFeedback},
+    {kLinkQa, text::kQuestions},
 };
 
 } // namespace
@@ -57,8 +64,7 @@ SettingsPage::SettingsPage(DeviceMainDlg& window, DeviceMainCore& core)
     : window_(window), core_(core), autostart_(DUI::Manager::GetDeviceName()), updates_(window) {}
 
 std::set<int> SettingsPage::ReadOfferedLanguages() const {
-    const std::string path =
-        (std::filesystem::path(core_.Paths().dataDir) / "config.xml").string();
+    const std::string path = (std::filesystem::path(core_.Paths().dataDir) / "config.xml").string();
     const std::optional<StartupConfig> config = ReadStartupConfig(path);
     if (!config) {
         return {};
@@ -85,7 +91,8 @@ void SettingsPage::InitPage() {
     auto* title = page->CreateAs<DUI::MText>("MText", kTitleLine, {});
     title->SetTextColor(mainText);
     title->SetFont(kFontSize);
-    auto* status = page->CreateAs<DUI::MText>("MText", kStatusLine, {}, LanguageText(text::kLatest));
+    auto* status =
+        page->CreateAs<DUI::MText>("MText", kStatusLine, {}, LanguageText(text::kLatest));
     status->SetTextColor(kStatusGreen);
     status->SetFont(kFontSize);
     status->SetWordWrap(false);
@@ -116,7 +123,8 @@ void SettingsPage::InitPage() {
     caption(kStartupCaption, text::kStartup);
     for (const auto& [id, number] : {std::pair{kAutorun, text::kAutorun},
                                      std::pair{kAutorunMinimised, text::kAutorunMinimised}}) {
-        auto* check = page->CreateAs<DUI::CCheckButton>("CCheckButton", id, {}, LanguageText(number));
+        auto* check =
+            page->CreateAs<DUI::CCheckButton>("CCheckButton", id, {}, LanguageText(number));
         check->SetImage("btn_checkbox.png", 8);
         check->SetTextColor(kWhite);
         check->SetFont(kFontSize);
@@ -129,9 +137,10 @@ void SettingsPage::InitPage() {
         area->SetColor(kSeparatorColour);
     }
     caption(kExitCaption, text::kCloseCaption);
-    for (const auto& [id, number] : {std::pair{kExitToTray, text::kCloseToTray},
-                                     std::pair{kExitEnds, text::kCloseEnds}}) {
-        auto* radio = page->CreateAs<DUI::CRadioButton>("CRadioButton", id, {}, LanguageText(number));
+    for (const auto& [id, number] :
+         {std::pair{kExitToTray, text::kCloseToTray}, std::pair{kExitEnds, text::kCloseEnds}}) {
+        auto* radio =
+            page->CreateAs<DUI::CRadioButton>("CRadioButton", id, {}, LanguageText(number));
         radio->SetImage("btn_radiobox.png", 8);
         radio->SetGroup(kExitModeGroup);
         radio->SetTextColor(kWhite);
@@ -139,9 +148,9 @@ void SettingsPage::InitPage() {
     }
     auto* links = caption(kLinksCaption, text::kLinksCaption);
     links->SetAlignment(DUI::kAlignCenter);
-    for (const auto& [id, number] : {std::pair{kLinkWebsite, text::kWebsite},
-                                     std::pair{kLinkFeedback, text::kFeedback},
-                                     std::pair{kLinkQa, text::kQuestions}}) {
+    for (const auto& [id, number] :
+         {std::pair{kLinkWebsite, text::kWebsite}, std::pair{kLinkFeedback, text::kFeedback},
+          std::pair{kLinkQa, text::kQuestions}}) {
         auto* link = page->CreateAs<DUI::CTextButton>("CTextButton", id, {}, LanguageText(number));
         link->SetFont(kLinkFontSize);
         link->SetAlignment(DUI::kAlignCenter);

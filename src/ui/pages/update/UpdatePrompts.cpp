@@ -35,9 +35,9 @@ DUI::MsgParam UpdatePrompts::OnUpdateFound(DUI::MsgParam kind) {
     DeviceMainDef& state = window_.Core().State();
     const std::string newest =
         software ? state.NewestSoftwareVersion() : state.NewestFirmwareVersion();
-    const int answer = window_.MessageBox(LanguageText(UpdatePromptCaption(updateKind)),
-                                          UpdatePromptText(updateKind, newest),
-                                          kMessageBoxTwoButtons);
+    const int answer =
+        window_.MessageBox(LanguageText(UpdatePromptCaption(updateKind)),
+                           UpdatePromptText(updateKind, newest), kMessageBoxTwoButtons);
     if (answer != kAnswerOk) {
         return 1;
     }
