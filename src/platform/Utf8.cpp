@@ -1,9 +1,7 @@
 #include "platform/Utf8.h"
 
 namespace utf8 {
-namespace {
 
-// Length of the well-formed sequence starting at text[i], or 0 when it is malformed.
 std::size_t SequenceLength(std::string_view text, std::size_t i) {
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
@@ -36,6 +34,8 @@ std::size_t SequenceLength(std::string_view text, std::size_t i) {
     }
     return length;
 }
+
+namespace {
 
 // Byte offset after `count` code points (malformed bytes count one each).
 std::size_t OffsetOf(std::string_view text, std::size_t count) {
