@@ -167,4 +167,12 @@ void WindowViews::ShowCannotInstall(UpdateKind kind, const std::string& reason) 
     });
 }
 
+void WindowViews::DeviceDpiCountChanged(int /*count*/) {
+    window_.RefreshPage(RouteTarget::kDpi);
+}
+
+void WindowViews::DeviceDpiStageChanged(int /*stage*/, int /*dpi*/) {
+    window_.RefreshPage(RouteTarget::kDpi);
+}
+
 } // namespace ui

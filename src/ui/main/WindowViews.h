@@ -34,6 +34,10 @@ public:
     void ShowDpiTip(int dpi) override;
     void ConfigureDpiSlider(const std::string& minText, const std::string& maxText, int positions,
                             int sliderSetting) override;
+    // The mouse's own DPI button changed the stage or the count (already stored): the DPI page
+    // shows the store again.
+    void DeviceDpiCountChanged(int count) override;
+    void DeviceDpiStageChanged(int stage, int dpi) override;
     void RefreshKeyPage() override;
     void RefreshMacroPage() override;
     void RefreshDpiPage() override;

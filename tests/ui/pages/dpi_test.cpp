@@ -121,6 +121,26 @@ TEST_F(DpiPageTest, StageCountAndStoredIndexDecideTheActiveStage) {
     EXPECT_EQ(link.tasks, std::vector<int>{kTaskWriteDpiStages});
 }
 
+// The mouse's own DPI button: the worker stores the new stage and count, then the page follows.
+TEST_F(DpiPageTest, StageChangedOnTheMouseIsShownWithoutQueueing) {
+    Load({{ConfigKey::kDpiCount, 4}, {ConfigKey::kDpiIndex, 1}});
+    const int profile = core->State().currentProfile;
+    core->Store().SetConfigInt(profile, ConfigKey::kDpiIndex, 3);
+    ui::WindowViews views(*window);
+    views.DeviceDpiStageChanged(3, Stages()->GetItemValue(3));
+    QApplication::processEvents();
+    EXPECT_EQ(Stages()->GetSelectItem(), 3);
+    EXPECT_EQ(Slider()->GetProgress(), DpiToSliderPosition(0, Stages()->GetItemValue(3)));
+
+    core->Store().SetConfigInt(profile, ConfigKey::kDpiCount, 2);
+    core->Store().SetConfigInt(profile, ConfigKey::kDpiIndex, 1);
+    views.DeviceDpiCountChanged(2);
+    QApplication::processEvents();
+    EXPECT_EQ(Stages()->GetItemCount(), 2);
+    EXPECT_EQ(Stages()->GetSelectItem(), 1);
+    EXPECT_TRUE(link.tasks.empty());
+}
+
 TEST_F(DpiPageTest, ReportRatesFollowTheDeviceClass) {
     auto* rates = window->Ctrl<DUI::ReporteCtrl>(kRates);
     for (auto [rateClass, count] : {std::pair{7, 7}, std::pair{4, 4}, std::pair{6, 4}}) {
