@@ -209,7 +209,7 @@ void DPIControl::paintEvent(QPaintEvent* /*event*/) {
 
 // ---------------------------------------------------------------- DPISlider
 
-DPISlider::DPISlider(MDialog* owner, int id, QWidget* parent) : MControlFont(owner, id, parent) {
+DPISlider::DPISlider(MDialog* owner, int id, QWidget* parent) : SliderControl(owner, id, parent) {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
 }
@@ -321,14 +321,16 @@ void DPISlider::paintEvent(QPaintEvent* /*event*/) {
     }
 }
 
-void DPISlider::mousePressEvent(QMouseEvent* event) {
+// ---------------------------------------------------------------- SliderControl
+
+void SliderControl::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && isEnabled()) {
         dragging_ = true;
         DragTo(PositionAt(event->position().x()), false);
     }
 }
 
-void DPISlider::mouseMoveEvent(QMouseEvent* event) {
+void SliderControl::mouseMoveEvent(QMouseEvent* event) {
     if (dragging_) {
         const int position = PositionAt(event->position().x());
         if (position != position_) {
@@ -337,14 +339,14 @@ void DPISlider::mouseMoveEvent(QMouseEvent* event) {
     }
 }
 
-void DPISlider::mouseReleaseEvent(QMouseEvent* event) {
+void SliderControl::mouseReleaseEvent(QMouseEvent* event) {
     if (dragging_ && event->button() == Qt::LeftButton) {
         dragging_ = false;
         DragTo(PositionAt(event->position().x()), true);
     }
 }
 
-void DPISlider::keyPressEvent(QKeyEvent* event) {
+void SliderControl::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Down) {
         DragTo(position_ - 1, true);
     } else if (event->key() == Qt::Key_Right || event->key() == Qt::Key_Up) {
@@ -357,7 +359,7 @@ void DPISlider::keyPressEvent(QKeyEvent* event) {
 // ---------------------------------------------------------------- LightSlider
 
 LightSlider::LightSlider(MDialog* owner, int id, QWidget* parent)
-    : MControlFont(owner, id, parent) {
+    : SliderControl(owner, id, parent) {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
 }
@@ -424,39 +426,6 @@ void LightSlider::paintEvent(QPaintEvent* /*event*/) {
         painter.setBrush(Theme::kText);
         painter.setPen(QPen(Theme::Accent(), 2.5));
         painter.drawEllipse(thumb, 8, 8);
-    }
-}
-
-void LightSlider::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && isEnabled()) {
-        dragging_ = true;
-        DragTo(PositionAt(event->position().x()), false);
-    }
-}
-
-void LightSlider::mouseMoveEvent(QMouseEvent* event) {
-    if (dragging_) {
-        const int position = PositionAt(event->position().x());
-        if (position != position_) {
-            DragTo(position, false);
-        }
-    }
-}
-
-void LightSlider::mouseReleaseEvent(QMouseEvent* event) {
-    if (dragging_ && event->button() == Qt::LeftButton) {
-        dragging_ = false;
-        DragTo(PositionAt(event->position().x()), true);
-    }
-}
-
-void LightSlider::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Down) {
-        DragTo(position_ - 1, true);
-    } else if (event->key() == Qt::Key_Right || event->key() == Qt::Key_Up) {
-        DragTo(position_ + 1, true);
-    } else {
-        MControlFont::keyPressEvent(event);
     }
 }
 

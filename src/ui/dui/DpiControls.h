@@ -57,9 +57,27 @@ private:
     QLineEdit* editor_;
 };
 
+// A horizontal slider's input: press and drag report moving positions, the release and each
+// arrow key commit one. The control says which position lies under x and what a move does.
+class SliderControl : public MControlFont {
+public:
+    SliderControl(MDialog* owner, int id, QWidget* parent) : MControlFont(owner, id, parent) {}
+    virtual void DragTo(int position, bool release) = 0;
+    virtual int PositionAt(double x) const = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    int position_ = 0;
+    bool dragging_ = false;
+};
+
 // Slider over a number of positions, with an offset the page adds and two captions. Moving
 // reports 8, release reports 2; value = position.
-class DPISlider : public MControlFont {
+class DPISlider : public SliderControl {
     Q_OBJECT
 public:
     DPISlider(MDialog* owner, int id, QWidget* parent);
@@ -79,19 +97,14 @@ public:
     void SetBackImage(const std::string& file) { backImage_ = file; }
 
     // Simulates a drag to a position and its release.
-    void DragTo(int position, bool release);
-    int PositionAt(double x) const;
+    void DragTo(int position, bool release) override;
+    int PositionAt(double x) const override;
 
 protected:
     QRectF Track() const;
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    int position_ = 0;
     int count_ = 520;
     int offset_ = 0;
     QString low_ = QStringLiteral("50");
@@ -99,11 +112,10 @@ private:
     QString value_;
     uint32_t color_ = 0;
     std::string backImage_;
-    bool dragging_ = false;
 };
 
 // Slider over positions 0..max (brightness, speed). Moving reports 8, release reports 2.
-class LightSlider : public MControlFont {
+class LightSlider : public SliderControl {
     Q_OBJECT
 public:
     LightSlider(MDialog* owner, int id, QWidget* parent);
@@ -112,22 +124,16 @@ public:
     void SetPos(int position);
     int GetPos() const;
     void SetThumbImage(const std::string& file) { thumb_ = file; }
-    void DragTo(int position, bool release);
+    void DragTo(int position, bool release) override;
 
 protected:
     QRectF Track() const;
-    int PositionAt(double x) const;
+    int PositionAt(double x) const override;
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    int position_ = 0;
     int max_ = 4;
     std::string thumb_;
-    bool dragging_ = false;
 };
 
 // Report-rate selector: items with text, code and marker colour. A click selects and reports 2
