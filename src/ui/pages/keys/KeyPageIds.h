@@ -92,4 +92,17 @@ inline constexpr PlaceholderButton kPlaceholderButtons[] = {
     {106, 0}, {107, 2}, {108, 1}, {109, 3}, {110, 4}, {151, 7},
 };
 
+// Control groups of the function panel.
+inline constexpr int kComboIds[] = {kMouseCombo,  kMultimediaCombo, kMacroCombo,
+                             kSystemCombo, kDpiCombo,        kSpecialCombo};
+inline constexpr int kPanelButtons[] = {kShortcutButton, kFireButton, kDisableButton};
+inline constexpr int kToggles[] = {kCtrlToggle, kWinToggle, kAltToggle, kShiftToggle};
+inline constexpr const char* kToggleNames[] = {"Ctrl", "Win", "Alt", "Shift"};
+inline constexpr int kShortcutIds[] = {kShortcutFrame, kShortcutClose, kShortcutLabel,
+                                kCaptureEdit,   kCtrlToggle,    kWinToggle,
+                                kAltToggle,     kShiftToggle,   kShortcutApply};
+inline constexpr int kFireIds[] = {kFireFrame,    kFireCaption,       kFireCountLabel,
+                            kFireCount,    kFireIntervalLabel, kFireUnit,
+                            kFireInterval, kFireApply,         kFireClose};
+
 } // namespace keypage

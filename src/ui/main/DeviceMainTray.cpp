@@ -1,0 +1,77 @@
+// The tray icon, its menu, and the ways the process ends from it.
+
+#include "ui/main/DeviceMainDlg.h"
+
+#include "i18n/LanguageText.h"
+#include "platform/Utf8.h"
+#include "ui/UiTexts.h"
+#include "ui/dui/DUI.h"
+#include "ui/main/WindowMessages.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace ui {
+
+std::string TrayTipFor(const std::string& deviceName) {
+    return utf8::Left(deviceName, kTrayTipLength);
+}
+
+void DeviceMainDlg::AddTray() {
+    trayTip_ = TrayTipFor(DUI::Manager::GetDeviceName());
+    if (tray_ == nullptr) {
+        tray_ = new QSystemTrayIcon(this);
+        connect(tray_, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::Trigger ||
+                        reason == QSystemTrayIcon::DoubleClick) {
+                        SendMessage(kWmTrayCallback, kTrayIconId, kTrayLeftDown);
+                    } else if (reason == QSystemTrayIcon::Context) {
+                        SendMessage(kWmTrayCallback, kTrayIconId, kTrayRightUp);
+                    }
+                });
+    }
+    tray_->setToolTip(QString::fromStdString(trayTip_));
+    tray_->setIcon(DUI::Theme::AppIcon());
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        tray_->show();
+    }
+    trayPresent_ = true;
+}
+
+void DeviceMainDlg::RemoveTray() {
+    if (tray_ != nullptr) {
+        tray_->hide();
+    }
+    trayPresent_ = false;
+}
+
+void DeviceMainDlg::EndProcess() {
+    RemoveTray();
+    exit_(0);
+}
+
+void DeviceMainDlg::RestoreFromTray() {
+    ShowWindow(DUI::kSwShowNormal);
+    raise();
+    activateWindow();
+    update();
+}
+
+void DeviceMainDlg::ShowTrayMenu() {
+    if (trayMenu_ == nullptr) {
+        trayMenu_ = new QMenu(this);
+        trayMenu_->setStyleSheet(QStringLiteral(
+            "QMenu { background: #23272e; border: 1px solid #3a404b; padding: 4px; }"
+            "QMenu::item { color: #e6e8eb; padding: 6px 18px; }"
+            "QMenu::item:selected { background: %1; }")
+                                     .arg(DUI::Theme::Accent().name()));
+    }
+    trayMenu_->clear();
+    QAction* quit = trayMenu_->addAction(QString::fromStdString(LanguageText(ui_text::kQuit)));
+    connect(quit, &QAction::triggered, this, [this] { PostMessage(kWmCommand, kCommandQuit, 0); });
+    trayMenu_->popup(QCursor::pos());
+}
+
+} // namespace ui
