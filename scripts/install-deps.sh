@@ -10,6 +10,7 @@ packages=(
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     xvfb xauth fonts-noto-cjk fonts-noto-core
+    desktop-file-utils appstream
 )
 
 missing=()

@@ -10,7 +10,13 @@
 namespace {
 
 constexpr const char* kDataDirVariable = "MOUSECFG_DATA_DIR";
-constexpr const char* kInstalledDataDir = "../share/mousecfg/";
+#ifndef MOUSECFG_INSTALLED_DATA_DIR
+#define MOUSECFG_INSTALLED_DATA_DIR "../share/mousecfg"
+#endif
+// The installed data folder relative to the programs' folder (as configured for the install),
+// and the build tree's, which mirrors the default layout.
+constexpr const char* kInstalledDataDir = MOUSECFG_INSTALLED_DATA_DIR "/";
+constexpr const char* kBuildTreeDataDir = "../share/mousecfg/";
 constexpr const char* kUserFolderSuffix = " Files/";
 
 std::string WithSlash(std::string path) {
@@ -101,9 +107,15 @@ std::string DataDir() {
     if (IsRegularFile(exeDir + "config.xml")) {
         return exeDir;
     }
-    const std::filesystem::path installed =
-        std::filesystem::path(exeDir + kInstalledDataDir).lexically_normal();
-    return WithSlash(installed.string());
+    const auto normal = [](const std::string& path) {
+        return WithSlash(std::filesystem::path(path).lexically_normal().string());
+    };
+    const std::string installed = normal(exeDir + kInstalledDataDir);
+    if (IsRegularFile(installed + "config.xml")) {
+        return installed;
+    }
+    const std::string buildTree = normal(exeDir + kBuildTreeDataDir);
+    return IsRegularFile(buildTree + "config.xml") ? buildTree : installed;
 }
 
 std::string ConfigHome() {

@@ -1,4 +1,5 @@
-// The shipped udev rule covers every connection mode of the shipped catalogue.
+// The shipped udev rules (the seat rule and the optional group rule) cover every connection mode
+// of the shipped catalogue.
 #include "catalogue/DeviceCatalogue.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,20 @@
 
 namespace {
 
-TEST(UdevRule, CoversEveryCatalogueMode) {
+struct RuleFile {
+    const char* name;
+    const char* grant; // what each line must give
+};
+
+class UdevRule : public testing::TestWithParam<RuleFile> {};
+
+TEST_P(UdevRule, CoversEveryCatalogueMode) {
     const std::string data = std::string(MOUSECFG_TEST_DATA_DIR) + "/";
-    std::ifstream rule(data + "udev/70-mousecfg.rules");
+    std::ifstream rule(data + "udev/" + GetParam().name);
     ASSERT_TRUE(rule.good());
     std::vector<std::pair<std::string, std::string>> patterns;
-    const std::regex line(R"re(ATTRS\{idVendor\}=="([^"]+)".*ATTRS\{idProduct\}=="([^"]+)".*TAG\+="uaccess")re");
+    const std::regex line(std::string(R"re(ATTRS\{idVendor\}=="([^"]+)".*ATTRS\{idProduct\}=="([^"]+)".*)re") +
+                          GetParam().grant);
     for (std::string text; std::getline(rule, text);) {
         std::smatch match;
         if (text.rfind("#", 0) != 0 && std::regex_search(text, match, line)) {
@@ -46,5 +55,10 @@ TEST(UdevRule, CoversEveryCatalogueMode) {
         EXPECT_TRUE(covered) << mode.model.name << " " << vendor << ":" << product;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shipped, UdevRule,
+                         testing::Values(RuleFile{"70-mousecfg.rules", R"re(TAG\+="uaccess")re"},
+                                         RuleFile{"71-mousecfg-plugdev.rules",
+                                                  R"re(GROUP="plugdev", MODE="0660")re"}));
 
 } // namespace

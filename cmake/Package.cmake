@@ -1,0 +1,31 @@
+# `cpack -G DEB` in the build folder makes a Debian package of what `cmake --install` installs,
+# below /usr. Its library dependencies come from dpkg-shlibdeps; its scripts reload the udev
+# rules so that the installed rule takes effect at once.
+set(CPACK_PACKAGE_NAME "mousecfg")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "The Mouse Configurator developers")
+set(CPACK_PACKAGE_CONTACT "The Mouse Configurator developers <mousecfg@example.com>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configuration utility for gaming mice")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Sets the DPI stages, report rate, buttons, macros, lighting and profiles of a family of\n"
+    "gaming mice attached by USB cable or 2.4 GHz receiver: a desktop program (mousecfg) and a\n"
+    "command-line tool (mousectl). A udev rule gives the user at the seat access to the mice.")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://www.example.com/mousecfg/")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR "DEB")
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(MOUSECFG_BUILD_UI)
+    # Qt loads its display plug-ins at run time, out of dpkg-shlibdeps' sight.
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
+endif()
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    "${CMAKE_SOURCE_DIR}/dist/debian/postinst;${CMAKE_SOURCE_DIR}/dist/debian/postrm")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)

@@ -1,0 +1,209 @@
+// `cmake --install` of this build into a temporary prefix (and with DESTDIR): every file lands
+// where the system looks for it, the desktop files pass their validators, and the installed
+// mousectl finds its data from the installed tree.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kAppId = MOUSECFG_APP_ID;
+
+struct Output {
+    int status = -1;
+    std::string text; // standard output and error
+};
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+Output Shell(const std::string& command) {
+    Output output;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        return output;
+    }
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        output.text.append(buffer, n);
+    }
+    const int status = pclose(pipe);
+    output.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return output;
+}
+
+bool HasProgram(const std::string& name) {
+    return Shell("command -v " + name + " >/dev/null").status == 0;
+}
+
+class Installed : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/mousecfg-install-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) {
+            return;
+        }
+        root_ = new fs::path(pattern);
+        install_ = new Output(Shell(Quoted(MOUSECFG_CMAKE_COMMAND) + " --install " +
+                                    Quoted(MOUSECFG_TEST_BINARY_DIR) + " --prefix " +
+                                    Quoted(Prefix().string())));
+        destdirInstall_ = new Output(Shell("DESTDIR=" + Quoted((*root_ / "dest").string()) + " " +
+                                           Quoted(MOUSECFG_CMAKE_COMMAND) + " --install " +
+                                           Quoted(MOUSECFG_TEST_BINARY_DIR) + " --prefix /usr"));
+    }
+    static void TearDownTestSuite() {
+        if (root_ != nullptr) {
+            std::error_code ignored;
+            fs::remove_all(*root_, ignored);
+        }
+        delete root_;
+        delete install_;
+        delete destdirInstall_;
+        root_ = nullptr;
+        install_ = destdirInstall_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_NE(root_, nullptr);
+        ASSERT_EQ(install_->status, 0) << install_->text;
+    }
+
+    static fs::path Prefix() { return *root_ / "prefix"; }
+
+    static fs::path* root_;
+    static Output* install_;
+    static Output* destdirInstall_;
+};
+
+fs::path* Installed::root_ = nullptr;
+Output* Installed::install_ = nullptr;
+Output* Installed::destdirInstall_ = nullptr;
+
+TEST_F(Installed, EveryFileIsWhereTheSystemLooks) {
+    const std::string rules = MOUSECFG_UDEV_RULES_DIR;
+    std::vector<std::string> expected = {
+        "bin/mousectl",
+        "share/mousecfg/config.xml",
+        "share/mousecfg/device/aurora_w1.xml",
+        "share/mousecfg/language/1033.lan",
+        "share/mousecfg/skins/default/DeviceDriver.ico",
+        rules + "/70-mousecfg.rules",
+        "share/doc/mousecfg/examples/71-mousecfg-plugdev.rules",
+        "share/man/man1/mousectl.1",
+        std::string(MOUSECFG_BASH_COMPLETION_DIR) + "/mousectl",
+        std::string(MOUSECFG_ZSH_COMPLETION_DIR) + "/_mousectl",
+        std::string(MOUSECFG_FISH_COMPLETION_DIR) + "/mousectl.fish",
+    };
+    if (MOUSECFG_BUILD_UI) {
+        expected.insert(expected.end(), {
+                                            "bin/mousecfg",
+                                            "share/man/man1/mousecfg.1",
+                                            "share/applications/" + kAppId + ".desktop",
+                                            "share/metainfo/" + kAppId + ".metainfo.xml",
+                                            "share/icons/hicolor/scalable/apps/" + kAppId + ".svg",
+                                        });
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+            expected.push_back("share/icons/hicolor/" + folder + "/apps/" + kAppId + ".png");
+        }
+    }
+    for (const std::string& file : expected) {
+        EXPECT_TRUE(fs::is_regular_file(Prefix() / file)) << file;
+    }
+    // The rule udev reads is not a data file, and the group rule is only an example.
+    EXPECT_FALSE(fs::exists(Prefix() / "share/mousecfg/udev"));
+    EXPECT_FALSE(fs::exists(Prefix() / rules / "71-mousecfg-plugdev.rules"));
+    const auto permissions = fs::status(Prefix() / "bin/mousectl").permissions();
+    EXPECT_NE(permissions & fs::perms::others_exec, fs::perms::none);
+}
+
+TEST_F(Installed, DestdirKeepsThePrefixBelowIt) {
+    ASSERT_EQ(destdirInstall_->status, 0) << destdirInstall_->text;
+    const fs::path dest = *root_ / "dest";
+    EXPECT_TRUE(fs::is_regular_file(dest / "usr/bin/mousectl"));
+    EXPECT_TRUE(fs::is_regular_file(dest / "usr/share/mousecfg/config.xml"));
+    const std::string rules = MOUSECFG_UDEV_RULES_DIR;
+    const fs::path rule = rules.front() == '/' ? fs::path(rules) : fs::path("/usr") / rules;
+    EXPECT_TRUE(fs::is_regular_file(dest / rule.relative_path() / "70-mousecfg.rules"));
+}
+
+TEST_F(Installed, InstalledMousectlReadsItsOwnData) {
+    const fs::path home = *root_ / "home";
+    fs::create_directories(home / "run");
+    const std::string environment =
+        "env -u MOUSECFG_DATA_DIR HOME=" + Quoted(home.string()) +
+        " XDG_DATA_HOME=" + Quoted((home / "data").string()) +
+        " XDG_CONFIG_HOME=" + Quoted((home / "config").string()) +
+        " XDG_RUNTIME_DIR=" + Quoted((home / "run").string()) + " ";
+    const Output show =
+        Shell(environment + Quoted((Prefix() / "bin/mousectl").string()) + " --simulate show");
+    ASSERT_EQ(show.status, 0) << show.text;
+    EXPECT_NE(show.text.find("1600"), std::string::npos) << show.text; // a default DPI stage
+    // Without its data the program fails, so the run above read the installed tree.
+    const fs::path moved = *root_ / "moved-data";
+    fs::rename(Prefix() / "share/mousecfg", moved);
+    const Output without =
+        Shell(environment + Quoted((Prefix() / "bin/mousectl").string()) + " --simulate show");
+    fs::rename(moved, Prefix() / "share/mousecfg");
+    EXPECT_NE(without.status, 0) << without.text;
+}
+
+TEST_F(Installed, DesktopEntryIsValid) {
+    if (!MOUSECFG_BUILD_UI) {
+        GTEST_SKIP() << "the desktop program is not built";
+    }
+    if (!HasProgram("desktop-file-validate")) {
+        GTEST_SKIP() << "desktop-file-validate is not installed (desktop-file-utils)";
+    }
+    const Output result = Shell("desktop-file-validate " +
+                                Quoted((Prefix() / "share/applications" /
+                                        (kAppId + ".desktop")).string()));
+    EXPECT_EQ(result.status, 0) << result.text;
+    EXPECT_EQ(result.text, "");
+}
+
+TEST_F(Installed, MetainfoIsValid) {
+    if (!MOUSECFG_BUILD_UI) {
+        GTEST_SKIP() << "the desktop program is not built";
+    }
+    if (!HasProgram("appstreamcli")) {
+        GTEST_SKIP() << "appstreamcli is not installed (appstream)";
+    }
+    const Output result = Shell("appstreamcli validate --no-net --pedantic " +
+                                Quoted((Prefix() / "share/metainfo" /
+                                        (kAppId + ".metainfo.xml")).string()));
+    EXPECT_EQ(result.status, 0) << result.text;
+    EXPECT_EQ(result.text.find("W:"), std::string::npos) << result.text;
+    EXPECT_EQ(result.text.find("P:"), std::string::npos) << result.text;
+}
+
+TEST_F(Installed, ManualPagesRenderWithoutWarnings) {
+    if (!HasProgram("groff")) {
+        GTEST_SKIP() << "groff is not installed";
+    }
+    std::vector<std::string> pages = {"mousectl.1"};
+    if (MOUSECFG_BUILD_UI) {
+        pages.push_back("mousecfg.1");
+    }
+    for (const std::string& page : pages) {
+        const Output result = Shell("LC_ALL=C.UTF-8 groff -t -man -ww -z " +
+                                    Quoted((Prefix() / "share/man/man1" / page).string()));
+        EXPECT_EQ(result.status, 0) << page << ": " << result.text;
+        EXPECT_EQ(result.text, "") << page;
+    }
+}
+
+} // namespace
