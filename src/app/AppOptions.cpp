@@ -1,53 +1,128 @@
 #include "app/AppOptions.h"
 
-#include "platform/StartOptions.h"
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
 
-#include <string_view>
+#ifndef MOUSECFG_VERSION
+#define MOUSECFG_VERSION "0"
+#endif
 
-AppOptions ParseAppOptions(int argc, const char* const* argv) {
+namespace {
+
+const QString kSimulate = QStringLiteral("simulate");
+const QString kSimulateModel = QStringLiteral("simulate-model"); // "--simulate=MODEL", rewritten
+const QString kTrace = QStringLiteral("trace");
+const QString kVerbose = QStringLiteral("verbose");
+const QString kScreenshot = QStringLiteral("screenshot");
+const QString kHide = QStringLiteral("hide");
+const QString kAutorun = QStringLiteral("autorun");
+const QString kHelp = QStringLiteral("help");
+const QString kVersion = QStringLiteral("version");
+
+// Options QGuiApplication and QApplication take from the command line themselves.
+constexpr const char* kQtValueOptions[] = {"platform", "platformpluginpath", "platformtheme",
+                                           "plugin",   "qwindowgeometry",    "qwindowicon",
+                                           "qwindowtitle", "style", "stylesheet",
+                                           "session",  "display",            "qmljsdebugger"};
+constexpr const char* kQtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
+
+QCommandLineOption Hidden(QCommandLineOption option) {
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    return option;
+}
+
+// Single-dash words are long options ("-hide", "-platform xcb"), as Qt's own options are.
+void Describe(QCommandLineParser& parser) {
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription(QStringLiteral("The desktop configurator of a gaming mouse."));
+    parser.addOption({kSimulate, QStringLiteral("Work with the built-in simulated mouse; "
+                                                "--simulate=MODEL picks a model by its definition "
+                                                "name (aurora_w1, basalt_c2, cirrus_s3).")});
+    parser.addOption(Hidden({kSimulateModel, QString(), QStringLiteral("model")}));
+    parser.addOption({kTrace, QStringLiteral("Print every HID report to standard error.")});
+    parser.addOption({kVerbose, QStringLiteral("Print diagnostic lines to standard error.")});
+    parser.addOption({kScreenshot,
+                      QStringLiteral("Render the window, each page and each dialog to "
+                                     "<dir>/*.png and exit."),
+                      QStringLiteral("dir")});
+    parser.addOption({kHide, QStringLiteral("Start hidden in the tray (also -hide).")});
+    parser.addOption({kAutorun, QStringLiteral("Started with the desktop session: start hidden "
+                                               "when the settings ask for it.")});
+    parser.addOption({{QStringLiteral("h"), kHelp}, QStringLiteral("Print this help and exit.")});
+    parser.addOption(
+        {{QStringLiteral("v"), kVersion}, QStringLiteral("Print the version and exit.")});
+    for (const char* name : kQtValueOptions) {
+        parser.addOption(Hidden({QString::fromLatin1(name), QString(), QStringLiteral("value")}));
+    }
+    for (const char* name : kQtFlagOptions) {
+        parser.addOption(Hidden(QCommandLineOption(QString::fromLatin1(name))));
+    }
+}
+
+} // namespace
+
+AppOptions ParseAppOptions(const QStringList& arguments) {
     AppOptions options;
-    options.commandLine = argc > 1 ? JoinArguments(argc - 1, argv + 1) : std::string();
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view word = argv[i];
-        if (word == "--simulate") {
-            options.simulate = true;
-        } else if (word.rfind("--simulate=", 0) == 0) {
-            options.simulate = true;
-            options.simulateModel = std::string(word.substr(11));
-        } else if (word == "--trace") {
-            options.trace = true;
-        } else if (word == "--verbose") {
-            options.verbose = true;
-        } else if (word == "--screenshot") {
-            if (i + 1 >= argc) {
-                options.error = "--screenshot needs a folder";
-                return options;
-            }
-            options.screenshotDir = argv[++i];
-        } else if (word.rfind("--screenshot=", 0) == 0) {
-            options.screenshotDir = std::string(word.substr(13));
-        } else if (word == "--help" || word == "-h") {
-            options.help = true;
-        }
-        // Anything else is left to the start-up rules ("-hide", "-autorun") or ignored.
+    QStringList words;
+    for (const QString& word : arguments) {
+        words << (word.startsWith(QStringLiteral("--simulate="))
+                      ? QStringLiteral("--simulate-model=") + word.mid(11)
+                      : word);
     }
-    if (options.screenshotDir.empty() && options.error.empty()) {
-        for (int i = 1; i < argc; ++i) {
-            if (std::string_view(argv[i]) == "--screenshot=") {
-                options.error = "--screenshot needs a folder";
-            }
+    QCommandLineParser parser;
+    Describe(parser);
+    if (!parser.parse(words)) {
+        options.error = parser.errorText().toStdString();
+        if (!options.error.empty() && options.error.back() == '.') {
+            options.error.pop_back();
         }
+        return options;
     }
+    if (!parser.positionalArguments().isEmpty()) {
+        options.error =
+            "unexpected argument '" + parser.positionalArguments().front().toStdString() + "'";
+        return options;
+    }
+    options.help = parser.isSet(kHelp);
+    options.version = parser.isSet(kVersion);
+    options.simulate = parser.isSet(kSimulate) || parser.isSet(kSimulateModel);
+    options.simulateModel = parser.value(kSimulateModel).toStdString();
+    if (parser.isSet(kSimulateModel) && options.simulateModel.empty()) {
+        options.error = "--simulate=MODEL: the model name is empty";
+    }
+    options.trace = parser.isSet(kTrace);
+    options.verbose = parser.isSet(kVerbose);
+    options.screenshotDir = parser.value(kScreenshot).toStdString();
+    if (parser.isSet(kScreenshot) && options.screenshotDir.empty()) {
+        options.error = "--screenshot needs a folder";
+    }
+    options.hide = parser.isSet(kHide);
+    options.autorun = parser.isSet(kAutorun);
     return options;
 }
 
+AppOptions ParseAppOptions(int argc, const char* const* argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return ParseAppOptions(arguments);
+}
+
 std::string AppUsage() {
-    return "usage: mousecfg [--simulate[=MODEL]] [--trace] [--verbose] [--screenshot DIR] "
-           "[-hide]\n"
-           "  --simulate[=MODEL]  work with the built-in simulated mouse\n"
-           "  --trace             print every HID report to standard error\n"
-           "  --verbose           print diagnostic lines to standard error\n"
-           "  --screenshot DIR    render the window, each page and each dialog to DIR/*.png "
-           "and exit\n"
-           "  -hide               start hidden in the tray\n";
+    QCommandLineParser parser;
+    Describe(parser);
+    QString text = parser.helpText();
+    // The program's name, whatever the application object would call it.
+    const int start = text.indexOf(QLatin1Char(' ')) + 1;
+    const int end = text.indexOf(QLatin1Char(' '), start);
+    if (start > 0 && end > start) {
+        text.replace(start, end - start, QStringLiteral("mousecfg"));
+    }
+    return text.toStdString();
+}
+
+std::string AppVersionText() {
+    return std::string("mousecfg ") + MOUSECFG_VERSION + "\n";
 }

@@ -1,6 +1,11 @@
 #pragma once
-// The desktop program's command line: --simulate[=MODEL], --trace, --verbose, --screenshot DIR
-// and the start-hidden words ("-hide", "-autorun") that the start-up rules look for.
+// The desktop program's command line, read with QCommandLineParser before the application
+// object exists (so --help and --version work without a display): --simulate[=MODEL], --trace,
+// --verbose, --screenshot DIR, --hide and the historical single-dash "-hide" and "-autorun"
+// (given by the autostart entry), --help and --version. Qt's own options (-platform, -style,
+// -reverse…) are accepted and left to the application object.
+
+#include <QStringList>
 
 #include <string>
 
@@ -10,10 +15,16 @@ struct AppOptions {
     bool trace = false;
     bool verbose = false;
     std::string screenshotDir; // non-empty: render the window and dialogs there, then exit
-    std::string commandLine;   // every argument joined by spaces (the "-hide" search runs on it)
+    bool hide = false;         // --hide / -hide: start hidden in the tray
+    bool autorun = false;      // -autorun: started with the desktop session
     bool help = false;
-    std::string error; // non-empty: the command line could not be used
+    bool version = false;
+    std::string error; // non-empty: the command line could not be used (exit status 2)
 };
 
+AppOptions ParseAppOptions(const QStringList& arguments); // arguments[0] is the program
 AppOptions ParseAppOptions(int argc, const char* const* argv);
+// The text of --help.
 std::string AppUsage();
+// The text of --version.
+std::string AppVersionText();

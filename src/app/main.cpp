@@ -2,6 +2,7 @@
 // the single-instance guard, the language, the user's folders, the core, then the main window
 // run modally; its first-show handler starts the worker.
 
+#include "app/AppIdentity.h"
 #include "app/AppOptions.h"
 #include "app/InstanceHandOver.h"
 #include "app/Screenshots.h"
@@ -44,6 +45,7 @@ namespace {
 constexpr const char* kDefaultDeviceName = "mousecfg";
 constexpr int kExitOrderly = 1;
 constexpr int kExitFailed = 2;
+constexpr int kExitUsage = 2;
 
 // The HID layer: hidapi or the simulated mouse, optionally traced.
 struct HidStack {
@@ -102,11 +104,13 @@ struct HidStack {
 
 int main(int argc, char** argv) {
     const AppOptions options = ParseAppOptions(argc, argv);
-    if (options.help || !options.error.empty()) {
-        std::fputs(options.error.empty() ? "" : ("mousecfg: " + options.error + "\n").c_str(),
-                   stderr);
-        std::fputs(AppUsage().c_str(), options.help ? stdout : stderr);
-        return options.help ? 0 : kExitFailed;
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "mousecfg: %s (see mousecfg --help)\n", options.error.c_str());
+        return kExitUsage;
+    }
+    if (options.help || options.version) {
+        std::fputs((options.help ? AppUsage() : AppVersionText()).c_str(), stdout);
+        return 0;
     }
     if (options.verbose) {
         SetDebugLogSink([](int level, const std::string& text) {
@@ -114,6 +118,7 @@ int main(int argc, char** argv) {
         });
     }
     QApplication app(argc, argv);
+    ApplyAppIdentity();
     QApplication::setQuitOnLastWindowClosed(false);
 
     // Start-up items of config.xml.
@@ -142,12 +147,13 @@ int main(int argc, char** argv) {
 
     Settings settings = Settings::ForDevice(deviceName);
     SetLanguageFolder(dataDir + "language/");
-    SetCurrentLanguageId(ChooseLanguage(settings, UserLanguageId(), languages));
+    SetCurrentLanguageId(ChooseLanguage(settings, UserLanguageId(languages), languages));
     DUI::Manager::SetSkinDir(SkinDir(DUI::Manager::GetTheme()));
     const std::string userDir = UserDataDir(deviceName);
     CreateFolderTree(DatabaseDir(deviceName));
-    const bool hidden = !screenshots && StartsHidden(options.commandLine,
-                                                     settings.ReadInt(kSettingAutorunMinimize));
+    const bool hidden =
+        !screenshots &&
+        StartsHidden(options.hide, options.autorun, settings.ReadInt(kSettingAutorunMinimize));
 
     DeviceCatalogue catalogue;
     catalogue.LoadAppConfig(dataDir, dataDir + "skins/", nullptr);

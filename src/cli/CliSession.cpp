@@ -37,7 +37,7 @@ std::string Join(const std::vector<std::string>& words, const char* separator) {
 } // namespace
 
 CliSession::CliSession(const CliOptions& options)
-    : options_(options), view_(stdout, options.verbose) {}
+    : options_(options), view_(stderr, options.verbose) {}
 
 CliSession::~CliSession() {
     SaveSimulation();

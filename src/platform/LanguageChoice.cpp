@@ -58,6 +58,10 @@ int ChooseLanguage(Settings& settings, int userLanguageId, const std::set<int>& 
 }
 
 int LanguageIdForLocale(std::string_view locale) {
+    return KnownLanguageId(locale).value_or(kFallbackLanguageId);
+}
+
+std::optional<int> KnownLanguageId(std::string_view locale) {
     // language[_territory][.codeset][@modifier]
     locale = locale.substr(0, locale.find_first_of(".@"));
     const std::size_t separator = locale.find_first_of("_-");
@@ -70,15 +74,40 @@ int LanguageIdForLocale(std::string_view locale) {
             return row.languageId;
         }
     }
-    return kFallbackLanguageId;
+    return std::nullopt;
 }
 
-int UserLanguageId() {
+std::vector<int> UserLanguageIds() {
+    std::vector<int> ids;
+    const auto add = [&ids](std::string_view locale) {
+        if (const std::optional<int> id = KnownLanguageId(locale); id) {
+            ids.push_back(*id);
+        }
+    };
+    if (const char* list = std::getenv("LANGUAGE"); list != nullptr) {
+        std::string_view rest = list;
+        while (!rest.empty()) {
+            const std::size_t colon = rest.find(':');
+            add(rest.substr(0, colon));
+            rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+        }
+    }
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(variable);
         if (value != nullptr && value[0] != '\0') {
-            return LanguageIdForLocale(value);
+            add(value);
+            break;
         }
     }
-    return kFallbackLanguageId;
+    return ids;
+}
+
+int UserLanguageId(const std::set<int>& supportedIds) {
+    const std::vector<int> ids = UserLanguageIds();
+    for (int id : ids) {
+        if (supportedIds.count(id) != 0) {
+            return id;
+        }
+    }
+    return ids.empty() ? kFallbackLanguageId : ids.front();
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <vector>
 
 class Settings;
 
@@ -30,5 +31,14 @@ int ChooseLanguage(Settings& settings, int userLanguageId, const std::set<int>& 
 // locales without an interface language ("C", "POSIX", unknown languages).
 int LanguageIdForLocale(std::string_view locale);
 
-// The user's interface language from LC_ALL, LC_MESSAGES or LANG (the first one set).
-int UserLanguageId();
+// The language id of a locale name, when the name is of one of the interface languages.
+std::optional<int> KnownLanguageId(std::string_view locale);
+
+// The user's languages in order of preference: each entry of the colon-separated LANGUAGE list,
+// then the first of LC_ALL, LC_MESSAGES and LANG that is set; names of no interface language
+// are left out.
+std::vector<int> UserLanguageIds();
+
+// The first of UserLanguageIds() that `supportedIds` holds; without one, the first of them, and
+// 1033 when there is none.
+int UserLanguageId(const std::set<int>& supportedIds);

@@ -269,17 +269,19 @@ TEST_F(CliRunTest, FirmwareImageIsFlashedWithProgressAndAssembledByTheMouse) {
 
     const RunResult run = home.Sim({"--trace", "firmware", "flash", file});
     EXPECT_RUN_OK(run);
-    // Not a terminal: one plain line per progress step, rising to 100.
+    // Not a terminal: one plain line per progress step on standard error, rising to 100;
+    // standard output keeps only the result.
     std::vector<int> steps;
-    const std::regex step(R"((\d+)%)");
-    std::istringstream lines(run.out);
+    const std::regex step(R"(: (\d+)%$)");
+    std::istringstream lines(run.err);
     for (std::string line; std::getline(lines, line);) {
         std::smatch match;
-        if (std::regex_search(line, match, step) && line.find(": ") != std::string::npos) {
+        if (std::regex_search(line, match, step)) {
             steps.push_back(std::stoi(match[1]));
         }
     }
-    ASSERT_FALSE(steps.empty()) << run.out;
+    ASSERT_FALSE(steps.empty()) << run.err;
+    EXPECT_FALSE(std::regex_search(run.out, std::regex(R"(\d+%)"))) << run.out;
     EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
     EXPECT_EQ(steps.back(), 100);
     EXPECT_TRUE(Has(run.out, "written to the mouse")) << run.out;

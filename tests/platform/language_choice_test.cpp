@@ -85,18 +85,31 @@ TEST(LanguageIdForLocaleTest, LocaleNamesToLanguageIds) {
     }
 }
 
-TEST(UserLanguageIdTest, LcAllThenLcMessagesThenLang) {
+TEST(UserLanguageIdTest, LanguageThenLcAllThenLcMessagesThenLang) {
+    const std::set<int> offered = {1031, 1033, 1036, 1041, 2052};
     ScopedEnv env;
+    env.Set("LANGUAGE", std::nullopt);
     env.Set("LC_ALL", "ja_JP.UTF-8");
     env.Set("LC_MESSAGES", "de_DE.UTF-8");
     env.Set("LANG", "fr_FR.UTF-8");
-    EXPECT_EQ(UserLanguageId(), 1041);
+    EXPECT_EQ(UserLanguageId(offered), 1041);
     env.Set("LC_ALL", "");
-    EXPECT_EQ(UserLanguageId(), 1031);
+    EXPECT_EQ(UserLanguageId(offered), 1031);
     env.Set("LC_MESSAGES", std::nullopt);
-    EXPECT_EQ(UserLanguageId(), 1036);
+    EXPECT_EQ(UserLanguageId(offered), 1036);
     env.Set("LANG", std::nullopt);
-    EXPECT_EQ(UserLanguageId(), 1033);
+    EXPECT_EQ(UserLanguageId(offered), 1033);
+
+    // LANGUAGE comes first; its first offered entry wins, unknown and unoffered ones are passed.
+    env.Set("LANG", "fr_FR.UTF-8");
+    env.Set("LANGUAGE", "zh_CN:de");
+    EXPECT_EQ(UserLanguageId(offered), 2052);
+    env.Set("LANGUAGE", "eo:pl:de_AT");
+    EXPECT_EQ(UserLanguageId(offered), 1031);
+    env.Set("LANGUAGE", "eo:");
+    EXPECT_EQ(UserLanguageId(offered), 1036);
+    // Nothing offered: the first of the user's languages (stored as 1033 by the choice).
+    EXPECT_EQ(UserLanguageId({1033}), 1036);
 }
 
 } // namespace

@@ -6,34 +6,20 @@ namespace {
 
 TEST(StartOptionsTest, HiddenStartTable) {
     const struct {
-        const char* commandLine;
+        bool hide;
+        bool autorun;
         int autorunMinimize;
         bool hidden;
     } cases[] = {
-        {"", 0, false},
-        {"-hide", 0, true},
-        {"--verbose -hide", 0, true},
-        {"--no-hidebar", 0, true},
-        {"--simulate=-hidey", 0, true},
-        {" -autorun", 0, false},
-        {"-autorun", 1, true},
-        {"--simulate -autorun", 1, true},
-        {"-autorun", 2, false},
-        {"-hid", 1, false},
-        {"-autoru", 1, false},
-        {"-HIDE", 0, false},
+        {false, false, 0, false}, {true, false, 0, true},  {false, true, 0, false},
+        {false, true, 1, true},   {false, true, 2, false}, {false, false, 1, false},
+        {true, true, 0, true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(StartsHidden(c.commandLine, c.autorunMinimize), c.hidden)
-            << '"' << c.commandLine << "\" autorun_minimize=" << c.autorunMinimize;
+        EXPECT_EQ(StartsHidden(c.hide, c.autorun, c.autorunMinimize), c.hidden)
+            << "hide=" << c.hide << " autorun=" << c.autorun
+            << " autorun_minimize=" << c.autorunMinimize;
     }
-}
-
-TEST(StartOptionsTest, JoinArgumentsLeavesOutTheProgramPath) {
-    const char* argv[] = {"/opt/x-hide/mousecfg", "-autorun", "--verbose", nullptr};
-    EXPECT_EQ(JoinArguments(3, argv), "-autorun --verbose");
-    EXPECT_FALSE(StartsHidden(JoinArguments(3, argv), 0));
-    EXPECT_EQ(JoinArguments(1, argv), "");
 }
 
 } // namespace
