@@ -29,9 +29,15 @@ public:
     virtual std::vector<HidInterfaceInfo> Enumerate() = 0;
     // kNoHidHandle when the path does not open.
     virtual HidHandle Open(const std::string& path) = 0;
-    // Bytes written (the first byte is the report id), or -1.
+    // Bytes written (the first byte is the report id), or -1. The bytes reach the operating
+    // system as given: a short write is not padded here (HidDeviceManager pads every write).
     virtual int Write(HidHandle handle, const uint8_t* data, std::size_t length) = 0;
     // Bytes read (a leading report id 0 is not delivered), 0 on time-out, -1 on error.
     virtual int Read(HidHandle handle, uint8_t* data, std::size_t length, int timeoutMs) = 0;
     virtual void Close(HidHandle handle) = 0;
+
+    // Bytes a write of report `reportId` must have on this interface, the report id byte
+    // included (65 for a 64-byte report), as the interface's report descriptor gives it;
+    // 0 when the interface does not say.
+    virtual std::size_t OutputReportLength(HidHandle /*handle*/, uint8_t /*reportId*/) { return 0; }
 };

@@ -229,6 +229,22 @@ std::size_t HidDeviceManager::QueuedNotificationCount() const {
     return notifications_.size();
 }
 
+int HidDeviceManager::WriteReport(HidHandle handle, const uint8_t* data, std::size_t length) {
+    if (data == nullptr || length == 0) {
+        return -1;
+    }
+    std::size_t size = backend_.OutputReportLength(handle, data[0]);
+    if (size == 0 && data[0] == 0) {
+        size = kHidReportSize;
+    }
+    if (length >= size) {
+        return backend_.Write(handle, data, length);
+    }
+    std::vector<uint8_t> padded(size, 0);
+    std::copy_n(data, length, padded.begin());
+    return backend_.Write(handle, padded.data(), padded.size());
+}
+
 bool HidDeviceManager::Exchange(HidReport& report, std::size_t length) {
     if (!opened_) {
         return false;
@@ -244,7 +260,7 @@ bool HidDeviceManager::ExchangeOn(HidHandle handle, HidReport& report, std::size
     length = std::min(length, report.size());
     report[Frame::kChecksum] = Frame::Checksum(report);
     const uint8_t command = report[Frame::kCommand];
-    if (backend_.Write(handle, report.data(), length) <= 0) {
+    if (WriteReport(handle, report.data(), length) <= 0) {
         return false;
     }
     HidReport scratch{};
@@ -373,11 +389,11 @@ bool HidDeviceManager::UpgradeWrite(const uint8_t* block, std::size_t length) {
     if (upgradeHandle_ == kNoHidHandle) {
         return false;
     }
-    if (backend_.Write(upgradeHandle_, block, length) > 0) {
+    if (WriteReport(upgradeHandle_, block, length) > 0) {
         return true;
     }
     Sleep(kUpgradeRewriteWaitMs);
-    backend_.Write(upgradeHandle_, block, length);
+    WriteReport(upgradeHandle_, block, length);
     Sleep(kUpgradeReadWaitMs);
     uint8_t answer[64];
     return backend_.Read(upgradeHandle_, answer, sizeof answer, kUpgradeReadTimeoutMs) > 0;

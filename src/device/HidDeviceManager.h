@@ -109,9 +109,10 @@ public:
     bool ActiveIds(int& vendorId, int& productId);
 
     // --- exchange ---
-    // Checksum into byte 32, write `length` bytes, read replies until one echoes the command
-    // with status 0 (up to 50 reads of 30 ms). The reply (or the last data read, or the request
-    // when nothing was read) is left in `report`.
+    // Checksum into byte 32, write the request padded to the interface's output report (65
+    // bytes), read replies of `length` bytes until one echoes the command with status 0 (up to
+    // 50 reads of 30 ms). The reply (or the last data read, or the request when nothing was
+    // read) is left in `report`.
     bool Exchange(HidReport& report, std::size_t length);
     // 0x10 on the given handle into `reply`; with no handle, the active record's stored reply.
     bool InformationRequest(HidReport& reply, HidHandle handle);
@@ -128,6 +129,12 @@ public:
     HidHandle UpgradeHandle() const { return upgradeHandle_; }
     // 64-byte report to the upgrade interface (write, or re-write and wait for an answer).
     bool UpgradeWrite(const uint8_t* block, std::size_t length);
+
+    // Writes one report, zero-padded to the length the interface gives for its report id; an
+    // interface that gives none takes kHidReportSize bytes for report id 0 and the report as
+    // it is otherwise. hidraw passes a write on as it is (the report id 0 stripped), so an
+    // unpadded 33-byte command would reach the mouse as a 32-byte report.
+    int WriteReport(HidHandle handle, const uint8_t* data, std::size_t length);
 
     // Exchange tuning (the defaults are the mouse's).
     static constexpr int kReplyAttempts = 50;

@@ -1,6 +1,7 @@
 #pragma once
 // HidBackend over hidapi (hidraw): the library is initialised once per process; every hidapi
-// result is turned into our sentinels at once.
+// result is turned into our sentinels at once. Opening a node first asks it for its report
+// descriptor (a node that has none is refused) and keeps the sizes of its output reports.
 
 #include "device/HidBackend.h"
 
@@ -22,6 +23,7 @@ public:
     int Write(HidHandle handle, const uint8_t* data, std::size_t length) override;
     int Read(HidHandle handle, uint8_t* data, std::size_t length, int timeoutMs) override;
     void Close(HidHandle handle) override;
+    std::size_t OutputReportLength(HidHandle handle, uint8_t reportId) override;
 
 private:
     struct Device;

@@ -34,3 +34,7 @@ int TracingBackend::Read(HidHandle handle, uint8_t* data, std::size_t length, in
 }
 
 void TracingBackend::Close(HidHandle handle) { inner_.Close(handle); }
+
+std::size_t TracingBackend::OutputReportLength(HidHandle handle, uint8_t reportId) {
+    return inner_.OutputReportLength(handle, reportId);
+}

@@ -7,6 +7,7 @@
 
 #include <numeric>
 #include <regex>
+#include <set>
 
 namespace {
 
@@ -55,6 +56,26 @@ TEST_F(CliRunTest, DpiStageIsStoredSentAndReadBackFromTheMouse) {
     EXPECT_TRUE(Has(json.out, R"("active":2,)")) << json.out;
     const RunResult text = home.Sim({"show"});
     EXPECT_TRUE(std::regex_search(text.out, std::regex(R"(2 \*\s+1600 DPI)"))) << text.out;
+}
+
+TEST_F(CliRunTest, EveryTracedCommandWriteIsAFullOutputReport) {
+    // Writing a profile sends every write command; the start-up scan sends the reads.
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"--trace", "profile", "use", "1"},
+          std::vector<std::string>{"--trace", "reset", "--yes"}}) {
+        const RunResult run = home.Sim(words);
+        EXPECT_RUN_OK(run);
+        const std::vector<std::string> writes = run.ErrLines("W ");
+        ASSERT_GT(writes.size(), 10u) << run.err;
+        std::set<int> commands;
+        for (const std::string& line : writes) {
+            const std::vector<int> bytes = TraceBytes(line);
+            ASSERT_EQ(bytes.size(), 65u) << line;
+            EXPECT_EQ(bytes[0], 0x00) << line;
+            commands.insert(bytes[1]);
+        }
+        EXPECT_GE(commands.size(), 8u) << run.err;
+    }
 }
 
 TEST_F(CliRunTest, ValuesOutsideTheSensorRangeAreClampedAndTheOutputSaysSo) {

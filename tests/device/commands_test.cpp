@@ -14,6 +14,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// A 33-byte command as it reaches the mouse: padded with zeros to the 65-byte output report.
+void ExpectPaddedShortFrame(const Bytes& frame) {
+    ASSERT_EQ(frame.size(), kHidReportSize);
+    EXPECT_EQ(Bytes(frame.begin() + kShortFrame, frame.end()), Bytes(kHidReportSize - kShortFrame, 0));
+}
+
 class CommandsTest : public SimFixture {
 protected:
     void SetUp() override {
@@ -69,7 +75,7 @@ TEST_F(CommandsTest, DefaultButtonFrame) {
     DeviceContext context = Context();
     ASSERT_TRUE(WriteButtonTable(context));
     const Bytes frame = OnlyWrite(Command::kButtonTable);
-    EXPECT_EQ(frame.size(), kShortFrame);
+    ExpectPaddedShortFrame(frame);
     EXPECT_EQ(frame[Frame::kPacket], 0x01);
     EXPECT_EQ(frame[Frame::kLength], 0x0F);
     EXPECT_EQ(Bytes(frame.begin() + 5, frame.begin() + 23),
@@ -157,7 +163,7 @@ TEST_F(CommandsTest, MacroPacketsBySize) {
         const auto packets = sim.CommandWrites(Command::kMacroUpload);
         ASSERT_EQ(packets.size(), c.packetBytes.size()) << c.events;
         for (std::size_t i = 0; i < packets.size(); ++i) {
-            EXPECT_EQ(packets[i].size(), kShortFrame);
+            ExpectPaddedShortFrame(packets[i]);
             EXPECT_EQ(packets[i][Frame::kPacket], c.packetBytes[i]) << c.events;
             EXPECT_EQ(packets[i][Frame::kLength], c.lengthBytes[i]) << c.events;
         }
@@ -241,7 +247,7 @@ TEST_F(CommandsTest, DpiStagesEncodedPerSensorAndClamped) {
         DeviceContext context = Context();
         ASSERT_TRUE(WriteDpiStages(context));
         const Bytes frame = OnlyWrite(Command::kDpiStages);
-        EXPECT_EQ(frame.size(), kShortFrame);
+        ExpectPaddedShortFrame(frame);
         EXPECT_EQ(frame[4], 0x25);
         EXPECT_EQ(frame[5], 0x25);
         const std::size_t at = 6 + 4 * 3;
