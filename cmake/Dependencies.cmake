@@ -13,6 +13,8 @@ find_package(ZLIB REQUIRED)
 if(MOUSECFG_BUILD_TESTS)
     find_package(GTest REQUIRED)
     include(GoogleTest)
+    # The tests read mousectl's JSON with a real parser (test-only dependency).
+    find_package(nlohmann_json 3 REQUIRED)
 endif()
 if(MOUSECFG_BUILD_BENCH)
     find_package(benchmark QUIET)

@@ -77,6 +77,7 @@ function(mousecfg_install_files)
         install(FILES "${group_rule}" DESTINATION "${CMAKE_INSTALL_DOCDIR}/examples")
     endif()
 
+    install(FILES "${CMAKE_SOURCE_DIR}/docs/mousectl-json.md" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
     install(FILES "${dist}/man/mousectl.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
     install(FILES "${dist}/completions/mousectl.bash" RENAME mousectl
             DESTINATION "${MOUSECFG_BASH_COMPLETION_DIR}")

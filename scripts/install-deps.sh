@@ -8,7 +8,7 @@ packages=(
     libsqlite3-dev libhidapi-dev libudev-dev libpugixml-dev
     libcurl4-openssl-dev libminizip-dev zlib1g-dev libsodium-dev
     qt6-base-dev libgl-dev
-    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev
     xvfb xauth fonts-noto-cjk fonts-noto-core
     desktop-file-utils appstream
 )

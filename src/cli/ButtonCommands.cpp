@@ -6,6 +6,7 @@
 #include "cli/CliSession.h"
 #include "cli/CommandTable.h"
 #include "cli/Json.h"
+#include "cli/JsonResult.h"
 #include "i18n/LanguageText.h"
 #include "keys/AssignmentText.h"
 #include "keys/KeyFunctions.h"
@@ -276,6 +277,7 @@ int CmdButton(CommandContext& context, CliArgs& args) {
         if (!session.Store().DeleteKeys(session.Profile())) {
             throw CliError(args.Name() + ": the settings store refused the change", kExitFailed);
         }
+        JsonStored("buttons", "default");
         return FinishChange(context, args.Name(), "Every button back to its default function",
                             kTaskWriteButtons);
     }
@@ -301,6 +303,9 @@ int CmdButton(CommandContext& context, CliArgs& args) {
         }
         done = "Button " + std::to_string(code) + ": " + DefaultDescription(definition, code) +
                " (default)";
+        JsonStored("button", code);
+        JsonStored("function", DefaultDescription(definition, code));
+        JsonStored("default", 1);
         return FinishChange(context, args.Name(), done, kTaskWriteButtons);
     }
     if (code == kLeftButtonCode) {
@@ -315,6 +320,11 @@ int CmdButton(CommandContext& context, CliArgs& args) {
         session.Core().State().pendingKeyCode = code;
         session.Core().State().macroPending = true;
     }
+    JsonStored("button", code);
+    JsonStored("function", done);
+    JsonStored("type", record.macro_type);
+    JsonStored("value", record.macro_value);
+    JsonStored("value2", record.macro_value2);
     return FinishChange(context, args.Name(), "Button " + std::to_string(code) + ": " + done,
                         kTaskWriteButtons);
 }
@@ -325,8 +335,8 @@ int CmdButtons(CommandContext& context, CliArgs& args) {
     session.Connect();
     const std::vector<ButtonLine> lines = ButtonLines(session, session.Profile());
     if (context.Json()) {
-        JsonWriter json;
-        json.BeginObject().Key("buttons").BeginArray();
+        JsonWriter json = JsonDocument();
+        json.Key("buttons").BeginArray();
         for (const ButtonLine& line : lines) {
             json.BeginObject()
                 .Member("code", line.code)

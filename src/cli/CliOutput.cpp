@@ -4,6 +4,7 @@
 #include "cli/CliSession.h"
 #include "cli/CommandTable.h"
 #include "cli/Json.h"
+#include "cli/JsonResult.h"
 #include "device/HidDeviceManager.h"
 #include "device/SettingsRead.h"
 #include "platform/Utf8.h"
@@ -42,6 +43,10 @@ std::string TextTable::Text(const std::string& indent) const {
 }
 
 void PrintText(const std::string& text) {
+    if (JsonOutput()) {
+        JsonMessage(!text.empty() && text.back() == '\n' ? text.substr(0, text.size() - 1) : text);
+        return;
+    }
     std::fputs(text.c_str(), stdout);
     if (!text.empty() && text.back() != '\n') {
         std::fputc('\n', stdout);
@@ -50,7 +55,9 @@ void PrintText(const std::string& text) {
 }
 
 void PrintJson(const JsonWriter& json) {
-    PrintText(json.Text());
+    std::fputs((json.Text() + "\n").c_str(), stdout);
+    std::fflush(stdout);
+    JsonDocumentPrinted();
 }
 
 int FinishChange(CommandContext& context, const std::string& command, const std::string& done,
@@ -62,6 +69,8 @@ int FinishChange(CommandContext& context, const std::string& command, const std:
                  const std::vector<int>& tasks) {
     CliSession& session = context.session;
     const std::string profile = std::to_string(session.Profile());
+    JsonProfile(session.Profile());
+    JsonSent(session.SendsToMouse());
     if (!session.SendsToMouse()) {
         PrintText(done + " (stored in profile " + profile +
                   ", which is not the mouse's active profile: 'mousectl profile use " + profile +
@@ -80,6 +89,17 @@ int FinishChange(CommandContext& context, const std::string& command, const std:
     }
     PrintText(done);
     return kExitOk;
+}
+
+std::string DeviceNode(const std::string& path) {
+    if (path.rfind("/dev/", 0) == 0) {
+        return path;
+    }
+    const std::size_t hash = path.rfind('#');
+    if (hash != std::string::npos && path.compare(hash + 1, 6, "hidraw") == 0) {
+        return "/dev/" + path.substr(hash + 1);
+    }
+    return {};
 }
 
 const char* OnOffText(bool on) {

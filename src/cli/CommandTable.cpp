@@ -116,7 +116,7 @@ std::string UsageText() {
         "                      the first model when left out); its state is kept between runs\n"
         "  --trace             print every HID report written (W) and read (R) on standard error\n"
         "  --verbose           print diagnostic lines on standard error\n"
-        "  --json              machine-readable output of the reading commands\n"
+        "  --json              one JSON document per command (see docs/mousectl-json.md)\n"
         "  --profile N         read and write profile N instead of the current one\n"
         "  --yes               no question before a factory reset\n"
         "  --help, --version\n"

@@ -5,6 +5,7 @@
 #include "cli/CliSession.h"
 #include "cli/CommandTable.h"
 #include "cli/Json.h"
+#include "cli/JsonResult.h"
 #include "device/HidDeviceManager.h"
 #include "profiles/DpiScale.h"
 #include "profiles/PerformanceTables.h"
@@ -47,6 +48,15 @@ std::string DefinitionName(const AppConfig& config, const DeviceRecord& record) 
     return model != nullptr ? model->definitionName : "";
 }
 
+bool IsWireless(const AppConfig& config, int deviceType) {
+    for (const ConnectionMode& mode : config.modes) {
+        if (mode.model.deviceType == deviceType && mode.mode == kModeReceiver) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int CmdList(CommandContext& context, CliArgs& args) {
@@ -58,8 +68,8 @@ int CmdList(CommandContext& context, CliArgs& args) {
     const int selected = hid.SelectedDeviceType();
     const DeviceMainDef& state = session.Core().State();
 
-    JsonWriter json;
-    json.BeginArray();
+    JsonWriter json = JsonDocument();
+    json.Key("mice").BeginArray();
     TextTable table;
     table.Row({"", "MODEL", "DEFINITION", "CONNECTION", "STATE", "FIRMWARE"});
     for (const auto& record : hid.Records()) {
@@ -76,13 +86,19 @@ int CmdList(CommandContext& context, CliArgs& args) {
             .Member("online", online)
             .Member("selected", isSelected)
             .Member("firmware", firmware)
-            .Member("path", record->path)
-            .EndObject();
+            .Key("path");
+        const std::string node = DeviceNode(record->path);
+        if (node.empty()) {
+            json.Null();
+        } else {
+            json.String(node);
+        }
+        json.Member("simulated", session.Simulation() != nullptr).EndObject();
         table.Row({isSelected ? "*" : "", ModelName(config, *record),
                    DefinitionName(config, *record), ConnectionName(record->mode),
                    online ? "online" : "offline", firmware});
     }
-    json.EndArray();
+    json.EndArray().EndObject();
     if (context.Json()) {
         PrintJson(json);
     } else {
@@ -111,11 +127,13 @@ int CmdInfo(CommandContext& context, CliArgs& args) {
     const int active = session.Store().GetActiveProfile();
     const std::string profileName = ShownProfileName(session.Store(), active);
     const std::string receiver = mode == kModeReceiver ? state.ReceiverVersion() : "";
+    const bool wireless = IsWireless(session.Config(), hid.SelectedDeviceType());
+    const int level = static_cast<int>(state.batteryA);
+    const bool charging = state.batteryB != 0;
 
     if (context.Json()) {
-        JsonWriter json;
-        json.BeginObject()
-            .Member("model", definition.modelName)
+        JsonWriter json = JsonDocument();
+        json.Member("model", definition.modelName)
             .Member("definition", definition.definitionName)
             .Member("device_type", hid.SelectedDeviceType())
             .Member("connection", mode == kModeCable ? "usb" : "receiver")
@@ -129,12 +147,13 @@ int CmdInfo(CommandContext& context, CliArgs& args) {
             json.Int(rate);
         }
         json.EndArray()
-            .Key("battery")
-            .BeginObject()
-            .Member("a", static_cast<int>(state.batteryA))
-            .Member("b", static_cast<int>(state.batteryB))
-            .EndObject()
-            .Member("receiver_version", receiver)
+            .Key("battery");
+        if (wireless) {
+            json.BeginObject().Member("level", level).Member("charging", charging).EndObject();
+        } else {
+            json.Null();
+        }
+        json.Member("receiver_version", receiver)
             .Member("lighting", definition.hasLighting)
             .Member("active_profile", active)
             .Member("active_profile_name", profileName)
@@ -152,8 +171,9 @@ int CmdInfo(CommandContext& context, CliArgs& args) {
     table.Row({"Sensor", std::to_string(sensor) + ", " + std::to_string(MinDpi(sensor)) + " to " +
                              std::to_string(MaxDpi(sensor)) + " DPI"});
     table.Row({"Report rates", rateText + " Hz"});
-    table.Row({"Battery", "level " + std::to_string(state.batteryA) + ", status " +
-                              std::to_string(state.batteryB)});
+    if (wireless) {
+        table.Row({"Battery", std::to_string(level) + " %" + (charging ? ", charging" : "")});
+    }
     table.Row({"Lighting", definition.hasLighting ? "yes" : "no"});
     table.Row({"Active profile", std::to_string(active) + ": " + profileName});
     PrintText(table.Text());

@@ -2,6 +2,7 @@
 
 #include "cli/CliModel.h"
 #include "cli/CliOutput.h"
+#include "cli/JsonResult.h"
 #include "cli/CliSession.h"
 #include "cli/CliTables.h"
 #include "cli/CommandTable.h"
@@ -25,6 +26,14 @@ std::string StagesText(CliSession& session) {
     const int count = store.GetConfigInt(profile, ConfigKey::kDpiCount);
     const int index = StageIndexOnLoad(store.GetConfigInt(profile, ConfigKey::kDpiIndex), count);
     std::string text;
+    for (int stage = 0; stage < kLastStage; ++stage) {
+        JsonStored(ConfigKey::DpiValueKey(stage),
+                   store.GetConfigInt(profile, ConfigKey::DpiValueKey(stage)));
+        JsonStored(ConfigKey::DpiColourKey(stage),
+                   store.GetConfigInt(profile, ConfigKey::DpiColourKey(stage)));
+    }
+    JsonStored(ConfigKey::kDpiCount, count);
+    JsonStored(ConfigKey::kDpiIndex, index);
     for (int stage = 0; stage < count && stage < kLastStage; ++stage) {
         text += (text.empty() ? "" : ", ") +
                 std::to_string(store.GetConfigInt(profile, ConfigKey::DpiValueKey(stage))) +
@@ -129,6 +138,8 @@ int CmdDpiReset(CommandContext& context, CliArgs& args) {
                                ": the defaults were stored, but the mouse did not accept them",
                            kExitFailed);
         }
+        JsonProfile(session.Profile());
+        JsonSent(true);
         PrintText("DPI stages restored to the defaults: " + StagesText(session));
         return kExitOk;
     }

@@ -5,6 +5,7 @@
 #include "cli/CliSession.h"
 #include "cli/CommandTable.h"
 #include "cli/Json.h"
+#include "cli/JsonResult.h"
 #include "device/FirmwareUpgrade.h"
 #include "device/HidDeviceManager.h"
 #include "platform/AtomicFile.h"
@@ -70,9 +71,8 @@ int CmdFirmwareCheck(CommandContext& context, CliArgs& args) {
                        kExitFailed);
     }
     if (context.Json()) {
-        JsonWriter json;
-        json.BeginObject()
-            .Member("mouse", mouseVersion)
+        JsonWriter json = JsonDocument();
+        json.Member("mouse", mouseVersion)
             .Member("newest", newest)
             .Member("newer_available", verdict == kStateNewer)
             .EndObject();
@@ -132,9 +132,8 @@ int CmdUpdateCheck(CommandContext& context, CliArgs& args) {
                        kExitFailed);
     }
     if (context.Json()) {
-        JsonWriter json;
-        json.BeginObject()
-            .Member("installed", config.version)
+        JsonWriter json = JsonDocument();
+        json.Member("installed", config.version)
             .Member("newest", newest)
             .Member("newer_available", verdict == kStateNewer)
             .EndObject();

@@ -9,6 +9,7 @@
 #include "cli/CliTables.h"
 #include "cli/CommandTable.h"
 #include "cli/Json.h"
+#include "cli/JsonResult.h"
 #include "i18n/LanguageText.h"
 #include "store/ConfigStore.h"
 #include "worker/DeviceTask.h"
@@ -166,20 +167,28 @@ int CmdLight(CommandContext& context, CliArgs& args) {
     LightLine shown = *chosen;
     shown.row = row;
     std::string done = "Lighting: " + shown.name;
+    JsonStored("effect", shown.word);
+    JsonStored("mode", row.mode);
     if (bits & lightbits::kBrightness) {
         done +=
             ", brightness " + std::to_string(row.brightness) + "/" + std::to_string(kLightLevelMax);
+        JsonStored("brightness", row.brightness);
     }
     if (bits & lightbits::kSpeed) {
         done += ", speed " + std::to_string(row.speed);
+        JsonStored("speed", row.speed);
     }
     if (bits & lightbits::kColourSet) {
         done += ", colours";
+        std::string all;
         for (int colour : row.color_value) {
-            done += " " + ColourText(colour);
+            all += (all.empty() ? "" : " ") + ColourText(colour);
         }
+        done += " " + all;
+        JsonStored("colours", all);
     } else if (bits & lightbits::kSingleColour) {
         done += ", colour " + ColourText(row.color_value[0]);
+        JsonStored("colours", ColourText(row.color_value[0]));
     }
     return FinishChange(context, args.Name(), done, kTaskWriteLighting);
 }
@@ -193,8 +202,8 @@ int CmdLightModes(CommandContext& context, CliArgs& args) {
     }
     const std::vector<LightLine> lines = LightLines(session, session.Profile());
     if (context.Json()) {
-        JsonWriter json;
-        json.BeginArray();
+        JsonWriter json = JsonDocument();
+        json.Key("effects").BeginArray();
         for (const LightLine& line : lines) {
             json.BeginObject()
                 .Member("name", line.word)
@@ -208,7 +217,7 @@ int CmdLightModes(CommandContext& context, CliArgs& args) {
                 .Member("active", line.active)
                 .EndObject();
         }
-        json.EndArray();
+        json.EndArray().EndObject();
         PrintJson(json);
         return kExitOk;
     }

@@ -5,6 +5,7 @@
 #include "cli/CliSession.h"
 #include "cli/CommandTable.h"
 #include "cli/Json.h"
+#include "cli/JsonResult.h"
 #include "device/HidDeviceManager.h"
 #include "i18n/LanguageText.h"
 #include "keys/KeyFunctions.h"
@@ -237,6 +238,7 @@ int AddedMacros(CliArgs& args, const std::string& path, int count,
     }
     std::string text;
     for (const MacroRecord& macro : added) {
+        JsonStored("added_macro", macro.macro_id);
         text += "Macro " + std::to_string(macro.macro_id) + " \"" + DisplayMacroName(macro.name) +
                 "\" added\n";
     }
@@ -252,8 +254,8 @@ int CmdMacroList(CommandContext& context, CliArgs& args) {
     session.Connect();
     std::vector<MacroRecord> macros;
     session.Store().ListMacros(macros);
-    JsonWriter json;
-    json.BeginArray();
+    JsonWriter json = JsonDocument();
+    json.Key("macros").BeginArray();
     TextTable table;
     table.Row({"ID", "NAME", "EVENTS", "PLAY", "DELAYS"});
     for (const MacroRecord& macro : macros) {
@@ -270,7 +272,7 @@ int CmdMacroList(CommandContext& context, CliArgs& args) {
         table.Row({std::to_string(macro.macro_id), DisplayMacroName(macro.name),
                    std::to_string(events.size()), PlayText(macro), DelayModeText(macro)});
     }
-    json.EndArray();
+    json.EndArray().EndObject();
     if (context.Json()) {
         PrintJson(json);
     } else if (macros.empty()) {
@@ -289,9 +291,8 @@ int CmdMacroShow(CommandContext& context, CliArgs& args) {
     args.End();
     const std::vector<MacroEvent> events = LoadMacroEvents(session.Store(), macro.macro_id);
     if (context.Json()) {
-        JsonWriter json;
-        json.BeginObject()
-            .Member("id", macro.macro_id)
+        JsonWriter json = JsonDocument();
+        json.Member("id", macro.macro_id)
             .Member("name", DisplayMacroName(macro.name))
             .Member("play", PlayText(macro))
             .Member("play_type", macro.play_type)
@@ -339,8 +340,8 @@ int CmdMacroCreate(CommandContext& context, CliArgs& args) {
         throw CliError(args.Name() + ": the settings store refused the change", kExitFailed);
     }
     if (context.Json()) {
-        JsonWriter json;
-        json.BeginObject().Member("id", id).Member("name", name).EndObject();
+        JsonWriter json = JsonDocument();
+        json.Member("id", id).Member("name", name).EndObject();
         PrintJson(json);
     } else {
         PrintText("Macro " + std::to_string(id) + " \"" + name + "\" created");
@@ -358,6 +359,7 @@ int CmdMacroDelete(CommandContext& context, CliArgs& args) {
         throw CliError(args.Name() + ": the settings store refused the change", kExitFailed);
     }
     std::string text = "Macro " + std::to_string(macro.macro_id) + " deleted";
+    JsonStored("deleted_macro", macro.macro_id);
     for (int code : ButtonsPlaying(session, macro.macro_id)) {
         text += "\nButton " + std::to_string(code) + " still names it: 'mousectl button " +
                 std::to_string(code) + " reset' gives it back its default";
@@ -385,6 +387,8 @@ int CmdMacroRename(CommandContext& context, CliArgs& args) {
     if (!renamed) {
         throw CliError(args.Name() + ": the settings store refused the change", kExitFailed);
     }
+    JsonStored("macro", macro.macro_id);
+    JsonStored("name", name);
     PrintText("Macro " + std::to_string(macro.macro_id) + " renamed to \"" + name + "\"");
     return kExitOk;
 }
@@ -416,6 +420,9 @@ int CmdMacroPlay(CommandContext& context, CliArgs& args) {
     macro = MacroSettings(macro, macro.delay_type, std::to_string(macro.delay_time), playMode,
                           std::to_string(count));
     StoreSettings(args, session, macro);
+    JsonStored("macro", macro.macro_id);
+    JsonStored("play_type", macro.play_type);
+    JsonStored("play_times", macro.play_times);
     PrintText("Macro " + std::to_string(macro.macro_id) + " plays: " + PlayText(macro) + note +
               ResendHint(session, macro.macro_id));
     return kExitOk;
@@ -449,6 +456,9 @@ int CmdMacroDelay(CommandContext& context, CliArgs& args) {
     macro = MacroSettings(macro, delayMode, std::to_string(fixed), macro.play_type,
                           std::to_string(macro.play_times));
     StoreSettings(args, session, macro);
+    JsonStored("macro", macro.macro_id);
+    JsonStored("delay_type", macro.delay_type);
+    JsonStored("delay_time", macro.delay_time);
     PrintText("Macro " + std::to_string(macro.macro_id) + " delays: " + DelayModeText(macro) +
               note);
     return kExitOk;
@@ -469,6 +479,7 @@ int CmdMacroAdd(CommandContext& context, CliArgs& args) {
     if (!SaveMacroEvents(session.Store(), macro.macro_id, list.Items())) {
         throw CliError(args.Name() + ": the settings store refused the change", kExitFailed);
     }
+    JsonStored("macro", macro.macro_id);
     PrintText("Macro " + std::to_string(macro.macro_id) + ": " +
               std::to_string(list.ItemCount() - before) + " events added, " +
               std::to_string(list.ItemCount()) + " in all" + ResendHint(session, macro.macro_id));
@@ -484,6 +495,8 @@ int CmdMacroClear(CommandContext& context, CliArgs& args) {
     if (!SaveMacroEvents(session.Store(), macro.macro_id, {})) {
         throw CliError(args.Name() + ": the settings store refused the change", kExitFailed);
     }
+    JsonStored("macro", macro.macro_id);
+    JsonStored("events", 0);
     PrintText("Macro " + std::to_string(macro.macro_id) + ": every event deleted" +
               ResendHint(session, macro.macro_id));
     return kExitOk;
@@ -533,6 +546,8 @@ int CmdMacroExport(CommandContext& context, CliArgs& args) {
     if (!ExportMacroFile(session.Store(), macro.macro_id, DisplayMacroName(macro.name), path)) {
         throw CliError(args.Name() + ": cannot write " + path, kExitFailed);
     }
+    JsonStored("macro", macro.macro_id);
+    JsonStored("file", path);
     PrintText("Macro " + std::to_string(macro.macro_id) + " written to " + path);
     return kExitOk;
 }
@@ -547,6 +562,8 @@ int CmdMacroExportAll(CommandContext& context, CliArgs& args) {
     }
     std::vector<MacroRecord> macros;
     session.Store().ListMacros(macros);
+    JsonStored("macros", static_cast<int64_t>(macros.size()));
+    JsonStored("file", path);
     PrintText(std::to_string(macros.size()) + " macros written to " + path);
     return kExitOk;
 }

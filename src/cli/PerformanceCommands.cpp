@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueTypes.h"
 #include "cli/CliModel.h"
 #include "cli/CliOutput.h"
+#include "cli/JsonResult.h"
 #include "cli/CliSession.h"
 #include "cli/CliTables.h"
 #include "cli/CommandTable.h"
@@ -42,6 +43,7 @@ void StoreConfigValues(ConfigStore& store, int profile,
     bool stored = true;
     for (const auto& [key, value] : values) {
         stored = store.SetConfigInt(profile, key, value) && stored;
+        JsonStored(key, value);
     }
     transaction.Commit();
     if (!stored) {

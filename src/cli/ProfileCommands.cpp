@@ -4,6 +4,7 @@
 #include "cli/CliSession.h"
 #include "cli/CommandTable.h"
 #include "cli/Json.h"
+#include "cli/JsonResult.h"
 #include "i18n/LanguageText.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/Profiles.h"
@@ -47,8 +48,8 @@ int CmdProfileList(CommandContext& context, CliArgs& args) {
     const int active = session.Store().GetActiveProfile();
     const std::string word = LanguageText(kProfileWordText);
     if (context.Json()) {
-        JsonWriter json;
-        json.BeginArray();
+        JsonWriter json = JsonDocument();
+        json.Key("profiles").BeginArray();
         for (const ProfileRecord& record : Profiles(session)) {
             json.BeginObject()
                 .Member("id", record.profile)
@@ -57,7 +58,7 @@ int CmdProfileList(CommandContext& context, CliArgs& args) {
                 .Member("active", record.profile == active)
                 .EndObject();
         }
-        json.EndArray();
+        json.EndArray().EndObject();
         PrintJson(json);
         return kExitOk;
     }
@@ -84,6 +85,9 @@ int CmdProfileUse(CommandContext& context, CliArgs& args) {
                 " is now current, but the mouse did not accept all of it; run the command again",
             kExitFailed);
     }
+    JsonProfile(id);
+    JsonStored("active_profile", id);
+    JsonSent(true);
     PrintText("Profile " + std::to_string(id) + " \"" + ShownProfileName(session.Store(), id) +
               "\" is active and was sent to the mouse");
     return kExitOk;
@@ -98,6 +102,8 @@ int CmdProfileRename(CommandContext& context, CliArgs& args) {
     if (!session.Store().RenameProfile(id, name)) {
         throw CliError(args.Name() + ": the settings store refused the change", kExitFailed);
     }
+    JsonProfile(id);
+    JsonStored("name", name);
     PrintText("Profile " + std::to_string(id) + " renamed to \"" + name + "\"");
     return kExitOk;
 }
@@ -112,6 +118,8 @@ int CmdProfileExport(CommandContext& context, CliArgs& args) {
                            session.HasLighting())) {
         throw CliError(args.Name() + ": cannot write " + path, kExitFailed);
     }
+    JsonProfile(session.Profile());
+    JsonStored("file", path);
     PrintText("Profile " + std::to_string(session.Profile()) + " written to " + path);
     return kExitOk;
 }
@@ -129,6 +137,7 @@ int CmdProfileImport(CommandContext& context, CliArgs& args) {
         throw CliError(args.Name() + ": " + path + " is not a profile file (nothing was changed)",
                        kExitFailed);
     }
+    JsonStored("name", ShownProfileName(session.Store(), session.Profile()));
     return FinishChange(context, args.Name(),
                         "Profile " + std::to_string(session.Profile()) + " \"" +
                             ShownProfileName(session.Store(), session.Profile()) + "\" read from " +

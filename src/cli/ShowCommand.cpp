@@ -8,6 +8,7 @@
 #include "cli/CliTables.h"
 #include "cli/CommandTable.h"
 #include "cli/Json.h"
+#include "cli/JsonResult.h"
 #include "i18n/LanguageText.h"
 #include "profiles/PerformanceTables.h"
 #include "profiles/Profiles.h"
@@ -113,9 +114,8 @@ int CmdShow(CommandContext& context, CliArgs& args) {
     const std::string name = ShownProfileName(store, profile);
 
     if (context.Json()) {
-        JsonWriter json;
-        json.BeginObject()
-            .Key("profile")
+        JsonWriter json = JsonDocument();
+        json.Key("profile")
             .BeginObject()
             .Member("id", profile)
             .Member("name", name)

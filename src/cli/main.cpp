@@ -4,6 +4,7 @@
 #include "cli/CliOptions.h"
 #include "cli/CliSession.h"
 #include "cli/CommandTable.h"
+#include "cli/JsonResult.h"
 
 #include <cstdio>
 #include <exception>
@@ -15,6 +16,7 @@
 namespace {
 
 int Fail(const std::string& message, int status) {
+    EndJsonResult(message);
     std::fflush(stdout);
     std::fprintf(stderr, "mousectl: %s\n", message.c_str());
     return status;
@@ -46,10 +48,13 @@ int main(int argc, char** argv) {
         std::vector<std::string> rest;
         const CommandEntry& entry = FindCommand(options.words, rest);
         CliArgs args(CommandName(entry), rest);
+        BeginJsonResult(options.json, args.Name());
         CliSession session(options);
         session.Open();
         CommandContext context{session, options};
-        return entry.handler(context, args);
+        const int status = entry.handler(context, args);
+        EndJsonResult();
+        return status;
     } catch (const CliError& error) {
         return Fail(error.what(), error.Status());
     } catch (const std::exception& error) {

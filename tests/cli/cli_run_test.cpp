@@ -5,6 +5,8 @@
 #include "device/DpiCodec.h"
 #include "profiles/DpiScale.h"
 
+#include <nlohmann/json.hpp>
+
 #include <numeric>
 #include <regex>
 #include <set>
@@ -15,10 +17,9 @@ bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// A number member of a JSON text ("sensor" of info --json).
+// A number member of a JSON document ("sensor" of info --json).
 int JsonInt(const std::string& json, const std::string& name) {
-    const std::size_t at = json.find("\"" + name + "\":");
-    return at == std::string::npos ? -1 : std::stoi(json.substr(at + name.size() + 3));
+    return nlohmann::json::parse(json).value(name, -1);
 }
 
 // The last frame of a command written to the mouse, as traced.
@@ -235,19 +236,29 @@ TEST_F(CliRunTest, ProfilesSwitchRenameAndTheProfileOption) {
 TEST_F(CliRunTest, MacroIsBuiltAssignedAndUploadedBeforeTheButtonTable) {
     const RunResult created = home.Sim({"--json", "macro", "create", "Greeting"});
     EXPECT_RUN_OK(created);
-    EXPECT_TRUE(Has(created.out, R"({"id":1,"name":"Greeting"})")) << created.out;
+    const nlohmann::json macro = nlohmann::json::parse(created.out);
+    EXPECT_EQ(macro["id"], 1);
+    EXPECT_EQ(macro["name"], "Greeting");
     EXPECT_RUN_OK(home.Sim({"macro", "add", "1", "key", "h", "delay", "50", "down", "shift", "up",
                             "shift", "click", "left"}));
     EXPECT_RUN_OK(home.Sim({"macro", "play", "1", "count", "3"}));
     EXPECT_RUN_OK(home.Sim({"macro", "delay", "1", "fixed", "20"}));
 
-    const RunResult shown = home.Sim({"--json", "macro", "show", "1"});
-    EXPECT_TRUE(Has(shown.out, R"("play_type":0,"play_times":3,"delay_type":2,"delay_time":20)"))
-        << shown.out;
+    const nlohmann::json shown =
+        nlohmann::json::parse(home.Sim({"--json", "macro", "show", "1"}).out);
+    EXPECT_EQ(shown["play_type"], 0);
+    EXPECT_EQ(shown["play_times"], 3);
+    EXPECT_EQ(shown["delay_type"], 2);
+    EXPECT_EQ(shown["delay_time"], 20);
     // key h: press, 10 ms, release, 10 ms; the typed delay; shift down and up; a left click group.
-    EXPECT_TRUE(Has(shown.out, R"({"type":2,"kind":"key down","value":72,)")) << shown.out;
-    EXPECT_TRUE(Has(shown.out, R"({"type":1,"kind":"delay","value":50,)")) << shown.out;
-    EXPECT_TRUE(Has(shown.out, R"({"type":4,"kind":"button down","value":1,)")) << shown.out;
+    const nlohmann::json& events = shown["events"];
+    ASSERT_EQ(events.size(), 11u) << shown.dump();
+    EXPECT_EQ(events[0]["kind"], "key down");
+    EXPECT_EQ(events[0]["value"], 72);
+    EXPECT_EQ(events[4]["kind"], "delay");
+    EXPECT_EQ(events[4]["value"], 50);
+    EXPECT_EQ(events[7]["kind"], "button down");
+    EXPECT_EQ(events[7]["value"], 1);
 
     const RunResult assigned = home.Sim({"--trace", "macro", "assign", "1", "3"});
     EXPECT_RUN_OK(assigned);
@@ -267,11 +278,13 @@ TEST_F(CliRunTest, MacroIsBuiltAssignedAndUploadedBeforeTheButtonTable) {
     EXPECT_RUN_OK(home.Sim({"macro", "export-all", all}));
     EXPECT_RUN_OK(home.Sim({"macro", "import", one}));
     EXPECT_RUN_OK(home.Sim({"macro", "import-all", all}));
-    const RunResult list = home.Sim({"--json", "macro", "list"});
-    EXPECT_TRUE(Has(list.out, R"({"id":2,"name":"Greeting","stored_name":"Greeting","events":11,)"))
-        << list.out;
-    EXPECT_TRUE(Has(list.out, R"({"id":3,"name":"Greeting","stored_name":"Greeting","events":11,)"))
-        << list.out;
+    const nlohmann::json list = nlohmann::json::parse(home.Sim({"--json", "macro", "list"}).out);
+    ASSERT_EQ(list["macros"].size(), 3u) << list.dump();
+    for (int i : {1, 2}) {
+        EXPECT_EQ(list["macros"][i]["id"], i + 1);
+        EXPECT_EQ(list["macros"][i]["name"], "Greeting");
+        EXPECT_EQ(list["macros"][i]["events"], 11);
+    }
 
     EXPECT_RUN_OK(home.Sim({"macro", "rename", "1", "Hello"}));
     EXPECT_TRUE(Has(home.Sim({"show"}).out, "Hello"))

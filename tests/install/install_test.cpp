@@ -102,6 +102,7 @@ TEST_F(Installed, EveryFileIsWhereTheSystemLooks) {
         "share/mousecfg/skins/default/DeviceDriver.ico",
         rules + "/70-mousecfg.rules",
         "share/doc/mousecfg/examples/71-mousecfg-plugdev.rules",
+        "share/doc/mousecfg/mousectl-json.md",
         "share/man/man1/mousectl.1",
         std::string(MOUSECFG_BASH_COMPLETION_DIR) + "/mousectl",
         std::string(MOUSECFG_ZSH_COMPLETION_DIR) + "/_mousectl",
