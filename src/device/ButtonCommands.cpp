@@ -149,28 +149,50 @@ void FillSlot(Slot& slot, const KeyMacroRecord& row,
     }
 }
 
+bool SlotOf(const KeyMacroRecord& row, std::size_t& at) {
+    if (row.fn_layer != 0 || row.key_code < 0 ||
+        kButtonSlotSize * static_cast<std::size_t>(row.key_code) + kButtonSlotSize >
+            kButtonTableSize) {
+        return false;
+    }
+    at = kButtonSlotSize * static_cast<std::size_t>(row.key_code);
+    return true;
+}
+
+void ApplyRow(ButtonTable& table, std::size_t at, const KeyMacroRecord& row,
+              const std::function<std::optional<MacroRecord>(int)>& macroOf) {
+    Slot slot{table[at], table[at + 1], table[at + 2]};
+    FillSlot(slot, row, macroOf);
+    std::copy(slot.begin(), slot.end(), table.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
 } // namespace
 
-ButtonTable DefaultButtonTable() {
+ButtonTable DefaultButtonTable(const std::vector<KeyMacroRecord>& modelKeys) {
     ButtonTable table{};
     for (std::size_t s = 0; s < std::size(kDefaultSlots); ++s) {
         std::copy(kDefaultSlots[s].begin(), kDefaultSlots[s].end(), table.begin() + kButtonSlotSize * s);
+    }
+    for (const KeyMacroRecord& row : modelKeys) {
+        std::size_t at = 0;
+        const bool empty =
+            SlotOf(row, at) && table[at] == 0 && table[at + 1] == 0 && table[at + 2] == 0;
+        if (empty && row.macro_type != KeyFunction::kMacro) {
+            ApplyRow(table, at, row, nullptr);
+        }
     }
     return table;
 }
 
 ButtonTable BuildButtonTable(const std::vector<KeyMacroRecord>& keys,
-                             const std::function<std::optional<MacroRecord>(int)>& macroOf) {
-    ButtonTable table = DefaultButtonTable();
+                             const std::function<std::optional<MacroRecord>(int)>& macroOf,
+                             const std::vector<KeyMacroRecord>& modelKeys) {
+    ButtonTable table = DefaultButtonTable(modelKeys);
     for (const KeyMacroRecord& row : keys) {
-        if (row.fn_layer != 0 || row.key_code < 0 ||
-            kButtonSlotSize * static_cast<std::size_t>(row.key_code) + kButtonSlotSize > table.size()) {
-            continue;
+        std::size_t at = 0;
+        if (SlotOf(row, at)) {
+            ApplyRow(table, at, row, macroOf);
         }
-        const std::size_t at = kButtonSlotSize * static_cast<std::size_t>(row.key_code);
-        Slot slot{table[at], table[at + 1], table[at + 2]};
-        FillSlot(slot, row, macroOf);
-        std::copy(slot.begin(), slot.end(), table.begin() + at);
     }
     return table;
 }
@@ -198,13 +220,16 @@ bool WriteButtonTable(DeviceContext& context) {
         context.state.macroPending = false;
         context.state.pendingKeyCode = -1;
     }
-    const ButtonTable table = BuildButtonTable(keys, [&](int macroId) -> std::optional<MacroRecord> {
-        MacroRecord macro;
-        if (context.store.GetMacro(macroId, macro)) {
-            return macro;
-        }
-        return std::nullopt;
-    });
+    const ButtonTable table = BuildButtonTable(
+        keys,
+        [&](int macroId) -> std::optional<MacroRecord> {
+            MacroRecord macro;
+            if (context.store.GetMacro(macroId, macro)) {
+                return macro;
+            }
+            return std::nullopt;
+        },
+        context.modelKeys ? *context.modelKeys : std::vector<KeyMacroRecord>{});
     HidReport frame = BuildButtonFrame(table);
     if (context.hid.Exchange(frame, kShortFrame)) {
         return true;

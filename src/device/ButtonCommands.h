@@ -29,11 +29,14 @@ inline constexpr std::size_t kButtonTableSize = 65;
 inline constexpr std::size_t kButtonSlotSize = 3;
 using ButtonTable = std::array<uint8_t, kButtonTableSize>;
 
-// The table with the default slots (left, right, middle, back, forward, DPI).
-ButtonTable DefaultButtonTable();
-// Fills the table from key rows; macroOf(id) gives a macro when it exists.
+// The table with the fixed default slots (left, right, middle, back, forward, DPI cycle); the
+// slots that leaves empty take the model's own default function when modelKeys has one (the
+// DPI + and DPI - buttons of our models would otherwise do nothing until assigned).
+ButtonTable DefaultButtonTable(const std::vector<KeyMacroRecord>& modelKeys = {});
+// Fills the table from key rows over the defaults; macroOf(id) gives a macro when it exists.
 ButtonTable BuildButtonTable(const std::vector<KeyMacroRecord>& keys,
-                             const std::function<std::optional<MacroRecord>(int)>& macroOf);
+                             const std::function<std::optional<MacroRecord>(int)>& macroOf,
+                             const std::vector<KeyMacroRecord>& modelKeys = {});
 HidReport BuildButtonFrame(const ButtonTable& table);
 
 // Uploads a pending macro, then writes the current profile's button table.

@@ -2,15 +2,27 @@
 // What a device command needs: the transport, the store, the shared window state, the view, and
 // whether the current model has lighting. Built by the worker's task layer for each task.
 
+#include "store/Records.h"
+
+#include <memory>
+#include <vector>
+
 class HidDeviceManager;
 class ConfigStore;
 class DeviceMainDef;
 class DeviceView;
 
 struct DeviceContext {
+    DeviceContext(HidDeviceManager& hidManager, ConfigStore& configStore, DeviceMainDef& mainState,
+                  DeviceView& deviceView, bool lighting = true)
+        : hid(hidManager), store(configStore), state(mainState), view(deviceView),
+          hasLighting(lighting) {}
+
     HidDeviceManager& hid;
     ConfigStore& store;
     DeviceMainDef& state;
     DeviceView& view;
     bool hasLighting = true;
+    // The model's default button functions (its definition's key list); none when unknown.
+    std::shared_ptr<const std::vector<KeyMacroRecord>> modelKeys;
 };

@@ -6,6 +6,8 @@
 #include "store/ConfigStore.h"
 #include "worker/DeviceMainDef.h"
 
+#include <vector>
+
 namespace {
 
 constexpr std::size_t kModeByte = Frame::kPayload;
@@ -30,6 +32,7 @@ constexpr uint8_t kFactoryResetMark = 0xFF;
 constexpr uint8_t kLightingDefaultLength = 0x04;
 constexpr uint8_t kLightingDefaultMark = 0x42;
 constexpr int kLightingDefaultMode = 4;
+constexpr int kActiveLightStatus = 1;
 constexpr int kResetPauseMs = 100;
 constexpr int kSecondDefaultPauseMs = 50;
 
@@ -76,15 +79,32 @@ HidReport BuildFactoryResetFrame() {
     return frame;
 }
 
+bool FindActiveLight(ConfigStore& store, int profile, LightRecord& row) {
+    std::vector<LightRecord> rows;
+    store.ListLights(profile, rows);
+    for (const LightRecord& candidate : rows) {
+        if (candidate.status == kActiveLightStatus) {
+            row = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool WriteLightingMode(DeviceContext& context) {
     const int profile = context.state.currentProfile;
-    const int mode = context.state.currentLightMode;
-    context.store.SetActiveLight(profile, mode);
+    // The store's active row of the profile decides, whatever a page last showed: a profile
+    // switch or an import may have changed it before any page was refreshed.
     LightRecord row;
-    if (!context.store.GetLight(profile, mode, row)) {
-        return true;
+    if (!FindActiveLight(context.store, profile, row)) {
+        const int mode = context.state.currentLightMode;
+        if (!context.store.GetLight(profile, mode, row)) {
+            return true;
+        }
+        context.store.SetActiveLight(profile, mode);
     }
-    HidReport frame = BuildLightingFrame(mode, row);
+    context.state.currentLightMode = row.mode;
+    HidReport frame = BuildLightingFrame(row.mode, row);
     if (context.hid.Exchange(frame, kLongFrame)) {
         return true;
     }

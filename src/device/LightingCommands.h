@@ -12,8 +12,14 @@ HidReport BuildLightingFrame(int mode, const LightRecord& row);
 HidReport BuildLightingDefaultFrame();
 HidReport BuildFactoryResetFrame();
 
-// Marks the current lighting mode active for the profile and sends its row; nothing is sent
-// (and true returned) when the row is missing.
+class ConfigStore;
+
+// The row marked active for the profile; false when none is.
+bool FindActiveLight(ConfigStore& store, int profile, LightRecord& row);
+
+// Sends the current profile's active lighting row. Without an active row, the state's current
+// mode is marked active and its row sent; nothing is sent (and true returned) when that row is
+// missing too.
 bool WriteLightingMode(DeviceContext& context);
 
 // The factory reset: 0x0F, then resetStore() (store defaults and page refreshes, supplied by

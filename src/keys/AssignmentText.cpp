@@ -62,6 +62,17 @@ constexpr std::array<ModifierWord, 4> kModifierWords = {{
     {&ShortcutChoice::alt, modmask::Alt, "Alt"},
 }};
 
+// A definition's default row stores its description as a text number in decimal ("146"); rows
+// made by the user store the text itself. Only used for types whose texts are never digits.
+std::string StoredOrDefinitionText(const std::string& stored) {
+    if (stored.empty() || stored.size() > 9 ||
+        stored.find_first_not_of("0123456789") != std::string::npos) {
+        return stored;
+    }
+    const std::string text = LanguageText(std::stoi(stored));
+    return text.empty() ? stored : text;
+}
+
 } // namespace
 
 std::span<const MacroNameForms> MacroNameFormTable() {
@@ -99,8 +110,10 @@ std::string DescribeAssignment(const KeyMacroRecord& record) {
     case KeyFunctionType::System:
     case KeyFunctionType::Special: {
         const int text = FunctionValueTextNumber(type, record.macro_value);
-        return text != 0 ? LanguageText(text) : record.macro_desc;
+        return text != 0 ? LanguageText(text) : StoredOrDefinitionText(record.macro_desc);
     }
+    case KeyFunctionType::Dpi:
+        return StoredOrDefinitionText(record.macro_desc);
     case KeyFunctionType::Fire:
         return LanguageText(keytext::Fire);
     case KeyFunctionType::Disabled:

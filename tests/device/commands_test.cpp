@@ -84,6 +84,24 @@ TEST_F(CommandsTest, DefaultButtonFrame) {
     EXPECT_EQ(frame[Frame::kChecksum], 0xB0);
 }
 
+TEST_F(CommandsTest, ModelDefaultsFillOnlyTheSlotsTheFixedTableLeavesEmpty) {
+    // The model's own list: DPI + and DPI - on slots 6 and 7, and a slot 0 that differs from the
+    // fixed table (the fixed one stays).
+    const std::vector<KeyMacroRecord> model = {
+        {0, 0, 0, 0, 0, "", 1, 3, 0, 0, ""},
+        {0, 0, 0, 6, 0, "", 5, 1, 0, 0, ""},
+        {0, 0, 0, 7, 0, "", 5, 2, 0, 0, ""},
+    };
+    const ButtonTable defaults = DefaultButtonTable(model);
+    EXPECT_EQ(Bytes(defaults.begin(), defaults.begin() + 3), (Bytes{0x10, 0x01, 0x00}));
+    EXPECT_EQ(Bytes(defaults.begin() + 18, defaults.begin() + 24),
+              (Bytes{0x40, 0x02, 0x00, 0x40, 0x03, 0x00}));
+    // A stored row still wins over the model's default.
+    const KeyMacroRecord disabled{0, 0, 0, 7, 0, "", 9, 1, 0, 0, ""};
+    const ButtonTable table = BuildButtonTable({disabled}, nullptr, model);
+    EXPECT_EQ(Bytes(table.begin() + 21, table.begin() + 24), (Bytes{0x60, 0x00, 0x00}));
+}
+
 TEST_F(CommandsTest, ButtonFunctionsBecomeSlots) {
     const int countMacro = AddMacro(KeyTaps(2), 0, 5);
     const int holdMacro = AddMacro(KeyTaps(2), 1);

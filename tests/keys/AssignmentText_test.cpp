@@ -20,7 +20,8 @@ protected:
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder_);
         Write(1033, "[LAN]\n106=Left button\n120=Media player\n127=Brightness up\n"
-                    "139=Disabled\n151=Special one\n155=Special five\n161=Fire\n351=Custom\n");
+                    "139=Disabled\n146=DPI plus\n151=Special one\n155=Special five\n161=Fire\n"
+                    "351=Custom\n");
         Write(2052, "[LAN]\n351=自定义\n");
         previousFolder_ = LanguageFolder();
         previousLanguage_ = CurrentLanguageId();
@@ -68,6 +69,9 @@ TEST_F(AssignmentTextTest, DescribesByTypeAndValue) {
         {9, 1, "anything", "Disabled"},
         {2, 4, "Shift+ Ctrl + A", "Shift+ Ctrl + A"},
         {5, 1, "DPI +", "DPI +"},
+        {5, 1, "146", "DPI plus"}, // a definition's default row holds a text number
+        {6, 2, "151", "Special one"},
+        {2, 30, "1", "1"}, // a key's own name is never taken for a number
         {4, 3, "自定义 3", "Custom 3"},
         {12, 1, "unknown type", "unknown type"},
     };

@@ -56,7 +56,12 @@ DeviceMainCore::~DeviceMainCore() { Stop(); }
 
 ProfileView& DeviceMainCore::Profiles() { return views_.profile != nullptr ? *views_.profile : *noProfileView_; }
 
-DeviceContext DeviceMainCore::Context() { return DeviceContext{hid_, store_, state_, *view_, hasLighting_}; }
+DeviceContext DeviceMainCore::Context() {
+    DeviceContext context{hid_, store_, state_, *view_, hasLighting_};
+    std::lock_guard<std::mutex> guard(modelKeysLock_);
+    context.modelKeys = modelKeys_;
+    return context;
+}
 
 bool DeviceMainCore::LoadCatalogue() {
     catalogue_->LoadAppConfig(paths_.dataDir, paths_.skinDir, views_.catalogue);
@@ -77,6 +82,10 @@ void DeviceMainCore::LoadDefinition(int deviceType) {
     const DeviceDefinition definition = catalogue_->Definition();
     hasLighting_ = definition.hasLighting;
     showDpiTips_ = definition.showDpiTips;
+    {
+        std::lock_guard<std::mutex> guard(modelKeysLock_);
+        modelKeys_ = std::make_shared<const std::vector<KeyMacroRecord>>(definition.defaultKeys);
+    }
     EnsureProfiles(store_, state_, catalogue_->DefinitionFilePath(), Profiles());
     if (definition.hasLighting) {
         EnsureDefaultLightRows(store_, state_.currentProfile, definition);
@@ -166,7 +175,16 @@ void DeviceMainCore::FullRefresh(int delayMs) {
     }
 }
 
+void DeviceMainCore::EnsureLightRows() {
+    if (hasLighting_) {
+        EnsureDefaultLightRows(store_, state_.currentProfile, catalogue_->Definition());
+    }
+}
+
 void DeviceMainCore::WriteEverything() {
+    // Everything sent comes from the store of the profile being written; the page refreshes
+    // below run later on the window's thread and must not be relied on.
+    EnsureLightRows();
     view_->RefreshKeyPage();
     view_->RefreshDpiPage();
     if (hasLighting_) {
@@ -191,11 +209,8 @@ void DeviceMainCore::ResetStoreToFactory() {
     store_.ListProfiles(profiles);
     for (const ProfileRecord& profile : profiles) {
         RestoreFactoryDefaults(store_, profile.profile, definitionFile, false);
+        // Key rows exist only for buttons that differ from the model's defaults.
         store_.DeleteKeys(profile.profile);
-        for (KeyMacroRecord key : definition.defaultKeys) {
-            key.profile = profile.profile;
-            store_.SaveKey(key);
-        }
         if (hasLighting_) {
             store_.DeleteLights(profile.profile);
             EnsureDefaultLightRows(store_, profile.profile, definition);
@@ -251,6 +266,7 @@ void DeviceMainCore::RegisterDeviceTasks() {
         WriteButtonTable(context);
     });
     tasks.Register(kTaskWriteLighting, [this] {
+        EnsureLightRows();
         DeviceContext context = Context();
         WriteLightingMode(context);
     });

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,8 @@ private:
     void FullRefresh(int delayMs);
     void RefreshPages();
     void WriteEverything();
+    // Default lighting rows for the current profile when it has none (lighting models only).
+    void EnsureLightRows();
     void ResetStoreToFactory();
 
     ProfileView& Profiles();
@@ -107,6 +110,8 @@ private:
     std::vector<ModeEntry> modes_;
     std::atomic<bool> hasLighting_{true};
     std::atomic<bool> showDpiTips_{true};
+    mutable std::mutex modelKeysLock_;
+    std::shared_ptr<const std::vector<KeyMacroRecord>> modelKeys_;
 };
 
 // Registers the update tasks 23, 24, 26 and 27 (worker/tasks/UpdateTasks.cpp). Called by the
