@@ -1,10 +1,11 @@
 // Signature checking with arbitrary signature and key texts. The input is the signature text;
 // when it holds a NUL, the bytes before it are the key text instead of the fixed test key. The
-// signed file is fixed. Nothing crashes, every result has a description, and a signature is
-// valid only under the fixed key.
+// signed file is fixed. Nothing crashes, every result has a description (in the shipped English
+// texts), and a signature is valid only under the fixed key.
 
 #include "FuzzSupport.h"
 
+#include "i18n/LanguageText.h"
 #include "update/PackageSignature.h"
 
 #include <cstddef>
@@ -23,6 +24,12 @@ constexpr const char* kSignedBytes = "package bytes\n";
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const bool english = [] {
+        SetLanguageFolder(MOUSECFG_LANGUAGE_DIR);
+        SetCurrentLanguageId(1033);
+        return true;
+    }();
+    (void)english;
     static fuzz::TempFolder folder("signature-fuzz-");
     static const std::string file = [] {
         const std::string path = folder.Dir() + "package.zip";

@@ -172,7 +172,8 @@ void CliSession::Connect() {
     }
     if (scanFailures_ > 0) {
         throw CliError("the mouse did not answer when asked for its settings: unplug it, plug it "
-                       "in again and retry");
+                       "in again and retry",
+                       kExitFailed);
     }
     const int active = store_.GetActiveProfile();
     profile_ = core_->State().currentProfile;

@@ -8,13 +8,18 @@
 #include "cli/JsonResult.h"
 #include "device/FirmwareUpgrade.h"
 #include "device/HidDeviceManager.h"
-#include "platform/AtomicFile.h"
+#include "device/UpgradeReport.h"
+#include "platform/FileRead.h"
+#include "platform/Utf8.h"
 #include "sim/SimBackend.h"
 #include "update/UpdateClient.h"
 #include "worker/DeviceTask.h"
 #include "worker/tasks/DeviceMainCore.h"
 
 #include <algorithm>
+
+static_assert(kMaxFirmwareImageBytes == UpgradeReport::kMaxImageBytes,
+              "an update package holds no more than the mouse can take");
 
 namespace {
 
@@ -46,6 +51,47 @@ std::string SimulationReport(CliSession& session, const std::vector<uint8_t>& im
     return "";
 }
 
+// What a server sent instead of a version, as a short quotable text.
+std::string ShortAnswer(const std::string& answer) {
+    constexpr std::size_t kShownChars = 40;
+    if (utf8::Length(answer) <= kShownChars) {
+        return answer;
+    }
+    return utf8::Left(answer, kShownChars) + "...";
+}
+
+// The one line of a check that reached no verdict: which of no connection, no answer in time,
+// a server error or an answer that is not a version.
+[[noreturn]] void FailCheck(const CliArgs& args, const std::optional<CheckFailure>& failure,
+                            const std::string& url) {
+    if (!failure) {
+        throw CliError(args.Name() + ": no answer from " + url + " (check the network and try again)",
+                       kExitFailed);
+    }
+    std::string line = args.Name() + ": ";
+    switch (failure->problem) {
+    case CheckProblem::kNoConnection:
+        line += "cannot reach " + failure->url +
+                (failure->reason.empty() ? "" : " (" + failure->reason + ")") +
+                "; check the network and try again";
+        break;
+    case CheckProblem::kTimedOut:
+        line += failure->url + " did not answer within " +
+                std::to_string(http::kTextTimeLimit.count() / 1000) +
+                " s; check the network and try again";
+        break;
+    case CheckProblem::kServerError:
+        line += "the update server answered HTTP " + std::to_string(failure->httpStatus) +
+                " for " + failure->url + "; try again later";
+        break;
+    case CheckProblem::kNotAVersion:
+        line += "the answer from " + failure->url + " is not a version: \"" +
+                ShortAnswer(failure->answer) + "\"";
+        break;
+    }
+    throw CliError(line, kExitFailed);
+}
+
 } // namespace
 
 int CmdFirmwareCheck(CommandContext& context, CliArgs& args) {
@@ -65,10 +111,8 @@ int CmdFirmwareCheck(CommandContext& context, CliArgs& args) {
     const int verdict = state.firmwareState;
     const std::string newest = state.NewestFirmwareVersion();
     if (verdict != kStateNewer && verdict != kStateNotNewer) {
-        throw CliError(args.Name() + ": no answer from " +
-                           FirmwareVersionUrl(definition.firmwareUrl) +
-                           " (check the network and try again)",
-                       kExitFailed);
+        FailCheck(args, session.View().LastCheckFailure(UpdateKind::kFirmware),
+                  FirmwareVersionUrl(definition.firmwareUrl));
     }
     if (context.Json()) {
         JsonWriter json = JsonDocument();
@@ -88,12 +132,12 @@ int CmdFirmwareFlash(CommandContext& context, CliArgs& args) {
     const std::string path = args.Word("firmware image file");
     args.End();
     std::string bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        throw CliError(args.Name() + ": cannot read " + path, kExitFailed);
-    }
-    if (bytes.empty() || bytes.size() > kMaxFirmwareImageBytes) {
-        throw CliError(args.Name() + ": " + path + " is " +
-                           (bytes.empty() ? "empty" : "too large") + " (an image holds 1 to " +
+    const FileRead read = ReadBoundedFile(path, kMaxFirmwareImageBytes, bytes);
+    if (read != FileRead::kDone || bytes.empty()) {
+        const std::string problem = read == FileRead::kDone
+                                        ? "is empty"
+                                        : DescribeFileRead(read, kMaxFirmwareImageBytes);
+        throw CliError(args.Name() + ": " + path + " " + problem + " (an image holds 1 to " +
                            std::to_string(kMaxFirmwareImageBytes) + " bytes)",
                        kExitFailed);
     }
@@ -127,9 +171,8 @@ int CmdUpdateCheck(CommandContext& context, CliArgs& args) {
     const int verdict = state.softwareState;
     const std::string newest = state.NewestSoftwareVersion();
     if (verdict != kStateNewer && verdict != kStateNotNewer) {
-        throw CliError(args.Name() + ": no answer from " + SoftwareVersionUrl(config.upgradeUrl) +
-                           " (check the network and try again)",
-                       kExitFailed);
+        FailCheck(args, session.View().LastCheckFailure(UpdateKind::kSoftware),
+                  SoftwareVersionUrl(config.upgradeUrl));
     }
     if (context.Json()) {
         JsonWriter json = JsonDocument();

@@ -133,11 +133,13 @@ void TerminalView::ShowProfileName(const std::string& text) {
 void TerminalView::SetSoftwareStatus(const std::string& text) {
     std::lock_guard<std::mutex> guard(lock_);
     softwareStatus_ = text;
+    checkFailures_.erase(UpdateKind::kSoftware);
 }
 
 void TerminalView::SetFirmwareStatus(const std::string& text) {
     std::lock_guard<std::mutex> guard(lock_);
     firmwareStatus_ = text;
+    checkFailures_.erase(UpdateKind::kFirmware);
 }
 
 void TerminalView::NotifyUpdateAvailable(UpdateKind kind) {
@@ -148,6 +150,20 @@ void TerminalView::NotifyUpdateAvailable(UpdateKind kind) {
 void TerminalView::ShowCannotInstall(UpdateKind /*kind*/, const std::string& reason) {
     std::lock_guard<std::mutex> guard(lock_);
     cannotInstall_ = reason;
+}
+
+void TerminalView::ShowCheckFailed(UpdateKind kind, const CheckFailure& failure) {
+    std::lock_guard<std::mutex> guard(lock_);
+    checkFailures_[kind] = failure;
+}
+
+std::optional<CheckFailure> TerminalView::LastCheckFailure(UpdateKind kind) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto found = checkFailures_.find(kind);
+    if (found == checkFailures_.end()) {
+        return std::nullopt;
+    }
+    return found->second;
 }
 
 int TerminalView::FailureCount() const {

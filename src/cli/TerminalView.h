@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,7 @@ public:
     void ShowFirmwareProgress(int textNumber, int percent) override;
     void ShowDownloadProgress(int percent) override;
     void ShowCannotInstall(UpdateKind kind, const std::string& reason) override;
+    void ShowCheckFailed(UpdateKind kind, const CheckFailure& failure) override;
 
     // --- what was reported ---
     int FailureCount() const;
@@ -72,6 +74,8 @@ public:
     std::string FirmwareStatus() const;
     bool UpdateAvailable(UpdateKind kind) const;
     std::string CannotInstallReason() const;
+    // Why the last check of that kind reached no verdict; empty when it did.
+    std::optional<CheckFailure> LastCheckFailure(UpdateKind kind) const;
     std::vector<ViewModel> Models() const;
     std::map<int, ViewDeviceState> DeviceStates() const;
     // Battery bytes A and B per device type.
@@ -97,6 +101,7 @@ private:
     bool softwareAvailable_ = false;
     bool firmwareAvailable_ = false;
     std::string cannotInstall_;
+    std::map<UpdateKind, CheckFailure> checkFailures_;
     std::vector<ViewModel> models_;
     std::map<int, ViewDeviceState> states_;
     std::map<int, std::pair<int, int>> batteries_;

@@ -86,8 +86,8 @@ bool TransferBlocks(HidDeviceManager& hid, const std::vector<uint8_t>& image,
 
 bool WriteFirmware(HidDeviceManager& hid, const std::vector<uint8_t>& image,
                    const std::function<void(int textNumber, int percent)>& progress) {
-    if (image.empty()) {
-        return false;
+    if (image.empty() || image.size() > UpgradeReport::kMaxImageBytes) {
+        return false; // more blocks than the sequence numbers can count
     }
     int vendorId = 0;
     int productId = 0;

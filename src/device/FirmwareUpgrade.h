@@ -15,5 +15,7 @@ inline constexpr int kTextFirmwareWriting = 592;
 // Opens the upgrade interface of the active mouse, streams the image and closes the interface.
 // progress(textNumber, percent) is called after each full report. Returns false when the start
 // report could not be sent or a data report failed (the end report is sent in the latter case).
+// An empty image, or one of more than UpgradeReport::kMaxImageBytes, is refused before anything
+// is sent.
 bool WriteFirmware(HidDeviceManager& hid, const std::vector<uint8_t>& image,
                    const std::function<void(int textNumber, int percent)>& progress);

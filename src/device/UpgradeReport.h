@@ -28,6 +28,8 @@ inline constexpr std::size_t kBlockDataSize = 16;
 inline constexpr std::size_t kBlockCrc = 18;
 inline constexpr int kBlocksPerReport = 3;
 inline constexpr std::size_t kBytesPerFullReport = kBlockDataSize * kBlocksPerReport;
+// Block sequence numbers have 16 bits: the largest image the mouse can take is 65536 blocks.
+inline constexpr std::size_t kMaxImageBytes = 0x10000 * kBlockDataSize;
 
 static_assert(kBlockCrc + 2 == kBlockSize, "a block ends with its check");
 static_assert(kBlocksOffset + kBlocksPerReport * kBlockSize == kSize, "three blocks fill a report");

@@ -205,6 +205,15 @@ int SimBackend::Write(HidHandle handle, const uint8_t* data, std::size_t length)
         --device.noReplyLeft;
         return static_cast<int>(length);
     }
+    if (length > Frame::kCommand) {
+        const auto fault = device.commandFaults.find(data[Frame::kCommand]);
+        if (fault != device.commandFaults.end() && fault->second.skip > 0) {
+            --fault->second.skip;
+        } else if (fault != device.commandFaults.end() && fault->second.count > 0) {
+            --fault->second.count;
+            return static_cast<int>(length);
+        }
+    }
     std::optional<HidReport> reply;
     if (device.badStatusLeft > 0) {
         --device.badStatusLeft;
@@ -345,6 +354,11 @@ void SimBackend::FailNoReply(int device, int count) {
 void SimBackend::FailStatus(int device, int count) {
     std::lock_guard<std::mutex> guard(lock_);
     devices_[device]->badStatusLeft = count;
+}
+
+void SimBackend::FailCommand(int device, uint8_t command, int count, int skip) {
+    std::lock_guard<std::mutex> guard(lock_);
+    devices_[device]->commandFaults[command] = {skip, count};
 }
 
 void SimBackend::FailUpgradeWrites(int device, int accepted) {

@@ -87,6 +87,9 @@ public:
     void FailNoReply(int device, int count);
     // The next `count` frames written get a reply with a non-zero status.
     void FailStatus(int device, int count);
+    // Frames of one command code: the next `skip` are answered, the `count` after them get no
+    // reply. Other commands are answered.
+    void FailCommand(int device, uint8_t command, int count, int skip = 0);
     // Writes to the upgrade interface fail once `accepted` more reports have been taken.
     void FailUpgradeWrites(int device, int accepted);
     // Plugs or unplugs one connection; writes and reads of open handles then fail.
@@ -115,6 +118,11 @@ private:
         SimUpgrade upgrade;
         int noReplyLeft = 0;
         int badStatusLeft = 0;
+        struct CommandFault {
+            int skip = 0;
+            int count = 0;
+        };
+        std::map<uint8_t, CommandFault> commandFaults;
         int upgradeWritesLeft = -1; // -1: no fault
     };
     struct Endpoint {

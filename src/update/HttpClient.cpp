@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -25,9 +26,6 @@ using ListPtr = std::unique_ptr<curl_slist, ListCleanup>;
 using FilePtr = std::unique_ptr<std::FILE, FileClose>;
 
 constexpr long kMaxRedirects = 5;
-constexpr long kConnectTimeoutSeconds = 30;
-// A transfer that moves less than one byte a second for this long is given up.
-constexpr long kStallSeconds = 60;
 
 void GlobalInit() {
     static std::once_flag once;
@@ -48,18 +46,31 @@ ListPtr RequestHeaders() {
     return ListPtr(list);
 }
 
+long WholeSeconds(std::chrono::milliseconds time) {
+    const long seconds = static_cast<long>((time.count() + 999) / 1000);
+    return seconds < 1 ? 1 : seconds;
+}
+
 // One GET: tells its owner when the final answer's headers are complete (onOpened) and hands
-// over the body (onData). Either hook may return false to end the transfer as failed.
+// over the body (onData). Either hook may return false to end the transfer as failed, after
+// setting the failure it stands for. allowedTime gives the time the whole transfer may take,
+// from the announced length and the bytes received so far.
 class Transfer {
 public:
     std::function<bool(CURL*)> onOpened;
     std::function<bool(const char*, std::size_t)> onData;
+    std::function<std::chrono::milliseconds(std::uint64_t announced, std::uint64_t received)>
+        allowedTime;
+    std::function<bool()> cancelled;
+    std::chrono::milliseconds stall = kStallLimit;
+    Failure failure = Failure::kNone;
 
-    // kDone, or kFailed after any failure, including a non-2xx status.
-    int Run(CURL* curl, const std::string& url) {
+    Outcome Run(CURL* curl, const std::string& url) {
+        Outcome outcome;
         ListPtr headers = RequestHeaders();
         if (!headers) {
-            return kFailed;
+            outcome.failure = Failure::kNoConnection;
+            return outcome;
         }
         curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
         curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
@@ -68,27 +79,38 @@ public:
         curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, WholeSeconds(stall));
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, WholeSeconds(stall));
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(kBlockSize));
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::HeaderCallback);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::WriteCallback);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Transfer::ProgressCallback);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_ = curl;
+        started_ = std::chrono::steady_clock::now();
 
         const CURLcode code = curl_easy_perform(curl);
-        if (code != CURLE_OK) {
-            DebugLog(2, "HTTP GET %s failed: %s", url.c_str(), curl_easy_strerror(code));
-            return kFailed;
-        }
-        if (!opened_) {
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &outcome.status);
+        if (code == CURLE_OK && !opened_ && !Open()) {
             // Headers ended without a final answer we accepted (should not happen with HTTP).
-            return Open() ? kDone : kFailed;
+            outcome.failure = failure;
+            return outcome;
         }
-        return kDone;
+        if (code != CURLE_OK) {
+            outcome.reason = curl_easy_strerror(code);
+            outcome.failure = failure != Failure::kNone     ? failure
+                              : code == CURLE_OPERATION_TIMEDOUT ? Failure::kTimedOut
+                                                                 : Failure::kNoConnection;
+            DebugLog(2, "HTTP GET %s failed: %s", url.c_str(), outcome.reason.c_str());
+            return outcome;
+        }
+        outcome.result = kDone;
+        return outcome;
     }
 
 private:
@@ -99,6 +121,7 @@ private:
         curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &status);
         if (status < 200 || status > 299) {
             DebugLog(2, "HTTP status %ld", status);
+            failure = Failure::kServerError;
             return false;
         }
         return !onOpened || onOpened(curl_);
@@ -138,8 +161,30 @@ private:
         return length;
     }
 
+    // Called by the library at least once a second, also while nothing arrives.
+    static int ProgressCallback(void* user, curl_off_t announced, curl_off_t received, curl_off_t,
+                                curl_off_t) {
+        auto* self = static_cast<Transfer*>(user);
+        if (self->cancelled && self->cancelled()) {
+            self->failure = Failure::kCancelled;
+            return 1;
+        }
+        if (self->allowedTime) {
+            const auto elapsed = std::chrono::steady_clock::now() - self->started_;
+            const auto allowed =
+                self->allowedTime(announced > 0 ? static_cast<std::uint64_t>(announced) : 0,
+                                  received > 0 ? static_cast<std::uint64_t>(received) : 0);
+            if (elapsed > allowed) {
+                self->failure = Failure::kTimedOut;
+                return 1;
+            }
+        }
+        return 0;
+    }
+
     CURL* curl_ = nullptr;
     bool opened_ = false;
+    std::chrono::steady_clock::time_point started_;
 };
 
 // Reports a percentage only when it differs from the last one reported, never above 100.
@@ -166,37 +211,49 @@ private:
 
 } // namespace
 
-int FetchText(const std::string& url, std::string& text, std::size_t maxBytes) {
+Outcome FetchText(const std::string& url, std::string& text, const Limits& limits) {
     text.clear();
     GlobalInit();
     CurlPtr curl(curl_easy_init());
     if (!curl) {
-        return kNoHandle;
+        Outcome none;
+        none.result = kNoHandle;
+        none.failure = Failure::kNoConnection;
+        return none;
     }
     std::string body;
     Transfer transfer;
-    transfer.onData = [&body, maxBytes](const char* data, std::size_t length) {
-        if (length > maxBytes - body.size()) {
+    transfer.stall = limits.stall;
+    transfer.cancelled = limits.cancelled;
+    transfer.allowedTime = [&limits](std::uint64_t, std::uint64_t) { return limits.textTime; };
+    transfer.onData = [&](const char* data, std::size_t length) {
+        if (length > limits.maxTextBytes - body.size()) {
+            transfer.failure = Failure::kTooLarge;
             return false;
         }
         body.append(data, length);
         return true;
     };
-    const int result = transfer.Run(curl.get(), url);
-    if (result == kDone) {
+    // The library's own limit as well, in case the progress calls come late.
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(limits.textTime.count()));
+    const Outcome outcome = transfer.Run(curl.get(), url);
+    if (outcome.Done()) {
         text = std::move(body);
     }
-    return result;
+    return outcome;
 }
 
-int DownloadFile(const std::string& url, const std::string& path, const ProgressCallback& progress,
-                 std::uint64_t maxBytes) {
+Outcome DownloadFile(const std::string& url, const std::string& path,
+                     const ProgressCallback& progress, const Limits& limits) {
     ProgressReporter reporter(progress);
     reporter.Report(0);
     GlobalInit();
     CurlPtr curl(curl_easy_init());
     if (!curl) {
-        return kNoHandle;
+        Outcome none;
+        none.result = kNoHandle;
+        none.failure = Failure::kNoConnection;
+        return none;
     }
     reporter.Report(2);
 
@@ -206,10 +263,13 @@ int DownloadFile(const std::string& url, const std::string& path, const Progress
     std::uint64_t chunks = 0;
     std::uint64_t blocksRead = 0;
     std::uint64_t received = 0;
+    Transfer transfer;
 
     const auto writeBlock = [&] {
         if (std::fwrite(block.data(), 1, block.size(), file.get()) != block.size()) {
             DebugLog(2, "download: short write to %s", path.c_str());
+            transfer.failure = Failure::kWriteFailed;
+            return false;
         }
         block.clear();
         ++blocksRead;
@@ -217,20 +277,30 @@ int DownloadFile(const std::string& url, const std::string& path, const Progress
             const std::uint64_t percent = 10 + (90 * blocksRead) / chunks;
             reporter.Report(percent > 100 ? 100 : static_cast<int>(percent));
         }
+        return true;
     };
 
-    Transfer transfer;
+    transfer.stall = limits.stall;
+    transfer.cancelled = limits.cancelled;
+    transfer.allowedTime = [&limits](std::uint64_t announced, std::uint64_t arrived) {
+        const std::uint64_t size = std::max(announced, arrived);
+        const std::uint64_t rate = std::max<std::uint64_t>(limits.slowestDownloadRate, 1);
+        return limits.downloadBaseTime +
+               std::chrono::milliseconds(static_cast<std::int64_t>(size * 1000 / rate));
+    };
     transfer.onOpened = [&](CURL* handle) {
         reporter.Report(8);
         curl_off_t length = -1;
         curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-        if (length > 0 && static_cast<std::uint64_t>(length) > maxBytes) {
+        if (length > 0 && static_cast<std::uint64_t>(length) > limits.maxDownloadBytes) {
+            transfer.failure = Failure::kTooLarge;
             return false;
         }
         std::remove(path.c_str());
         file.reset(std::fopen(path.c_str(), "wb"));
         if (!file) {
             DebugLog(2, "download: cannot create %s", path.c_str());
+            transfer.failure = Failure::kWriteFailed;
             return false;
         }
         chunks = length > 0 ? static_cast<std::uint64_t>(length) / kBlockSize : 0;
@@ -239,7 +309,8 @@ int DownloadFile(const std::string& url, const std::string& path, const Progress
     };
     transfer.onData = [&](const char* data, std::size_t length) {
         received += length;
-        if (received > maxBytes) {
+        if (received > limits.maxDownloadBytes) {
+            transfer.failure = Failure::kTooLarge;
             return false;
         }
         while (length > 0) {
@@ -247,22 +318,39 @@ int DownloadFile(const std::string& url, const std::string& path, const Progress
             block.append(data, take);
             data += take;
             length -= take;
-            if (block.size() == kBlockSize) {
-                writeBlock();
+            if (block.size() == kBlockSize && !writeBlock()) {
+                return false;
             }
         }
         return true;
     };
 
-    if (transfer.Run(curl.get(), url) != kDone || !file) {
-        return kFailed;
+    Outcome outcome = transfer.Run(curl.get(), url);
+    if (outcome.Done() && !file) {
+        outcome.result = kFailed;
+        outcome.failure = Failure::kWriteFailed;
     }
-    if (!block.empty()) {
-        writeBlock();
+    if (outcome.Done() && !block.empty() && !writeBlock()) {
+        outcome.result = kFailed;
+        outcome.failure = Failure::kWriteFailed;
     }
-    file.reset();
+    if (outcome.Done() && std::fflush(file.get()) != 0) {
+        outcome.result = kFailed;
+        outcome.failure = Failure::kWriteFailed;
+    }
+    const bool created = static_cast<bool>(file);
+    if (created && std::fclose(file.release()) != 0 && outcome.Done()) {
+        outcome.result = kFailed;
+        outcome.failure = Failure::kWriteFailed;
+    }
+    if (!outcome.Done()) {
+        if (created) {
+            std::remove(path.c_str()); // a partial or refused body is never left behind
+        }
+        return outcome;
+    }
     reporter.Report(100);
-    return kDone;
+    return outcome;
 }
 
 } // namespace http

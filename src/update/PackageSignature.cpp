@@ -1,5 +1,8 @@
 #include "update/PackageSignature.h"
 
+#include "i18n/LanguageText.h"
+#include "update/UpdateTexts.h"
+
 #include <sodium.h>
 
 #include <array>
@@ -204,21 +207,21 @@ SignatureResult VerifyFileSignature(const std::string& filePath, const std::stri
 std::string DescribeSignatureResult(SignatureResult result) {
     switch (result) {
     case SignatureResult::kValid:
-        return "The package signature is valid.";
+        return LanguageText(UpdateText::kSignatureValid);
     case SignatureResult::kNoKey:
-        return "No signing key is configured, so the package cannot be verified.";
+        return LanguageText(UpdateText::kNoSigningKey);
     case SignatureResult::kBadKey:
-        return "The configured signing key is not usable.";
+        return LanguageText(UpdateText::kBadSigningKey);
     case SignatureResult::kNoSignature:
-        return "The package signature could not be downloaded.";
+        return LanguageText(UpdateText::kNoSignature);
     case SignatureResult::kMalformed:
-        return "The package signature is malformed.";
+        return LanguageText(UpdateText::kMalformedSignature);
     case SignatureResult::kWrongKey:
-        return "The package was signed with a different key.";
+        return LanguageText(UpdateText::kWrongSigningKey);
     case SignatureResult::kUnreadableFile:
-        return "The downloaded package cannot be read.";
+        return LanguageText(UpdateText::kUnreadablePackage);
     case SignatureResult::kInvalid:
-        return "The package signature does not match.";
+        return LanguageText(UpdateText::kSignatureMismatch);
     }
-    return "The package cannot be verified.";
+    return LanguageText(UpdateText::kNotVerified);
 }

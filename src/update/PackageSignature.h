@@ -20,5 +20,5 @@ enum class SignatureResult {
 SignatureResult VerifyFileSignature(const std::string& filePath, const std::string& signatureText,
                                     const std::string& publicKey);
 
-// A short English explanation for the user.
+// A short explanation for the user, in the current language.
 std::string DescribeSignatureResult(SignatureResult result);

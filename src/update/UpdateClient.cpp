@@ -2,6 +2,7 @@
 
 #include "i18n/LanguageText.h"
 #include "platform/DebugLog.h"
+#include "platform/FileRead.h"
 #include "platform/Utf8.h"
 #include "update/ArchiveExtract.h"
 #include "update/HttpClient.h"
@@ -13,8 +14,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -42,19 +43,71 @@ std::string WithVersion(const char* format, const std::string& version) {
     return text;
 }
 
-// A version text the server sent: within the length limit and usable inside a file name.
+// The version text in a server's answer: the body without the line end and blanks an ordinary
+// editor leaves at the end of the file. Nothing else is trimmed.
+std::string VersionAnswer(std::string body) {
+    while (!body.empty() && std::string_view(" \t\r\n").find(body.back()) != std::string::npos) {
+        body.pop_back();
+    }
+    return body;
+}
+
+// A version text the server sent: within the length limit, usable inside a file name, and a
+// version: dot-separated parts that each start with a digit ("-1", "none" or an HTML page are
+// not versions and never offered as an update).
 bool IsUsableVersionText(const std::string& text, std::size_t maxChars) {
     const std::size_t length = utf8::Length(text);
     if (length < 1 || length > maxChars) {
         return false;
     }
+    bool partStart = true;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) {
             return false;
         }
+        if (partStart && (byte < '0' || byte > '9')) {
+            return false;
+        }
+        partStart = c == '.';
     }
-    return true;
+    return !partStart;
+}
+
+// What a fetch of a version text came to: the version, or why there is none.
+struct VersionFetch {
+    std::string version;
+    std::optional<CheckFailure> failure;
+};
+
+VersionFetch FetchVersion(const std::string& url, std::size_t maxChars,
+                          const http::Limits& limits) {
+    VersionFetch fetch;
+    std::string body;
+    const http::Outcome outcome = http::FetchText(url, body, limits);
+    CheckFailure failure;
+    failure.url = url;
+    if (outcome.Done()) {
+        const std::string text = VersionAnswer(body);
+        if (IsUsableVersionText(text, maxChars)) {
+            fetch.version = text;
+            return fetch;
+        }
+        failure.problem = CheckProblem::kNotAVersion;
+        failure.answer = body;
+    } else if (outcome.failure == http::Failure::kServerError) {
+        failure.problem = CheckProblem::kServerError;
+        failure.httpStatus = outcome.status;
+    } else if (outcome.failure == http::Failure::kTooLarge) {
+        failure.problem = CheckProblem::kNotAVersion;
+    } else if (outcome.failure == http::Failure::kTimedOut) {
+        failure.problem = CheckProblem::kTimedOut;
+    } else {
+        failure.problem = CheckProblem::kNoConnection;
+        failure.reason = outcome.reason;
+    }
+    fetch.failure = failure;
+    return fetch;
 }
 
 bool FileExists(const std::string& path) {
@@ -70,26 +123,39 @@ void RemoveFile(const std::string& path) {
 // Fetches "<package url>.minisig" and checks the package file against it.
 SignatureResult VerifyPackage(const std::string& packagePath, const std::string& packageUrl,
                               const std::string& signingKey) {
+    http::Limits limits;
+    limits.maxTextBytes = kMaxSignatureBytes;
     std::string signature;
-    if (http::FetchText(SignatureUrl(packageUrl), signature, kMaxSignatureBytes) != http::kDone) {
+    if (!http::FetchText(SignatureUrl(packageUrl), signature, limits).Done()) {
         signature.clear();
     }
     return VerifyFileSignature(packagePath, signature, signingKey);
 }
 
 bool ReadImage(const std::string& path, std::vector<std::uint8_t>& image) {
-    std::error_code error;
-    const auto size = fs::file_size(path, error);
-    if (error || size == 0 || size > kMaxFirmwareImageBytes) {
+    std::string bytes;
+    if (ReadBoundedFile(path, kMaxFirmwareImageBytes, bytes) != FileRead::kDone ||
+        bytes.empty()) {
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return in.good() || in.eof() ? !image.empty() : false;
+    image.assign(bytes.begin(), bytes.end());
+    return true;
 }
 
-std::string NoKeyReason() {
-    return DescribeSignatureResult(SignatureResult::kNoKey);
+// The download folder holds only what one update task puts there: emptied before a download and
+// after every refusal.
+void EmptyFolder(const std::string& folder) {
+    std::error_code error;
+    fs::remove_all(folder, error);
+    fs::create_directories(folder, error);
+}
+
+void Refuse(UpdateView& view, UpdateKind kind, int textNumber) {
+    view.ShowCannotInstall(kind, LanguageText(textNumber));
+}
+
+bool HasKey(const UpdateSettings& settings) {
+    return settings.signingKey.find_first_not_of(" \t\r\n") != std::string::npos;
 }
 
 } // namespace
@@ -154,11 +220,14 @@ std::string ProgressLine(int textNumber, int percent) {
 
 bool CheckSoftwareUpdate(const UpdateSettings& settings, DeviceMainDef& state, UpdateView& view) {
     state.SetNewestSoftwareVersion("");
-    std::string text;
-    if (http::FetchText(SoftwareVersionUrl(settings.upgradeUrl), text) != http::kDone ||
-        !IsUsableVersionText(text, kMaxSoftwareVersionChars)) {
+    const VersionFetch fetch =
+        FetchVersion(SoftwareVersionUrl(settings.upgradeUrl), kMaxSoftwareVersionChars,
+                     settings.limits);
+    if (fetch.failure) {
+        view.ShowCheckFailed(UpdateKind::kSoftware, *fetch.failure);
         return false;
     }
+    const std::string& text = fetch.version;
     state.SetNewestSoftwareVersion(text);
     const int verdict = CompareVersions(settings.softwareVersion, text);
     if (verdict == kVersionNewer || verdict == kVersionShapeDiffers) {
@@ -180,13 +249,15 @@ bool CheckFirmwareUpdate(const UpdateSettings& settings, const std::string& mous
     if (settings.firmwareUrl.empty()) {
         return false;
     }
-    std::string text;
-    if (http::FetchText(FirmwareVersionUrl(settings.firmwareUrl), text) == http::kDone &&
-        IsUsableVersionText(text, kMaxFirmwareVersionChars)) {
-        state.SetNewestFirmwareVersion(text);
+    const VersionFetch fetch = FetchVersion(FirmwareVersionUrl(settings.firmwareUrl),
+                                            kMaxFirmwareVersionChars, settings.limits);
+    if (fetch.failure) {
+        view.ShowCheckFailed(UpdateKind::kFirmware, *fetch.failure);
+        return false;
     }
-    const std::string newest = state.NewestFirmwareVersion();
-    if (newest.empty() || mouseFirmwareVersion.empty()) {
+    state.SetNewestFirmwareVersion(fetch.version);
+    const std::string& newest = fetch.version;
+    if (mouseFirmwareVersion.empty()) {
         return false;
     }
     const int verdict = CompareVersions(mouseFirmwareVersion, newest);
@@ -207,12 +278,12 @@ bool CheckFirmwareUpdate(const UpdateSettings& settings, const std::string& mous
 UpdateOutcome DownloadSoftwareUpdate(const UpdateSettings& settings, const DeviceMainDef& state,
                                      UpdateView& view, InstallerLauncher& launcher) {
     const std::string version = state.NewestSoftwareVersion();
-    if (settings.signingKey.find_first_not_of(" \t\r\n") == std::string::npos) {
-        view.ShowCannotInstall(UpdateKind::kSoftware, NoKeyReason());
+    if (!HasKey(settings)) {
+        Refuse(view, UpdateKind::kSoftware, UpdateText::kNoSigningKey);
         return UpdateOutcome::kNoKey;
     }
     if (settings.userDataDir.empty()) {
-        view.ShowCannotInstall(UpdateKind::kSoftware, "No folder for downloads.");
+        Refuse(view, UpdateKind::kSoftware, UpdateText::kNoDownloadFolder);
         return UpdateOutcome::kDownloadFailed;
     }
     const std::string name = SoftwarePackageName(version);
@@ -221,35 +292,34 @@ UpdateOutcome DownloadSoftwareUpdate(const UpdateSettings& settings, const Devic
     const std::string packagePath = tempDir + name;
     const std::string installerPath = tempDir + InstallerFileName(version);
 
-    std::error_code error;
-    fs::create_directories(tempDir, error);
-    RemoveFile(packagePath);
     // An installer left by an earlier run must never stand in for this package's one.
-    RemoveFile(installerPath);
-    const int downloaded = http::DownloadFile(
-        url, packagePath, [&view](int percent) { view.ShowDownloadProgress(percent); });
-    if (downloaded != http::kDone || !FileExists(packagePath)) {
-        view.ShowCannotInstall(UpdateKind::kSoftware, "The package could not be downloaded.");
-        return UpdateOutcome::kDownloadFailed;
+    EmptyFolder(tempDir);
+    const auto refuse = [&](UpdateOutcome outcome, const std::string& reason) {
+        EmptyFolder(tempDir);
+        view.ShowCannotInstall(UpdateKind::kSoftware, reason);
+        return outcome;
+    };
+    const http::Outcome downloaded = http::DownloadFile(
+        url, packagePath, [&view](int percent) { view.ShowDownloadProgress(percent); },
+        settings.limits);
+    if (!downloaded.Done() || !FileExists(packagePath)) {
+        return refuse(UpdateOutcome::kDownloadFailed, LanguageText(UpdateText::kNotDownloaded));
     }
     const SignatureResult check = VerifyPackage(packagePath, url, settings.signingKey);
     if (check != SignatureResult::kValid) {
         DebugLog(2, "software package %s rejected", packagePath.c_str());
-        view.ShowCannotInstall(UpdateKind::kSoftware, DescribeSignatureResult(check));
-        return UpdateOutcome::kSignatureRejected;
+        return refuse(UpdateOutcome::kSignatureRejected, DescribeSignatureResult(check));
     }
-    if (!ExtractArchive(packagePath, tempDir)) {
-        view.ShowCannotInstall(UpdateKind::kSoftware, "The package could not be unpacked.");
-        return UpdateOutcome::kNotUnpacked;
-    }
+    const bool unpacked = ExtractArchive(packagePath, tempDir);
     RemoveFile(packagePath);
+    if (!unpacked) {
+        return refuse(UpdateOutcome::kNotUnpacked, LanguageText(UpdateText::kNotUnpacked));
+    }
     if (!FileExists(installerPath)) {
-        view.ShowCannotInstall(UpdateKind::kSoftware, "The package holds no installer.");
-        return UpdateOutcome::kMissingFile;
+        return refuse(UpdateOutcome::kMissingFile, LanguageText(UpdateText::kNoInstaller));
     }
     if (!launcher.Launch(installerPath)) {
-        view.ShowCannotInstall(UpdateKind::kSoftware, "The installer could not be started.");
-        return UpdateOutcome::kNotStarted;
+        return refuse(UpdateOutcome::kNotStarted, LanguageText(UpdateText::kInstallerNotStarted));
     }
     launcher.EndProcess();
     return UpdateOutcome::kDone;
@@ -258,13 +328,14 @@ UpdateOutcome DownloadSoftwareUpdate(const UpdateSettings& settings, const Devic
 UpdateOutcome DownloadFirmwareUpdate(const UpdateSettings& settings, const DeviceMainDef& state,
                                      UpdateView& view, const FirmwareWriter& writeFirmware) {
     view.ShowFirmwareProgress(UpdateText::kDownloading, kProgressDownloading);
-    if (settings.signingKey.find_first_not_of(" \t\r\n") == std::string::npos) {
-        view.ShowCannotInstall(UpdateKind::kFirmware, NoKeyReason());
+    if (!HasKey(settings)) {
+        Refuse(view, UpdateKind::kFirmware, UpdateText::kNoSigningKey);
         return UpdateOutcome::kNoKey;
     }
     if (settings.userDataDir.empty()) {
-        return UpdateOutcome::kDownloadFailed; // never clear a "temp" folder of the working
-                                               // directory
+        // Never clear a "temp" folder of the working directory.
+        Refuse(view, UpdateKind::kFirmware, UpdateText::kNoDownloadFolder);
+        return UpdateOutcome::kDownloadFailed;
     }
     const std::string version = state.NewestFirmwareVersion();
     const std::string name = FirmwarePackageName(version);
@@ -273,35 +344,40 @@ UpdateOutcome DownloadFirmwareUpdate(const UpdateSettings& settings, const Devic
     const std::string packagePath = tempDir + name;
     const std::string imagePath = tempDir + FirmwareImageName(version);
 
-    std::error_code error;
-    fs::remove_all(tempDir, error);
-    fs::create_directories(tempDir, error);
-    const int downloaded = http::DownloadFile(
-        url, packagePath, [&view](int percent) { view.ShowDownloadProgress(percent); });
-    if (downloaded != http::kDone || !FileExists(packagePath)) {
-        return UpdateOutcome::kDownloadFailed;
+    EmptyFolder(tempDir);
+    const auto refuse = [&](UpdateOutcome outcome, const std::string& reason) {
+        EmptyFolder(tempDir);
+        view.ShowCannotInstall(UpdateKind::kFirmware, reason);
+        return outcome;
+    };
+    const http::Outcome downloaded = http::DownloadFile(
+        url, packagePath, [&view](int percent) { view.ShowDownloadProgress(percent); },
+        settings.limits);
+    if (!downloaded.Done() || !FileExists(packagePath)) {
+        return refuse(UpdateOutcome::kDownloadFailed, LanguageText(UpdateText::kNotDownloaded));
     }
     const SignatureResult check = VerifyPackage(packagePath, url, settings.signingKey);
     if (check != SignatureResult::kValid) {
         DebugLog(2, "firmware package %s rejected", packagePath.c_str());
-        view.ShowCannotInstall(UpdateKind::kFirmware, DescribeSignatureResult(check));
-        return UpdateOutcome::kSignatureRejected;
+        return refuse(UpdateOutcome::kSignatureRejected, DescribeSignatureResult(check));
     }
     view.ShowFirmwareProgress(UpdateText::kPreparing, kProgressUnpacking);
-    if (!ExtractArchive(packagePath, tempDir)) {
-        return UpdateOutcome::kNotUnpacked;
-    }
+    const bool unpacked = ExtractArchive(packagePath, tempDir);
     RemoveFile(packagePath);
+    if (!unpacked) {
+        return refuse(UpdateOutcome::kNotUnpacked, LanguageText(UpdateText::kNotUnpacked));
+    }
     std::vector<std::uint8_t> image;
-    if (!FileExists(imagePath) || !ReadImage(imagePath, image)) {
-        return UpdateOutcome::kMissingFile;
+    const bool readable = FileExists(imagePath) && ReadImage(imagePath, image);
+    EmptyFolder(tempDir); // the image is in memory now
+    if (!readable) {
+        return refuse(UpdateOutcome::kMissingFile, LanguageText(UpdateText::kNoFirmwareImage));
     }
     view.ShowFirmwareProgress(UpdateText::kPreparing, kProgressWriting);
     const bool written =
         writeFirmware && writeFirmware(image, [&view](int textNumber, int percent) {
             view.ShowFirmwareProgress(textNumber, percent);
         });
-    RemoveFile(imagePath);
     view.ShowFirmwareProgress(UpdateText::kFinished, kProgressFinished);
     return written ? UpdateOutcome::kDone : UpdateOutcome::kWriteFailed;
 }

@@ -10,6 +10,26 @@ enum class UpdateKind : int {
     kFirmware = 2,
 };
 
+// Why a version check reached no verdict.
+enum class CheckProblem {
+    kNoConnection, // the server could not be reached, or the transfer broke off
+    kTimedOut,     // no whole answer within the time limit
+    kServerError,  // an answer with a status outside 2xx
+    kNotAVersion,  // an answer that is not a version text
+};
+
+struct CheckFailure {
+    CheckProblem problem = CheckProblem::kNoConnection;
+    std::string url;
+    long httpStatus = 0; // kServerError: the status
+    std::string answer;  // kNotAVersion: the answer as received
+    std::string reason;  // kNoConnection: the transfer library's words
+};
+
+// The status line of a failed check in the current language: "<failed>: <why>", with the HTTP
+// status for a server error.
+std::string CheckFailureText(const CheckFailure& failure);
+
 class UpdateView {
 public:
     virtual ~UpdateView() = default;
@@ -20,6 +40,10 @@ public:
     // Firmware status line and its check button (home page).
     virtual void SetFirmwareStatus(const std::string& /*text*/) {}
     virtual void EnableFirmwareButton(bool /*enabled*/) {}
+
+    // A check failed: its status line says so (never "up to date") and its button stays usable
+    // so that the check can be tried again.
+    virtual void ShowCheckFailed(UpdateKind kind, const CheckFailure& failure);
 
     // A newer package exists: the window asks the user (software: queue the download and show the
     // download progress; firmware: queue the upgrade and show the firmware popup).

@@ -89,7 +89,7 @@ TEST_F(CliErrorsTest, WrongArgumentsAreRefusedWithOneLineAndChangeNothing) {
          2},
         {{"macro", "import", "/nonexistent/m.xml"}, "macro import: no such file", 1},
         {{"firmware", "flash", "/nonexistent/fw.bin"},
-         "firmware flash: cannot read /nonexistent/fw.bin",
+         "firmware flash: /nonexistent/fw.bin does not exist",
          1},
         {{"--profile", "x", "show"}, "--profile: profile must be a number from 1, got 'x'", 2},
         {{"--profile", "7", "show"}, "--profile: there is no profile 7", 2},

@@ -100,4 +100,21 @@ TEST_F(CliSessionTest, AMouseThatDoesNotAnswerAtAllIsNoUsableMouse) {
     }
 }
 
+TEST_F(CliSessionTest, AMouseThatDoesNotAnswerTheSettingsReadIsAFailureNotAWrongArgument) {
+    CliSession session(options_);
+    session.Open();
+    // The scan and the device list ask who the mouse is; the state read that follows gets no
+    // answer.
+    session.Simulation()->FailCommand(0, 0x10, 1000, 2);
+    try {
+        session.Connect();
+        FAIL() << "connected to a mouse whose settings were not read";
+    } catch (const CliError& error) {
+        EXPECT_EQ(error.Status(), kExitFailed);
+        EXPECT_NE(std::string(error.what()).find("did not answer when asked for its settings"),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
 } // namespace

@@ -12,13 +12,15 @@
 
 namespace {
 
-// Answers a GET whose path ends in "version" with the given text (404 when it is empty), anything
-// else with 404.
+// Answers a GET whose path ends in "version" with the given text (404 when it is empty; the
+// software answer with `softwareStatus`), anything else with 404.
 // Serves at most `limit` requests and stops with the test.
 class VersionServer {
 public:
-    VersionServer(std::string softwareVersion, std::string firmwareVersion, int limit = 8)
-        : software_(std::move(softwareVersion)), firmware_(std::move(firmwareVersion)) {
+    VersionServer(std::string softwareVersion, std::string firmwareVersion, int limit = 8,
+                  std::string softwareStatus = "200 OK")
+        : software_(std::move(softwareVersion)), firmware_(std::move(firmwareVersion)),
+          softwareStatus_(std::move(softwareStatus)) {
         listener_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -46,7 +48,7 @@ public:
                     body = firmware_, status = "200 OK";
                 } else if (version && path.find("/sw/") != std::string::npos &&
                            !software_.empty()) {
-                    body = software_, status = "200 OK";
+                    body = software_, status = softwareStatus_;
                 }
                 const std::string answer = "HTTP/1.1 " + status +
                                            "\r\nContent-Length: " + std::to_string(body.size()) +
@@ -67,6 +69,7 @@ public:
 private:
     std::string software_;
     std::string firmware_;
+    std::string softwareStatus_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
@@ -112,6 +115,60 @@ TEST(CliUpdate, SoftwareCheckNeedsNoMouse) {
     EXPECT_NE(run.out.find("up to date"), std::string::npos) << run.out;
 }
 
+TEST(CliUpdate, AVersionFileWithALineEndIsStillAVersion) {
+    CliHome home;
+    VersionServer server("1.0.1\r\n", "");
+    home.SetDataDir(DataWithServer(home, server));
+    const RunResult run = home.Run({"update", "check"});
+    EXPECT_RUN_OK(run);
+    EXPECT_NE(run.out.find("Software 1.0.0, newest 1.0.1: an update is available"),
+              std::string::npos)
+        << run.out;
+}
+
+// No connection, a server error and an answer that is not a version each say so in one line
+// with exit status 1; none is taken for "up to date" or for an update.
+TEST(CliUpdate, AFailedCheckSaysWhy) {
+    struct Case {
+        std::string answer;
+        std::string status;
+        std::string message; // after "update check: ", with BASE for the server's address
+    };
+    const std::vector<Case> cases = {
+        {"-1", "200 OK", "the answer from BASE/sw/version is not a version: \"-1\""},
+        {"<html>Sorry</html>", "200 OK",
+         "the answer from BASE/sw/version is not a version: \"<html>Sorry</html>\""},
+        {"1.0.1", "500 Internal Server Error",
+         "the update server answered HTTP 500 for BASE/sw/version; try again later"},
+        {"", "404 Not Found", "the update server answered HTTP 404 for BASE/sw/version"},
+    };
+    for (const Case& c : cases) {
+        CliHome home;
+        VersionServer server(c.answer, "", 8, c.status);
+        home.SetDataDir(DataWithServer(home, server));
+        const RunResult run = home.Run({"update", "check"});
+        std::string message = "mousectl: update check: " + c.message;
+        message.replace(message.find("BASE"), 4, server.Base());
+        EXPECT_EQ(run.status, 1) << c.answer;
+        EXPECT_EQ(CountLines(run.err), 1) << run.err;
+        EXPECT_EQ(run.err.rfind(message, 0), 0u) << run.err;
+        EXPECT_EQ(run.out, "") << c.answer;
+    }
+    CliHome home;
+    std::string base;
+    {
+        VersionServer gone("1.0.1", "");
+        home.SetDataDir(DataWithServer(home, gone));
+        base = gone.Base();
+    } // nothing listens there any more
+    const RunResult run = home.Run({"update", "check"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(CountLines(run.err), 1) << run.err;
+    EXPECT_EQ(run.err.rfind("mousectl: update check: cannot reach " + base + "/sw/version (", 0), 0u)
+        << run.err;
+    EXPECT_NE(run.err.find("; check the network and try again"), std::string::npos) << run.err;
+}
+
 TEST(CliUpdate, NoAnswerIsAnError) {
     CliHome home;
     VersionServer server("", "");
@@ -119,7 +176,9 @@ TEST(CliUpdate, NoAnswerIsAnError) {
     const RunResult run = home.Run({"update", "check"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(CountLines(run.err), 1) << run.err;
-    EXPECT_NE(run.err.find("update check: no answer from " + server.Base()), std::string::npos)
+    EXPECT_NE(run.err.find("update check: the update server answered HTTP 404 for " +
+                           server.Base() + "/sw/version"),
+              std::string::npos)
         << run.err;
 }
 

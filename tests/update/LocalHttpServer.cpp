@@ -137,6 +137,23 @@ void LocalHttpServer::Answer(int fd) {
             }
         }
         SendAll(fd, "0\r\n\r\n");
+    } else if (file.bytesPerSecond > 0) {
+        head += "Content-Length: " + std::to_string(file.body.size()) + "\r\n\r\n";
+        if (!SendAll(fd, head)) {
+            return;
+        }
+        for (std::size_t at = 0; at < file.body.size() && !stopping_; at += file.bytesPerSecond) {
+            if (!SendAll(fd, file.body.substr(at, file.bytesPerSecond))) {
+                return;
+            }
+            // A second's pause, ended early when the client hangs up or the server stops.
+            for (int tick = 0; tick < 10 && !stopping_; ++tick) {
+                pollfd peer{fd, POLLIN | POLLRDHUP, 0};
+                if (::poll(&peer, 1, 100) > 0) {
+                    return;
+                }
+            }
+        }
     } else {
         head += "Content-Length: " + std::to_string(file.body.size()) + "\r\n\r\n";
         SendAll(fd, head + file.body.substr(0, file.cutAfter));

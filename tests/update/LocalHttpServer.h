@@ -15,6 +15,8 @@ struct ServedFile {
     bool chunked = false;
     // Announces the whole body but closes the connection after this many bytes of it.
     std::size_t cutAfter = std::string::npos;
+    // Sends the body this many bytes a second (0: all at once); a client that gives up ends it.
+    std::size_t bytesPerSecond = 0;
 };
 
 struct SeenRequest {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -16,7 +17,8 @@ protected:
     std::vector<int> Download(const std::string& path, int expectedResult = http::kDone) {
         std::vector<int> seen;
         EXPECT_EQ(
-            http::DownloadFile(server.Base() + path, target, [&seen](int p) { seen.push_back(p); }),
+            http::DownloadFile(server.Base() + path, target, [&seen](int p) { seen.push_back(p); })
+                .result,
             expectedResult);
         return seen;
     }
@@ -30,9 +32,9 @@ TEST_F(HttpClientTest, FetchTextTakesTheWholeBodyUntrimmedAndSendsTheAgentAndNoC
     server.Serve("/v", {200, " 1.0.2\r\n", false});
     server.Serve("/chunked", {200, std::string(20000, 'x'), true});
     std::string text;
-    EXPECT_EQ(http::FetchText(server.Base() + "/v", text), http::kDone);
+    EXPECT_EQ(http::FetchText(server.Base() + "/v", text).result, http::kDone);
     EXPECT_EQ(text, " 1.0.2\r\n");
-    EXPECT_EQ(http::FetchText(server.Base() + "/chunked", text), http::kDone);
+    EXPECT_EQ(http::FetchText(server.Base() + "/chunked", text).result, http::kDone);
     EXPECT_EQ(text, std::string(20000, 'x'));
 
     const SeenRequest request = server.Requests().front();
@@ -44,9 +46,14 @@ TEST_F(HttpClientTest, FetchTextTakesTheWholeBodyUntrimmedAndSendsTheAgentAndNoC
 TEST_F(HttpClientTest, AnErrorStatusIsAFailedRequestAndItsPageIsNotTaken) {
     server.Serve("/gone", {404, "1.0.9", false});
     server.Serve("/broken", {500, "1.0.9", true});
-    for (const char* path : {"/gone", "/broken", "/never-served"}) {
+    const std::pair<const char*, long> cases[] = {
+        {"/gone", 404}, {"/broken", 500}, {"/never-served", 404}};
+    for (const auto& [path, status] : cases) {
         std::string text = "old";
-        EXPECT_EQ(http::FetchText(server.Base() + path, text), http::kFailed) << path;
+        const http::Outcome outcome = http::FetchText(server.Base() + path, text);
+        EXPECT_EQ(outcome.result, http::kFailed) << path;
+        EXPECT_EQ(outcome.failure, http::Failure::kServerError) << path;
+        EXPECT_EQ(outcome.status, status) << path;
         EXPECT_EQ(text, "") << path;
     }
 }
@@ -54,15 +61,76 @@ TEST_F(HttpClientTest, AnErrorStatusIsAFailedRequestAndItsPageIsNotTaken) {
 TEST_F(HttpClientTest, FetchTextRefusesABodyBeyondItsLimit) {
     server.Serve("/big", {200, std::string(5000, 'a'), true});
     std::string text;
-    EXPECT_EQ(http::FetchText(server.Base() + "/big", text, 4096), http::kFailed);
+    http::Limits limits;
+    limits.maxTextBytes = 4096;
+    const http::Outcome outcome = http::FetchText(server.Base() + "/big", text, limits);
+    EXPECT_EQ(outcome.result, http::kFailed);
+    EXPECT_EQ(outcome.failure, http::Failure::kTooLarge);
     EXPECT_EQ(text, "");
 }
 
-TEST_F(HttpClientTest, UnreachableAddressesFail) {
-    std::string text;
-    EXPECT_EQ(http::FetchText("http://127.0.0.1:1/version", text), http::kFailed);
-    EXPECT_EQ(http::FetchText("file:///etc/hostname", text), http::kFailed);
-    EXPECT_EQ(http::FetchText("/mouse/version", text), http::kFailed);
+TEST_F(HttpClientTest, UnreachableAddressesFailAsNoConnection) {
+    for (const char* url : {"http://127.0.0.1:1/version", "file:///etc/hostname", "/mouse/version"}) {
+        std::string text;
+        const http::Outcome outcome = http::FetchText(url, text);
+        EXPECT_EQ(outcome.result, http::kFailed) << url;
+        EXPECT_EQ(outcome.failure, http::Failure::kNoConnection) << url;
+        EXPECT_EQ(outcome.status, 0) << url;
+        EXPECT_FALSE(outcome.reason.empty()) << url;
+    }
+}
+
+// A server that sends two bytes a second never finishes a request: the time limits end it, a
+// cancel ends it, and a download leaves no part file behind.
+TEST_F(HttpClientTest, ASlowServerIsGivenUpAtTheTimeLimit) {
+    ServedFile trickle{200, std::string(400, 't'), false};
+    trickle.bytesPerSecond = 2;
+    server.Serve("/slow", trickle);
+
+    http::Limits text;
+    text.textTime = std::chrono::milliseconds(1200);
+    http::Limits download;
+    download.downloadBaseTime = std::chrono::milliseconds(1000);
+    download.slowestDownloadRate = 1024 * 1024; // the 400 bytes add next to nothing
+    http::Limits cancelled;
+    cancelled.cancelled = [] { return true; };
+    struct Case {
+        const char* what;
+        const http::Limits& limits;
+        bool asText; // FetchText, else DownloadFile
+        http::Failure failure;
+    };
+    const Case cases[] = {
+        {"text time limit", text, true, http::Failure::kTimedOut},
+        {"download time limit", download, false, http::Failure::kTimedOut},
+        {"text cancelled", cancelled, true, http::Failure::kCancelled},
+        {"download cancelled", cancelled, false, http::Failure::kCancelled},
+    };
+    for (const Case& c : cases) {
+        if (c.asText) {
+            std::string body = "old";
+            const http::Outcome fetched = http::FetchText(server.Base() + "/slow", body, c.limits);
+            EXPECT_EQ(fetched.result, http::kFailed) << c.what;
+            EXPECT_EQ(fetched.failure, c.failure) << c.what;
+            EXPECT_EQ(body, "") << c.what;
+            continue;
+        }
+        std::vector<int> seen;
+        const http::Outcome saved = http::DownloadFile(
+            server.Base() + "/slow", target, [&seen](int p) { seen.push_back(p); }, c.limits);
+        EXPECT_EQ(saved.result, http::kFailed) << c.what;
+        EXPECT_EQ(saved.failure, c.failure) << c.what;
+        EXPECT_NE(seen.back(), 100) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(target)) << c.what;
+    }
+}
+
+TEST(HttpLimits, DefaultsGiveTextsFifteenSecondsAndPackagesTimeByTheirSize) {
+    const http::Limits limits;
+    EXPECT_EQ(limits.textTime, std::chrono::seconds(15));
+    EXPECT_EQ(limits.stall, std::chrono::seconds(30));
+    EXPECT_EQ(limits.downloadBaseTime, std::chrono::seconds(60));
+    EXPECT_EQ(limits.slowestDownloadRate, 16u * 1024);
 }
 
 TEST_F(HttpClientTest, DownloadProgressFollowsTheBlockCountOfTheContentLength) {
@@ -109,24 +177,33 @@ TEST_F(HttpClientTest, ABrokenOffTransferFailsBeforeReaching100) {
     cut.cutAfter = 12000;
     server.Serve("/cut", cut);
     EXPECT_EQ(Download("/cut", http::kFailed), (std::vector<int>{0, 2, 8, 10, 55}));
+    EXPECT_FALSE(std::filesystem::exists(target)); // the part file is removed at once
     std::string text;
-    EXPECT_EQ(http::FetchText(server.Base() + "/cut", text), http::kFailed);
+    const http::Outcome outcome = http::FetchText(server.Base() + "/cut", text);
+    EXPECT_EQ(outcome.result, http::kFailed);
+    EXPECT_EQ(outcome.failure, http::Failure::kNoConnection);
     EXPECT_EQ(text, "");
 }
 
 TEST_F(HttpClientTest, DownloadRefusesAPackageAboveTheLimit) {
     server.Serve("/huge", {200, std::string(30000, 'h'), false});
     server.Serve("/huge-chunked", {200, std::string(30000, 'h'), true});
+    http::Limits limits;
+    limits.maxDownloadBytes = 20000;
     for (const char* path : {"/huge", "/huge-chunked"}) {
-        EXPECT_EQ(http::DownloadFile(server.Base() + path, target, nullptr, 20000), http::kFailed)
-            << path;
+        const http::Outcome outcome = http::DownloadFile(server.Base() + path, target, nullptr, limits);
+        EXPECT_EQ(outcome.result, http::kFailed) << path;
+        EXPECT_EQ(outcome.failure, http::Failure::kTooLarge) << path;
+        EXPECT_FALSE(std::filesystem::exists(target)) << path; // no part of it is kept
     }
 }
 
 TEST_F(HttpClientTest, DownloadIntoAMissingFolderFails) {
     server.Serve("/p", {200, "data", false});
-    EXPECT_EQ(http::DownloadFile(server.Base() + "/p", folder.Path() + "no/such/dir/file", nullptr),
-              http::kFailed);
+    const http::Outcome outcome =
+        http::DownloadFile(server.Base() + "/p", folder.Path() + "no/such/dir/file", nullptr);
+    EXPECT_EQ(outcome.result, http::kFailed);
+    EXPECT_EQ(outcome.failure, http::Failure::kWriteFailed);
 }
 
 } // namespace

@@ -74,9 +74,14 @@ class UpdateClientTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.Started());
-        languages.Write(
-            "1033.lan",
-            "[LAN]\r\n580=Up to date\r\n582=New version\r\n583=Update now?\r\n590=Downloading\r\n");
+        std::string texts = "[LAN]\r\n580=Up to date\r\n582=New version\r\n583=Update now?\r\n"
+                            "590=Downloading\r\n850=Check failed\r\n851=No connection\r\n"
+                            "852=Server error\r\n853=Not a version\r\n854=Too slow\r\n";
+        for (int number = UpdateText::kSignatureValid; number <= UpdateText::kNoFirmwareImage;
+             ++number) {
+            texts += std::to_string(number) + "=Refusal " + std::to_string(number) + "\r\n";
+        }
+        languages.Write("1033.lan", texts);
         SetLanguageFolder(languages.Path());
         SetCurrentLanguageId(1033);
         settings.softwareVersion = "1.0.1";
@@ -84,6 +89,12 @@ protected:
         settings.firmwareUrl = server.Base() + "/fw";
         settings.userDataDir = data.Path();
         settings.signingKey = key.publicKeyText;
+    }
+
+    // True when the download folder holds nothing (or does not exist).
+    bool TempFolderEmpty() const {
+        const fs::path temp = data.Path() + "temp";
+        return !fs::exists(temp) || fs::is_empty(temp);
     }
 
     // Serves a package and its signature at the address the update steps will ask for.
@@ -129,25 +140,51 @@ TEST_F(UpdateClientTest, SoftwareCheckOffersNewerAndDifferentlyShapedVersions) {
     }
 }
 
-TEST_F(UpdateClientTest, SoftwareCheckIgnoresBadAnswersAndChangesNothing) {
-    const std::vector<ServedFile> answers = {
-        {200, "1.0.2.33333", false}, // 11 characters
-        {200, "", false},
-        {404, "1.0.2", false}, // an error page is not a version
-        {500, "9", true},
-        {200, "../../x", false}, // not usable in a file name
-        {200, "1.0.2\r\n", false},
-        {200, std::string("1.0\0/x", 7), false},
+TEST_F(UpdateClientTest, SoftwareCheckTakesTheVersionWithoutTheLineEndAnEditorLeaves) {
+    for (const char* served : {"1.0.2\n", "1.0.2\r\n", "1.0.2 \t\r\n\r\n", "10.20.3040\n"}) {
+        RecordingUpdateView fresh;
+        server.Serve("/soft/version", {200, served, false});
+        EXPECT_TRUE(CheckSoftwareUpdate(settings, state, fresh)) << served;
+        EXPECT_EQ(state.softwareState, 1) << served;
+        const std::string version = std::string(served).substr(0, std::string(served).find_first_of(" \t\r\n"));
+        EXPECT_EQ(state.NewestSoftwareVersion(), version) << served;
+        EXPECT_EQ(fresh.softwareStatus, "New version: v" + version) << served;
+    }
+}
+
+TEST_F(UpdateClientTest, AFailedSoftwareCheckSaysWhyAndOffersNoUpdate) {
+    struct Case {
+        ServedFile answer;
+        const char* status;
     };
-    for (const ServedFile& answer : answers) {
+    const std::vector<Case> cases = {
+        {{200, "1.0.2.33333", false}, "Check failed: Not a version"}, // 11 characters
+        {{200, "", false}, "Check failed: Not a version"},
+        {{200, "-1", false}, "Check failed: Not a version"}, // "no update" of some servers
+        {{200, "none", false}, "Check failed: Not a version"},
+        {{200, "1..2", false}, "Check failed: Not a version"},
+        {{200, " 1.0.2", false}, "Check failed: Not a version"}, // only the end is trimmed
+        {{200, "../../x", false}, "Check failed: Not a version"}, // not usable in a file name
+        {{200, std::string("1.0\0/x", 7), false}, "Check failed: Not a version"},
+        {{200, "<html>" + std::string(3000, ' ') + "</html>", false}, "Check failed: Not a version"},
+        {{404, "1.0.2", false}, "Check failed: Server error (HTTP 404)"}, // an error page
+        {{500, "9", true}, "Check failed: Server error (HTTP 500)"},
+    };
+    for (const Case& c : cases) {
         state.softwareState = 2;
         state.SetNewestSoftwareVersion("1.0.1");
-        server.Serve("/soft/version", answer);
-        EXPECT_FALSE(CheckSoftwareUpdate(settings, state, view)) << answer.body;
-        EXPECT_EQ(view.calls, 0) << answer.body;
+        server.Serve("/soft/version", c.answer);
+        RecordingUpdateView fresh;
+        EXPECT_FALSE(CheckSoftwareUpdate(settings, state, fresh)) << c.answer.body;
+        EXPECT_EQ(fresh.softwareStatus, c.status) << c.answer.body;
+        EXPECT_EQ(fresh.softwareButton, 1) << c.answer.body; // the check can be tried again
+        EXPECT_TRUE(fresh.notices.empty()) << c.answer.body;
         EXPECT_EQ(state.softwareState, 2);
         EXPECT_EQ(state.NewestSoftwareVersion(), "");
     }
+    settings.upgradeUrl = "http://127.0.0.1:1/";
+    EXPECT_FALSE(CheckSoftwareUpdate(settings, state, view));
+    EXPECT_EQ(view.softwareStatus, "Check failed: No connection");
 }
 
 TEST_F(UpdateClientTest, FirmwareCheckShowsTheVersionAsFirstDigitDotLastTwo) {
@@ -167,20 +204,25 @@ TEST_F(UpdateClientTest, FirmwareCheckShowsTheVersionAsFirstDigitDotLastTwo) {
 }
 
 TEST_F(UpdateClientTest, FirmwareCheckNeedsBothVersionsAndAnAnswerWithinNineCharacters) {
-    server.Serve("/fw/mouse/version", {200, "123456789", false});
+    server.Serve("/fw/mouse/version", {200, "123456789\r\n", false});
     EXPECT_FALSE(CheckFirmwareUpdate(settings, "", state, view));
     EXPECT_EQ(state.NewestFirmwareVersion(), "123456789");
-    EXPECT_EQ(view.calls, 0);
+    EXPECT_EQ(view.calls, 0); // no mouse version: no verdict and nothing to say
 
     server.Serve("/fw/mouse/version", {200, "1234567890", false});
     EXPECT_FALSE(CheckFirmwareUpdate(settings, "102", state, view));
     EXPECT_EQ(state.NewestFirmwareVersion(), "");
+    EXPECT_EQ(view.firmwareStatus, "Check failed: Not a version");
+    EXPECT_EQ(view.firmwareButton, 1);
     server.Serve("/fw/mouse/version", {404, "104", false});
     EXPECT_FALSE(CheckFirmwareUpdate(settings, "102", state, view));
+    EXPECT_EQ(view.firmwareStatus, "Check failed: Server error (HTTP 404)");
+    const int calls = view.calls;
     settings.firmwareUrl.clear();
     EXPECT_FALSE(CheckFirmwareUpdate(settings, "102", state, view));
-    EXPECT_EQ(view.calls, 0);
+    EXPECT_EQ(view.calls, calls);
     EXPECT_EQ(state.firmwareState, 0);
+    EXPECT_TRUE(view.notices.empty());
 }
 
 TEST(UpdateNames, AddressesAreJoinedExactlyAsConfigured) {
@@ -260,6 +302,7 @@ TEST_F(UpdateClientTest, SoftwareInstallerIsNotStartedWithoutAValidSignature) {
         EXPECT_EQ(fresh.refusals[0].first, UpdateKind::kSoftware);
         EXPECT_FALSE(fresh.refusals[0].second.empty());
         EXPECT_FALSE(fs::exists(data.Path() + "temp/Mouse-Setup-1.0.2.run")) << c.what;
+        EXPECT_TRUE(TempFolderEmpty()) << c.what; // a refused package is deleted at once
         if (c.outcome == UpdateOutcome::kNoKey) {
             EXPECT_TRUE(own.Requests().empty()); // nothing is downloaded without a key
         }
@@ -275,7 +318,9 @@ TEST_F(UpdateClientTest, SoftwareDownloadFailuresStartNothingEvenWithAnOldInstal
               UpdateOutcome::kDownloadFailed);
     EXPECT_FALSE(fs::exists(data.Path() + "temp/Mouse-Setup-1.0.2.zip"));
 
-    // A transfer broken off half way: the part file is not taken for the package.
+    EXPECT_TRUE(TempFolderEmpty());
+
+    // A transfer broken off half way: the part file is not taken for the package, nor kept.
     const std::string whole = MakeZip({{"Mouse-Setup-1.0.2.run", std::string(30000, 'i')}});
     ServedFile cut{200, whole, false};
     cut.cutAfter = whole.size() / 2;
@@ -283,19 +328,27 @@ TEST_F(UpdateClientTest, SoftwareDownloadFailuresStartNothingEvenWithAnOldInstal
     server.Serve("/soft///Mouse-Setup-1.0.2.zip.minisig", {200, Sign(key, whole), false});
     EXPECT_EQ(DownloadSoftwareUpdate(settings, state, view, launcher),
               UpdateOutcome::kDownloadFailed);
+    EXPECT_TRUE(TempFolderEmpty());
 
-    // A signed package that lacks the installer.
+    // A signed package that lacks the installer: nothing of it is left.
     data.Write("temp/Mouse-Setup-1.0.2.run", "left by an earlier run");
     const std::string zip = MakeZip({{"readme.txt", "no installer"}});
     ServePackage("/soft///Mouse-Setup-1.0.2.zip", zip, Sign(key, zip));
     EXPECT_EQ(DownloadSoftwareUpdate(settings, state, view, launcher), UpdateOutcome::kMissingFile);
+    EXPECT_TRUE(TempFolderEmpty());
 
     // A signed file that is not an archive.
     ServePackage("/soft///Mouse-Setup-1.0.2.zip", "not a zip", Sign(key, "not a zip"));
     EXPECT_EQ(DownloadSoftwareUpdate(settings, state, view, launcher), UpdateOutcome::kNotUnpacked);
+    EXPECT_TRUE(TempFolderEmpty());
 
     EXPECT_TRUE(launcher.launched.empty());
-    EXPECT_EQ(view.refusals.size(), 4u);
+    const std::vector<std::pair<UpdateKind, std::string>> refusals = {
+        {UpdateKind::kSoftware, "Refusal 864"},
+        {UpdateKind::kSoftware, "Refusal 864"},
+        {UpdateKind::kSoftware, "Refusal 866"},
+        {UpdateKind::kSoftware, "Refusal 865"}};
+    EXPECT_EQ(view.refusals, refusals);
 }
 
 TEST_F(UpdateClientTest, FirmwareDownloadHandsTheVerifiedImageToTheWriter) {
@@ -351,10 +404,20 @@ TEST_F(UpdateClientTest, FirmwareIsNotFlashedWithoutAValidSignatureOrImage) {
     ServePackage("/fw//mouse//firmware-103.zip", empty, Sign(key, empty));
     EXPECT_EQ(DownloadFirmwareUpdate(settings, state, view, writer), UpdateOutcome::kMissingFile);
 
+    EXPECT_TRUE(TempFolderEmpty());
+
     state.SetNewestFirmwareVersion("104"); // nothing served for it
     EXPECT_EQ(DownloadFirmwareUpdate(settings, state, view, writer),
               UpdateOutcome::kDownloadFailed);
+    EXPECT_TRUE(TempFolderEmpty());
     EXPECT_EQ(writes, 0);
+    // Every refusal says why, in the language's words.
+    const std::vector<std::pair<UpdateKind, std::string>> refusals = {
+        {UpdateKind::kFirmware, "Refusal 860"}, // signed with another key
+        {UpdateKind::kFirmware, "Refusal 856"},
+        {UpdateKind::kFirmware, "Refusal 869"},
+        {UpdateKind::kFirmware, "Refusal 864"}};
+    EXPECT_EQ(view.refusals, refusals);
 }
 
 TEST_F(UpdateClientTest, NoDataFolderMeansNoDownloadAndNoFolderRemoved) {

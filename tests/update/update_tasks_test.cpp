@@ -116,8 +116,8 @@ TEST_F(UpdateTasksTest, FirmwareUpgradeClosesThePopupEvenWhenTheTransferFails) {
     view.log.clear();
     core->State().SetNewestFirmwareVersion("105"); // not on the server
     core->RunTask(kTaskUpgradeFirmware);
-    EXPECT_EQ(view.log,
-              (std::vector<std::string>{"popup 590 5", "sleep 100", "close popup", "sleep 100"}));
+    EXPECT_EQ(view.log, (std::vector<std::string>{"popup 590 5", "refused", "sleep 100",
+                                                  "close popup", "sleep 100"}));
 }
 
 } // namespace

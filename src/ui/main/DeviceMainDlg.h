@@ -79,7 +79,8 @@ public:
     SaveWaitDlg* SaveWaitPopup() const { return saveWait_.get(); }
     void RefreshVersionLines();
     // The information page's firmware status line and upgrade button of the connection in use.
-    void SetFirmwareStatus(const std::string& text);
+    // The firmware status line of the device page; a failed check shows in the warning colour.
+    void SetFirmwareStatus(const std::string& text, bool failed = false);
     void EnableFirmwareButton(bool enabled);
     // The caption's software version line, as the catalogue composes it.
     void SetVersionLine(const std::string& line);

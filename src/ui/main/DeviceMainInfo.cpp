@@ -119,11 +119,12 @@ void DeviceMainDlg::RefreshVersionLines() {
     }
 }
 
-void DeviceMainDlg::SetFirmwareStatus(const std::string& text) {
-    DUI_ON_UI_THREAD(SetFirmwareStatus(text));
+void DeviceMainDlg::SetFirmwareStatus(const std::string& text, bool failed) {
+    DUI_ON_UI_THREAD(SetFirmwareStatus(text, failed));
     const int id = core_.SelectedMode() == 1 ? kReceiverStatusText : kMouseStatusText;
     if (auto* line = Ctrl<DUI::MText>(id)) {
         line->SetTitle(text);
+        line->SetTextColor(failed ? kStatusFailedText : kDimText);
     }
 }
 

@@ -116,11 +116,14 @@ namespace {
 // Settings page status line and update button.
 constexpr int kSoftwareStatus = 275;
 constexpr int kSoftwareButton = 276;
+constexpr uint32_t kStatusGreen = 0xFF00C800;
+constexpr uint32_t kStatusFailed = 0xFFE8A33D;
 } // namespace
 
 void WindowViews::SetSoftwareStatus(const std::string& text) {
     if (auto* line = window_.Ctrl<DUI::MControlFont>(kSoftwareStatus)) {
         line->SetTitle(text);
+        line->SetTextColor(kStatusGreen);
     }
 }
 
@@ -136,6 +139,20 @@ void WindowViews::SetFirmwareStatus(const std::string& text) {
 
 void WindowViews::EnableFirmwareButton(bool enabled) {
     window_.EnableFirmwareButton(enabled);
+}
+
+void WindowViews::ShowCheckFailed(UpdateKind kind, const CheckFailure& failure) {
+    const std::string text = CheckFailureText(failure);
+    if (kind == UpdateKind::kSoftware) {
+        if (auto* line = window_.Ctrl<DUI::MControlFont>(kSoftwareStatus)) {
+            line->SetTitle(text);
+            line->SetTextColor(kStatusFailed);
+        }
+        EnableSoftwareButton(true);
+    } else {
+        window_.SetFirmwareStatus(text, true);
+        EnableFirmwareButton(true);
+    }
 }
 
 void WindowViews::NotifyUpdateAvailable(UpdateKind kind) {

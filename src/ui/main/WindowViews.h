@@ -57,6 +57,7 @@ public:
     void EnableSoftwareButton(bool enabled) override;
     void SetFirmwareStatus(const std::string& text) override;
     void EnableFirmwareButton(bool enabled) override;
+    void ShowCheckFailed(UpdateKind kind, const CheckFailure& failure) override;
     void NotifyUpdateAvailable(UpdateKind kind) override;
     void ShowDownloadProgress(int percent) override;
     void ShowFirmwareProgress(int textNumber, int percent) override;

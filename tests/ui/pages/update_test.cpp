@@ -129,4 +129,35 @@ TEST_F(UpdateTest, StatusLinesAndButtonsFollowTheChecks) {
     EXPECT_TRUE(window->GetControl(276)->IsEnabled());
 }
 
+// A check that reached no verdict never reads "Already the latest version": the line says why,
+// in a colour apart from the green of a verdict, and the check button stays usable.
+TEST_F(UpdateTest, AFailedCheckSaysSoAndLeavesTheButtonUsable) {
+    const auto colour = [this](int id) {
+        return window->Ctrl<DUI::MText>(id)->TextColor().rgba();
+    };
+    views->SetSoftwareStatus("Already the latest version");
+    views->EnableSoftwareButton(false);
+    const QRgb green = colour(275);
+
+    CheckFailure serverError;
+    serverError.problem = CheckProblem::kServerError;
+    serverError.httpStatus = 500;
+    views->ShowCheckFailed(UpdateKind::kSoftware, serverError);
+    QApplication::processEvents();
+    EXPECT_EQ(Title(275), "The update check failed: the update server reported an error (HTTP 500)");
+    EXPECT_NE(colour(275), green);
+    EXPECT_TRUE(window->GetControl(276)->IsEnabled());
+
+    views->SetSoftwareStatus("Already the latest version");
+    QApplication::processEvents();
+    EXPECT_EQ(colour(275), green);
+
+    const QRgb firmwareColour = colour(246);
+    views->ShowCheckFailed(UpdateKind::kFirmware, CheckFailure{});
+    QApplication::processEvents();
+    EXPECT_EQ(Title(246), "The update check failed: no connection to the update server");
+    EXPECT_NE(colour(246), firmwareColour);
+    EXPECT_TRUE(window->GetControl(248)->IsEnabled());
+}
+
 } // namespace
