@@ -1,14 +1,19 @@
 #include "catalogue/XmlCursor.h"
 
 #include "catalogue/TextNumbers.h"
+#include "platform/FileRead.h"
 
 #include <cstring>
 
-bool XmlCursor::LoadFile(const std::string& path) {
-    const pugi::xml_parse_result result = doc_.load_file(path.c_str());
-    loaded_ = static_cast<bool>(result);
-    Reset();
-    return loaded_;
+bool XmlCursor::LoadFile(const std::string& path, std::size_t maxBytes) {
+    std::string text;
+    if (ReadBoundedFile(path, maxBytes, text) != FileRead::kDone) {
+        doc_.reset();
+        loaded_ = false;
+        Reset();
+        return false;
+    }
+    return LoadText(text);
 }
 
 bool XmlCursor::LoadText(const std::string& text) {

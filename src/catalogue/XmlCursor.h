@@ -16,11 +16,15 @@
 #include <string>
 #include <vector>
 
+// Largest XML file read (configuration, definitions, profiles).
+inline constexpr std::size_t kMaxXmlFileBytes = 4u * 1024u * 1024u;
+
 class XmlCursor {
 public:
-    // Parses a file or a text; false when it cannot be read or is not well-formed XML.
-    // The position starts at the top level with nothing found.
-    bool LoadFile(const std::string& path);
+    // Parses a file or a text; false when it cannot be read, is not a regular file, is larger
+    // than maxBytes or is not well-formed XML. The position starts at the top level with nothing
+    // found.
+    bool LoadFile(const std::string& path, std::size_t maxBytes = kMaxXmlFileBytes);
     bool LoadText(const std::string& text);
     bool IsLoaded() const { return loaded_; }
 

@@ -1,5 +1,7 @@
 #include "cli/CliArgs.h"
 
+#include "platform/FileRead.h"
+
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -117,6 +119,16 @@ std::string CliArgs::Word(const std::string& what) {
         Fail("missing " + what);
     }
     return words_[next_++];
+}
+
+std::string CliArgs::InputFile(const std::string& what, std::size_t maxBytes) {
+    const std::string path = Word(what);
+    std::string content;
+    const FileRead read = ReadBoundedFile(path, maxBytes, content);
+    if (read != FileRead::kDone) {
+        throw CliError(name_ + ": " + path + " " + DescribeFileRead(read, maxBytes), kExitFailed);
+    }
+    return path;
 }
 
 int CliArgs::Int(const std::string& what) {

@@ -46,6 +46,9 @@ public:
     int Colour(const std::string& what);
     // "on"/"off" (also yes/no, true/false, 1/0).
     bool OnOff(const std::string& what);
+    // The name of a file to read: a regular file of at most maxBytes bytes, else a refusal
+    // (status 1) that says what the file is ("does not exist", "is not a regular file", ...).
+    std::string InputFile(const std::string& what, std::size_t maxBytes);
     // Everything left joined by single spaces (names with spaces need no quotes).
     std::string Rest(const std::string& what);
 

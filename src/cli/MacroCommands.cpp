@@ -20,7 +20,6 @@
 #include <array>
 #include <chrono>
 #include <mutex>
-#include <sys/stat.h>
 
 namespace {
 
@@ -94,11 +93,6 @@ MacroRecord ParseMacro(CliArgs& args, CliSession& session) {
         args.Fail("there is no macro " + std::to_string(id) + " (see mousectl macro list)");
     }
     return macro;
-}
-
-bool FileExists(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 const ButtonWord& ParseButtonWord(CliArgs& args) {
@@ -511,11 +505,8 @@ int CmdMacroAssign(CommandContext& context, CliArgs& args) {
 }
 
 int CmdMacroImport(CommandContext& context, CliArgs& args) {
-    const std::string path = args.Word("file");
+    const std::string path = args.InputFile("file", kMaxMacroFileBytes);
     args.End();
-    if (!FileExists(path)) {
-        throw CliError(args.Name() + ": no such file: " + path, kExitFailed);
-    }
     CliSession& session = context.session;
     session.Connect();
     std::vector<MacroRecord> added;
@@ -524,11 +515,8 @@ int CmdMacroImport(CommandContext& context, CliArgs& args) {
 }
 
 int CmdMacroImportAll(CommandContext& context, CliArgs& args) {
-    const std::string path = args.Word("file");
+    const std::string path = args.InputFile("file", kMaxMacroFileBytes);
     args.End();
-    if (!FileExists(path)) {
-        throw CliError(args.Name() + ": no such file: " + path, kExitFailed);
-    }
     CliSession& session = context.session;
     session.Connect();
     std::vector<MacroRecord> added;

@@ -12,7 +12,6 @@
 #include "worker/DeviceTask.h"
 #include "worker/tasks/DeviceMainCore.h"
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -32,11 +31,6 @@ int ParseProfile(CliArgs& args, CliSession& session) {
         ids += (ids.empty() ? "" : " ") + std::to_string(record.profile);
     }
     args.Fail("there is no profile " + std::to_string(id) + " (profiles: " + ids + ")");
-}
-
-bool IsRegularFile(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 } // namespace
@@ -125,11 +119,8 @@ int CmdProfileExport(CommandContext& context, CliArgs& args) {
 }
 
 int CmdProfileImport(CommandContext& context, CliArgs& args) {
-    const std::string path = args.Word("file");
+    const std::string path = args.InputFile("file", kMaxProfileFileBytes);
     args.End();
-    if (!IsRegularFile(path)) {
-        throw CliError(args.Name() + ": no such file: " + path, kExitFailed);
-    }
     CliSession& session = context.session;
     session.Connect();
     if (!ImportProfileFile(path, session.Store(), session.Core().State(), session.HasLighting(),

@@ -1,10 +1,10 @@
 #include "i18n/LanFile.h"
 
+#include "platform/FileRead.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 
 namespace lan {
 namespace {
@@ -158,17 +158,10 @@ TextTable ParseBytes(std::string_view bytes) {
 }
 
 bool ReadFile(const std::string& path, TextTable& table) {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) {
+    std::string bytes;
+    if (ReadFileHead(path, kMaxFileBytes, bytes) != FileRead::kDone) {
         return false;
     }
-    const std::streamoff size = file.tellg();
-    const std::size_t wanted = size >= 0 ? std::min(static_cast<std::size_t>(size), kMaxFileBytes)
-                                         : kMaxFileBytes; // size unknown: read up to the cap
-    file.seekg(0);
-    std::string bytes(wanted, '\0');
-    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    bytes.resize(static_cast<std::size_t>(file.gcount()));
     table = ParseBytes(bytes);
     return true;
 }

@@ -30,7 +30,8 @@ TextTable ParseText(std::string_view utf8Text);
 // DecodeBytes, then ParseText.
 TextTable ParseBytes(std::string_view bytes);
 
-// Reads at most kMaxFileBytes of the file and parses them; false when the file cannot be opened.
+// Reads at most kMaxFileBytes of the file and parses them; false when it is not a regular file
+// or cannot be read.
 bool ReadFile(const std::string& path, TextTable& table);
 
 } // namespace lan

@@ -1,6 +1,7 @@
 #include "macros/MacroFile.h"
 
 #include "catalogue/XmlCursor.h"
+#include "platform/FileRead.h"
 #include "store/ConfigStore.h"
 #include "store/SQLiteAutoTransaction.h"
 
@@ -150,19 +151,7 @@ bool ReadItems(XmlCursor& cursor, std::vector<MacroEventRecord>& events, std::si
 }
 
 bool ReadFileText(const std::string& path, std::string& text) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    // Read at most one byte past the bound, whatever size the file claims.
-    text.assign(kMaxMacroFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    return text.size() <= kMaxMacroFileBytes;
+    return ReadBoundedFile(path, kMaxMacroFileBytes, text) == FileRead::kDone;
 }
 
 // Adds the macros and their events in one transaction; a macro whose insert fails is skipped

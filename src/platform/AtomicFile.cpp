@@ -65,29 +65,3 @@ bool WriteFileAtomically(const std::string& path, std::string_view content) {
     SyncFolder(FolderOf(path));
     return true;
 }
-
-bool ReadWholeFile(const std::string& path, std::string& content) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    content.clear();
-    char buffer[4096];
-    bool ok = true;
-    for (;;) {
-        const ssize_t got = read(fd, buffer, sizeof(buffer));
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ok = false;
-            break;
-        }
-        if (got == 0) {
-            break;
-        }
-        content.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(fd);
-    return ok;
-}

@@ -9,6 +9,3 @@
 // it over `path`. The folder must exist. False on any failure; the temporary file is then
 // removed and the old file is left as it was.
 bool WriteFileAtomically(const std::string& path, std::string_view content);
-
-// The whole file as bytes; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& path, std::string& content);

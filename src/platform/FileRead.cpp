@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,9 +27,10 @@ private:
     int fd_;
 };
 
-} // namespace
+enum class Oversize { kRefuse, kCut };
 
-FileRead ReadBoundedFile(const std::string& path, std::size_t maxBytes, std::string& content) {
+FileRead ReadRegularFile(const std::string& path, std::size_t maxBytes, Oversize oversize,
+                         std::string& content) {
     content.clear();
     // O_NONBLOCK: opening a FIFO without a writer (or a device) must not wait.
     const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
@@ -42,10 +44,14 @@ FileRead ReadBoundedFile(const std::string& path, std::size_t maxBytes, std::str
     if (!S_ISREG(info.st_mode)) {
         return FileRead::kNotRegular;
     }
-    if (info.st_size > 0 && static_cast<unsigned long long>(info.st_size) > maxBytes) {
+    if (oversize == Oversize::kRefuse && info.st_size > 0 &&
+        static_cast<unsigned long long>(info.st_size) > maxBytes) {
         return FileRead::kTooLarge;
     }
-    const std::size_t wanted = maxBytes == static_cast<std::size_t>(-1) ? maxBytes : maxBytes + 1;
+    // One byte more than allowed tells a file that is too large (its size may have lied).
+    const std::size_t wanted = oversize == Oversize::kCut || maxBytes == SIZE_MAX
+                                   ? maxBytes
+                                   : maxBytes + 1;
     std::string bytes;
     bytes.reserve(std::min<std::size_t>(static_cast<std::size_t>(info.st_size) + 1, wanted));
     char block[kReadBlock];
@@ -68,6 +74,16 @@ FileRead ReadBoundedFile(const std::string& path, std::size_t maxBytes, std::str
     }
     content = std::move(bytes);
     return FileRead::kDone;
+}
+
+} // namespace
+
+FileRead ReadBoundedFile(const std::string& path, std::size_t maxBytes, std::string& content) {
+    return ReadRegularFile(path, maxBytes, Oversize::kRefuse, content);
+}
+
+FileRead ReadFileHead(const std::string& path, std::size_t maxBytes, std::string& content) {
+    return ReadRegularFile(path, maxBytes, Oversize::kCut, content);
 }
 
 std::string DescribeFileRead(FileRead result, std::size_t maxBytes) {

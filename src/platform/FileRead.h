@@ -17,6 +17,10 @@ enum class FileRead {
 // The file's bytes in `content` (emptied on failure).
 FileRead ReadBoundedFile(const std::string& path, std::size_t maxBytes, std::string& content);
 
+// The first `maxBytes` bytes of a longer file are taken as its content (kDone), for readers
+// whose format tolerates a cut; the rest is never read.
+FileRead ReadFileHead(const std::string& path, std::size_t maxBytes, std::string& content);
+
 // Words for a failed read, to follow the file name: "does not exist", "is not a regular file",
 // "is larger than 4194304 bytes", "cannot be read".
 std::string DescribeFileRead(FileRead result, std::size_t maxBytes);

@@ -1,6 +1,7 @@
 #include "platform/Settings.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileRead.h"
 #include "platform/FolderTree.h"
 #include "platform/Paths.h"
 
@@ -13,6 +14,8 @@ namespace {
 
 constexpr const char* kFileName = "settings.ini";
 constexpr const char* kSectionLine = "[settings]";
+// A handful of short lines; anything far larger is not our file.
+constexpr std::size_t kMaxFileBytes = 64 * 1024;
 
 using Entry = std::pair<std::string, std::string>;
 
@@ -54,7 +57,7 @@ std::vector<Entry> ParseEntries(std::string_view content) {
 
 std::vector<Entry> LoadEntries(const std::string& path) {
     std::string content;
-    if (!ReadWholeFile(path, content)) {
+    if (ReadBoundedFile(path, kMaxFileBytes, content) != FileRead::kDone) {
         return {};
     }
     return ParseEntries(content);

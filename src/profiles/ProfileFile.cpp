@@ -90,13 +90,8 @@ LightRecord ReadLightItem(const XmlCursor& xml) {
 
 bool ReadProfileFile(const std::string& path, int profile, bool hasLighting,
                      ProfileFileData& data) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxProfileFileBytes) {
-        return false;
-    }
     XmlCursor xml;
-    if (!xml.LoadFile(path) || !xml.FindElem(Xml::kRoot)) {
+    if (!xml.LoadFile(path, kMaxProfileFileBytes) || !xml.FindElem(Xml::kRoot)) {
         return false;
     }
     xml.IntoElem();

@@ -1,7 +1,11 @@
 #include "catalogue/TextNumbers.h"
 #include "catalogue/XmlCursor.h"
 
+#include "TempFolder.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -78,6 +82,22 @@ TEST(XmlCursor, UnreadableOrMalformedDocumentsFindNothing) {
     EXPECT_FALSE(xml.FindElem("root"));
     EXPECT_FALSE(xml.LoadFile("/nonexistent/folder/file.xml"));
     EXPECT_FALSE(xml.FindElem("root"));
+}
+
+// Configuration and definition files are read only when they are regular files within the
+// limit: a FIFO in their place does not block, a device is not read without end.
+TEST(XmlCursor, LoadsOnlyRegularFilesWithinTheLimit) {
+    TempFolder folder;
+    const std::string fine = folder.Write("fine.xml", "<root><a/></root>");
+    const std::string fifo = folder.Path() + "fifo.xml";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    XmlCursor xml;
+    EXPECT_TRUE(xml.LoadFile(fine));
+    EXPECT_FALSE(xml.LoadFile(fine, 10)); // 17 bytes
+    EXPECT_FALSE(xml.FindElem("root"));   // the earlier document is gone too
+    for (const std::string& path : {fifo, std::string("/dev/zero"), folder.Path()}) {
+        EXPECT_FALSE(xml.LoadFile(path)) << path;
+    }
 }
 
 TEST(XmlCursor, AttributesReadAsTextOrNumbers) {

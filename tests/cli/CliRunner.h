@@ -56,6 +56,9 @@ inline int CountLines(const std::string& text) {
     return lines;
 }
 
+// No run of the program takes this long; one that does has hung.
+inline constexpr unsigned kRunTimeLimitSeconds = 60;
+
 class CliHome {
 public:
     CliHome() {
@@ -90,6 +93,7 @@ public:
             setenv("MOUSECFG_DATA_DIR", dataDir_.c_str(), 1);
             unsetenv("LANG");
             unsetenv("LC_ALL");
+            alarm(kRunTimeLimitSeconds); // a run that hangs ends as a failure, not a stuck test
             if (!freopen("/dev/null", "r", stdin) || !freopen(outPath.c_str(), "w", stdout) ||
                 !freopen(errPath.c_str(), "w", stderr)) {
                 _exit(127);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <random>
 #include <string>
 
@@ -191,15 +193,20 @@ TEST(LanFile, ReadFileStopsAtTheSizeCap) {
     EXPECT_EQ(table.count(2), 0u);
 }
 
-TEST(LanFile, ReadFileReportsMissingFileAndToleratesFolder) {
+TEST(LanFile, ReadFileReadsOnlyRegularFiles) {
     i18n_test::TempFolder folder;
     lan::TextTable table{{1, "stale"}};
     EXPECT_FALSE(lan::ReadFile((folder.Path() / "absent.lan").string(), table));
     EXPECT_EQ(table.at(1), "stale");
 
-    lan::TextTable fromFolder; // a folder may open, but it never yields texts
-    lan::ReadFile(folder.Path().string(), fromFolder);
-    EXPECT_TRUE(fromFolder.empty());
+    // A folder, a FIFO without a writer and an endless device are refused at once.
+    const std::string fifo = (folder.Path() / "fifo.lan").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {folder.Path().string(), fifo, std::string("/dev/zero")}) {
+        lan::TextTable notRead;
+        EXPECT_FALSE(lan::ReadFile(path, notRead)) << path;
+        EXPECT_TRUE(notRead.empty()) << path;
+    }
 
     i18n_test::WriteBytes(folder.Path() / "empty.lan", "");
     ASSERT_TRUE(lan::ReadFile((folder.Path() / "empty.lan").string(), table));

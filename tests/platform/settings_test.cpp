@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -67,6 +68,16 @@ TEST_F(SettingsTest, DamagedFileReadsAbsentAndCanBeRewritten) {
 
     ASSERT_TRUE(settings.WriteInt(kSettingDeviceType, 102));
     EXPECT_EQ(Open().ReadInt(kSettingDeviceType), 102);
+    EXPECT_FALSE(Open().HasValue(kSettingLanguage));
+}
+
+// A FIFO in the file's place is not waited on, and a file far larger than ours is not read.
+TEST_F(SettingsTest, AFileThatIsNotOursReadsAbsentAtOnce) {
+    std::filesystem::create_directories(Folder());
+    ASSERT_EQ(mkfifo((Folder() + "settings.ini").c_str(), 0600), 0);
+    EXPECT_FALSE(Open().HasValue(kSettingLanguage));
+    std::filesystem::remove(Folder() + "settings.ini");
+    WriteRaw("LCID=1036\n" + std::string(1 << 20, ';'));
     EXPECT_FALSE(Open().HasValue(kSettingLanguage));
 }
 
