@@ -34,21 +34,17 @@ void Settle(const std::function<bool()>& idle) {
     QApplication::processEvents();
 }
 
+// Hands each view to the visitor once the events before it were handled.
 class Shooter {
 public:
-    explicit Shooter(const QString& folder) : folder_(folder) {}
+    explicit Shooter(const ViewVisitor& visit) : visit_(visit) {}
     void Save(QWidget& widget, const QString& name) {
         QApplication::processEvents();
-        const QString path = folder_ + QLatin1Char('/') + name + QStringLiteral(".png");
-        if (widget.grab().save(path)) {
-            written_.push_back(path.toStdString());
-        }
+        visit_(widget, name);
     }
-    std::vector<std::string> Written() const { return written_; }
 
 private:
-    QString folder_;
-    std::vector<std::string> written_;
+    const ViewVisitor& visit_;
 };
 
 const char* const kPageNames[] = {"home", "keys", "dpi", "macros", "lighting", "device"};
@@ -117,20 +113,16 @@ void ShootDialogs(ui::DeviceMainDlg& window, Shooter& shooter, const QString& su
 
 } // namespace
 
-std::vector<std::string> TakeScreenshots(ui::DeviceMainDlg& window, const std::string& folder,
-                                         const std::function<bool()>& idle) {
-    const QString path = QString::fromStdString(folder);
-    if (!QDir().mkpath(path)) {
-        return {};
-    }
+void VisitViews(ui::DeviceMainDlg& window, const std::function<bool()>& idle,
+                const ViewVisitor& visit, bool bothLanguages) {
     Settle(idle);
     // Nobody answers a message box here: each one is taken as confirmed.
     window.SetMessageBoxHandler([](const std::string&, const std::string&, int) { return 1; });
-    Shooter shooter(path);
+    Shooter shooter(visit);
     ShootWindow(window, shooter, QString());
     ShootDialogs(window, shooter, QString());
     const int language = CurrentLanguageId();
-    if (language != kChinese) {
+    if (bothLanguages && language != kChinese) {
         SetCurrentLanguageId(kChinese);
         window.RebindTexts();
         ShootWindow(window, shooter, QStringLiteral("-zh"));
@@ -138,5 +130,20 @@ std::vector<std::string> TakeScreenshots(ui::DeviceMainDlg& window, const std::s
         SetCurrentLanguageId(language);
         window.RebindTexts();
     }
-    return shooter.Written();
+}
+
+std::vector<std::string> TakeScreenshots(ui::DeviceMainDlg& window, const std::string& folder,
+                                         const std::function<bool()>& idle) {
+    const QString path = QString::fromStdString(folder);
+    if (!QDir().mkpath(path)) {
+        return {};
+    }
+    std::vector<std::string> written;
+    VisitViews(window, idle, [&](QWidget& widget, const QString& name) {
+        const QString file = path + QLatin1Char('/') + name + QStringLiteral(".png");
+        if (widget.grab().save(file)) {
+            written.push_back(file.toStdString());
+        }
+    });
+    return written;
 }

@@ -4,6 +4,7 @@
 
 #include "app/AppIdentity.h"
 #include "app/AppOptions.h"
+#include "app/DeferredCoreLink.h"
 #include "app/InstanceHandOver.h"
 #include "app/Screenshots.h"
 #include "catalogue/DeviceCatalogue.h"
@@ -164,34 +165,13 @@ int main(int argc, char** argv) {
 
     ConfigStore store;
     DeviceMainCore* corePointer = nullptr;
-    ui::CoreLink* linkPointer = nullptr;
     std::unique_ptr<ui::DeviceMainDlg> window;
     std::unique_ptr<ui::WindowViews> views;
     std::unique_ptr<DeviceMainCore> core;
     std::unique_ptr<ui::CoreLink> link;
 
     // The window and its views exist before the core, which reports to them.
-    struct LateLink : ui::MainCoreLink {
-        ui::CoreLink** target;
-        explicit LateLink(ui::CoreLink** t) : target(t) {}
-        bool LoadCatalogue() override { return (*target)->LoadCatalogue(); }
-        void RegisterDeviceNotifications() override { (*target)->RegisterDeviceNotifications(); }
-        void Queue(int task) override { (*target)->Queue(task); }
-        void StartWorker() override { (*target)->StartWorker(); }
-        bool WorkerRunning() const override { return (*target)->WorkerRunning(); }
-        void StopWorker() override { (*target)->StopWorker(); }
-        bool SelectDevice(int type) override { return (*target)->SelectDevice(type); }
-        void PlugEvent(const std::string& p, bool a) override { (*target)->PlugEvent(p, a); }
-        int ReadSetting(const char* n) override { return (*target)->ReadSetting(n); }
-        void WriteSetting(const char* n, int v) override { (*target)->WriteSetting(n, v); }
-        DeviceMainDef& State() override { return (*target)->State(); }
-        int ReleaseNumber(int mode) override { return (*target)->ReleaseNumber(mode); }
-        int SelectedMode() override { return (*target)->SelectedMode(); }
-        ui::AppLinks Links() override { return (*target)->Links(); }
-        bool ShowsDpiTips() override { return (*target)->ShowsDpiTips(); }
-        bool ShowsSaveTips() override { return (*target)->ShowsSaveTips(); }
-    } lateLink(&linkPointer);
-
+    DeferredCoreLink lateLink;
     window = std::make_unique<ui::DeviceMainDlg>(lateLink);
     views = std::make_unique<ui::WindowViews>(*window);
     DeviceMainPaths paths{dataDir, DUI::Manager::GetSkinDir(), userDir};
@@ -203,7 +183,7 @@ int main(int argc, char** argv) {
     corePointer = core.get();
     UpdateHooks(*core).view = views.get();
     link = std::make_unique<ui::CoreLink>(*core);
-    linkPointer = link.get();
+    lateLink.Set(link.get());
     // The pages' logic, installed before the window builds its controls.
     ui::PageSet pages(*window, *core);
 

@@ -472,6 +472,13 @@ int ReporteCtrl::GetItemCode(int index) const {
     return index >= 0 && index < static_cast<int>(items_.size()) ? items_[index].code : -1;
 }
 
+std::string ReporteCtrl::GetItemText(int index) const {
+    DUI_FETCH_ON_UI_THREAD(std::string, GetItemText(index));
+    return index >= 0 && index < static_cast<int>(items_.size())
+               ? items_[index].text.toStdString()
+               : std::string();
+}
+
 int ReporteCtrl::GetSelectCode() const {
     return GetItemCode(GetSelectItem());
 }

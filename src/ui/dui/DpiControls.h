@@ -148,6 +148,7 @@ public:
     int GetSelectItem() const;
     void SetSelectItem(int index);
     int GetItemCode(int index) const;
+    std::string GetItemText(int index) const;
     // The selected item's code; -1 when none is selected.
     int GetSelectCode() const;
     bool SelectByCode(int code);

@@ -53,6 +53,8 @@ class NumberEdit : public MEdit {
 public:
     NumberEdit(MDialog* owner, int id, QWidget* parent, bool arrows = true);
     void SetRange(int low, int high);
+    int Low() const { return low_; }
+    int High() const { return high_; }
     int GetValue() const;
     void SetValue(int value);
     // Simulates a click on an arrow (+1 or -1).

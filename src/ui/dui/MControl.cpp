@@ -4,6 +4,7 @@
 #include "ui/dui/Manager.h"
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
+#include "ui/dui/access/Accessibility.h"
 
 #include <QFocusEvent>
 #include <QPainter>
@@ -12,6 +13,7 @@ namespace DUI {
 
 MControl::MControl(MDialog* owner, int id, QWidget* parent)
     : QWidget(parent), owner_(owner), id_(id) {
+    InstallAccessibility();
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
 }

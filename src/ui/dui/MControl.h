@@ -47,6 +47,10 @@ public:
     QRect GetRect() const;
     void SetTooltip(const std::string& text);
     std::string GetTooltip() const;
+    // The language text that names the control for screen readers when neither its own text,
+    // its tooltip nor a caption beside it does (0: none).
+    void SetAccessibleText(int textNumber) { accessibleText_ = textNumber; }
+    int AccessibleText() const { return accessibleText_; }
     void UpdateControl();
     virtual void OnFocus(bool /*focused*/) {}
     // Registers for the dialog's animation ticks (MDialog::SetMTimer).
@@ -89,6 +93,7 @@ private:
     bool hovered_ = false;
     bool pressed_ = false;
     bool keyboardFocus_ = false;
+    int accessibleText_ = 0;
 };
 
 class MControlFont : public MControl {

@@ -15,9 +15,14 @@ namespace ui {
 using namespace frame;
 using namespace frame_layout;
 
+namespace {
+constexpr int kMiceText = 800; // names the list of mouse cards for screen readers
+} // namespace
+
 void DeviceMainDlg::InitHomePage() {
     DUI::MTabLayout* home = Page(kPageHome);
     auto* list = home->CreateAs<DUI::CDeviceList>("CDeviceList", kDeviceList, {});
+    list->SetAccessibleText(kMiceText);
     list->SetImages("area_device.png", "device_mode.png");
     list->SetCaptions(LanguageText(ui_text::kVersionCaption), LanguageText(ui_text::kCable),
                       LanguageText(ui_text::kReceiver), LanguageText(ui_text::kNoDevice));

@@ -26,6 +26,8 @@ using namespace dpi_page;
 
 namespace {
 
+constexpr int kDpiText = 140; // names the DPI slider for screen readers
+
 // Plain numbered texts of the page's labels and buttons.
 constexpr std::pair<int, int> kTitles[] = {
     {kCountLabel, text::kCountLabel},         {kResend, text::kResend},
@@ -135,6 +137,7 @@ void DpiPage::InitPage() {
     auto* slider = p.CreateAs<DUI::DPISlider>("DPISlider", kSlider, {});
     slider->SetImage("img_dpi_bar.png");
     slider->SetBackImage("img_area2.png");
+    slider->SetAccessibleText(kDpiText);
 
     auto section = [&p](int back, int caption) {
         p.CreateAs<DUI::MPicture>("MPicture", back, {})->SetImage("img_area_content.png");

@@ -16,6 +16,8 @@ using namespace keypage;
 
 namespace {
 
+constexpr int kButtonsText = 101; // names the picture of the mouse's buttons for screen readers
+
 constexpr int kPanelWidth = 352;
 constexpr int kPictureHeight = 330;
 constexpr int kGap = 12;
@@ -59,6 +61,7 @@ void KeyPage::InitPage() {
     auto* picture = page->CreateAs<DUI::MouseCtrl>("MouseCtrl", kMousePicture, {});
     picture->SetImage("img_key_bkg.png");
     picture->SetDesignSize(kDesignWidth, kDesignHeight);
+    picture->SetAccessibleText(kButtonsText);
     panel->raise();
 
     panel->CreateAs<DUI::MPicture>("MPicture", kPanelFrame, {})->SetImage("img_area_content.png");

@@ -24,6 +24,8 @@ using namespace lighting_page;
 
 namespace {
 
+constexpr int kLightingTabText = 75; // names the effect chooser for screen readers
+
 constexpr std::pair<int, int> kTitles[] = {
     {kSettingsCaption, text::kSettingsCaption}, {kBrightnessCaption, text::kBrightnessCaption},
     {kSpeedCaption, text::kSpeedCaption},       {kColourCaption, text::kColourCaption},
@@ -98,7 +100,9 @@ void LightingPage::InitPage() {
         return;
     }
     DUI::MTabLayout& p = *page_;
-    p.CreateAs<DUI::MComboBox>("MComboBox", kMode, {})->SetImage("img_combobox.png", 4);
+    auto* mode = p.CreateAs<DUI::MComboBox>("MComboBox", kMode, {});
+    mode->SetImage("img_combobox.png", 4);
+    mode->SetAccessibleText(kLightingTabText);
     for (int id : {kSettingsBack, kColourBack}) {
         p.CreateAs<DUI::MPicture>("MPicture", id, {})->SetImage("img_area_content.png");
     }

@@ -24,6 +24,8 @@ using namespace settings_page;
 
 namespace {
 
+constexpr int kBackText = 110; // names the back arrow for screen readers
+
 constexpr int kAnswerSecond = 2;
 constexpr int kComboFontSize = 14;
 constexpr int kFontSize = 16;
@@ -87,7 +89,9 @@ void SettingsPage::InitPage() {
     auto* back = page->CreateAs<DUI::MPicture>("MPicture", kBackground, {});
     back->SetImage("img_area_bkg.png");
     back->SetShowMode(3, 30);
-    page->CreateAs<DUI::CImageButton>("CImageButton", kBack, {})->SetImage("img_return.png", 4);
+    auto* backButton = page->CreateAs<DUI::CImageButton>("CImageButton", kBack, {});
+    backButton->SetImage("img_return.png", 4);
+    backButton->SetAccessibleText(kBackText);
     auto* title = page->CreateAs<DUI::MText>("MText", kTitleLine, {});
     title->SetTextColor(mainText);
     title->SetFont(kFontSize);

@@ -1,0 +1,253 @@
+// The window as a screen reader sees it: every page of the main window and every dialog is
+// walked through Qt's accessibility tree, and every control there (and every item of a list)
+// must report a role and a name; buttons, sliders and number edits offer their actions.
+
+#include "TestDialog.h"
+#include "app/DeferredCoreLink.h"
+#include "app/Screenshots.h"
+#include "catalogue/DeviceCatalogue.h"
+#include "device/HidDeviceManager.h"
+#include "i18n/LanguageText.h"
+#include "platform/Settings.h"
+#include "sim/SimBackend.h"
+#include "sim/SimCatalogue.h"
+#include "store/ConfigStore.h"
+#include "ui/dui/DUI.h"
+#include "ui/main/CoreLink.h"
+#include "ui/main/DeviceMainDlg.h"
+#include "ui/main/WindowViews.h"
+#include "ui/pages/PageSet.h"
+#include "worker/tasks/DeviceMainCore.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+namespace {
+
+const std::string kData = std::string(MOUSECFG_TEST_DATA_DIR) + "/";
+
+// One line per fault: the view, the path of roles and names down to the node, and the fault.
+class TreeAudit {
+public:
+    explicit TreeAudit(QString view) : view_(std::move(view)) {}
+
+    void Walk(QAccessibleInterface* node, const QString& path, int depth = 0) {
+        if (node == nullptr || !node->isValid() || depth > 40) {
+            return;
+        }
+        const QAccessible::State state = node->state();
+        if (state.invisible) {
+            return; // hidden controls are not read out
+        }
+        const QString name = node->text(QAccessible::Name).trimmed();
+        QString what = RoleName(node->role());
+        if (const auto* control = qobject_cast<const DUI::MControl*>(node->object())) {
+            what += QStringLiteral(" %1#%2").arg(QString::fromLatin1(
+                control->metaObject()->className())).arg(control->GetID());
+        }
+        const QString here =
+            path + QStringLiteral(" / ") + what + QStringLiteral(" \"") + name + QLatin1Char('"');
+        if (IsControl(node)) {
+            ++controls_;
+            roles_.insert(node->role());
+            if (node->role() == QAccessible::NoRole || node->role() == QAccessible::Client) {
+                faults_.push_back(view_ + QStringLiteral(": ") + here + QStringLiteral(": no role"));
+            }
+            if (name.isEmpty() && !Decorative(node)) {
+                faults_.push_back(view_ + QStringLiteral(": ") + here + QStringLiteral(": no name"));
+            }
+        }
+        for (int i = 0; i < node->childCount(); ++i) {
+            Walk(node->child(i), here, depth + 1);
+        }
+    }
+
+    const std::vector<QString>& Faults() const { return faults_; }
+    int Controls() const { return controls_; }
+    const std::set<int>& Roles() const { return roles_; }
+
+private:
+    // A picture, colour area or empty text that takes no input: separators, backdrops, dots.
+    // Screen readers pass over a graphic without a name, as over a decorative image.
+    static bool Decorative(QAccessibleInterface* node) {
+        const QAccessible::Role role = node->role();
+        const auto* actions = node->actionInterface();
+        return (role == QAccessible::Graphic || role == QAccessible::StaticText) &&
+               !node->state().focusable && node->childCount() == 0 &&
+               (actions == nullptr || actions->actionNames().isEmpty());
+    }
+    // Our controls, the text fields inside them and the items of their lists.
+    static bool IsControl(QAccessibleInterface* node) {
+        QObject* object = node->object();
+        if (object == nullptr) {
+            return true; // an item of a list
+        }
+        if (qobject_cast<DUI::MControl*>(object) != nullptr) {
+            return qobject_cast<DUI::MTabLayout*>(object) == nullptr; // pages only group
+        }
+        return qobject_cast<QLineEdit*>(object) != nullptr &&
+               qobject_cast<DUI::MControl*>(object->parent()) != nullptr;
+    }
+    static QString RoleName(QAccessible::Role role) {
+        return QString::number(static_cast<int>(role), 16);
+    }
+
+    QString view_;
+    std::vector<QString> faults_;
+    int controls_ = 0;
+    std::set<int> roles_;
+};
+
+// The program's window over the simulated mouse, as mousecfg builds it.
+class AccessibleWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/mousecfg-access-XXXXXX";
+        root_ = mkdtemp(pattern);
+        setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+        setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+        SetLanguageFolder(kData + "language/");
+        SetCurrentLanguageId(1033);
+        DUI::Manager::SetDeviceName("Accessible Mouse");
+        catalogue_.LoadAppConfig(kData, kData + "skins/", nullptr);
+        std::vector<ConnectionMode> modes;
+        for (const ConnectionMode& mode : catalogue_.Config().modes) {
+            if (mode.model.definitionName == "aurora_w1") {
+                modes.push_back(mode);
+            }
+        }
+        sim_ = std::make_unique<SimBackend>(SimDevicesFromModes(modes));
+        sim_->SetInstantTimeouts(true);
+        hid_ = std::make_unique<HidDeviceManager>(*sim_);
+        hid_->SetSleep([](int) {});
+        settings_ = std::make_unique<Settings>((root_ / "settings.ini").string());
+        window_ = std::make_unique<ui::DeviceMainDlg>(lateLink_);
+        window_->SetMessageBoxHandler([](const std::string&, const std::string&, int) { return 1; });
+        window_->SetUrlOpener([](const std::string&) {});
+        window_->SetExitHandler([](int) {});
+        views_ = std::make_unique<ui::WindowViews>(*window_);
+        DeviceMainViews viewSet;
+        viewSet.device = views_.get();
+        viewSet.profile = views_.get();
+        viewSet.catalogue = views_.get();
+        core_ = std::make_unique<DeviceMainCore>(
+            store_, *hid_, *settings_,
+            DeviceMainPaths{kData, kData + "skins/default/", (root_ / "user/").string()},
+            viewSet);
+        link_ = std::make_unique<ui::CoreLink>(*core_);
+        lateLink_.Set(link_.get());
+        pages_ = std::make_unique<ui::PageSet>(*window_, *core_);
+        window_->CreateMain();
+        window_->ShowWindow(DUI::kSwShowNormal);
+    }
+    void TearDown() override {
+        window_->DestroyWindow();
+        pages_.reset();
+        window_.reset();
+        core_.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+
+    std::filesystem::path root_;
+    DeviceCatalogue catalogue_;
+    std::unique_ptr<SimBackend> sim_;
+    std::unique_ptr<HidDeviceManager> hid_;
+    ConfigStore store_;
+    std::unique_ptr<Settings> settings_;
+    DeferredCoreLink lateLink_;
+    std::unique_ptr<ui::DeviceMainDlg> window_;
+    std::unique_ptr<ui::WindowViews> views_;
+    std::unique_ptr<DeviceMainCore> core_;
+    std::unique_ptr<ui::CoreLink> link_;
+    std::unique_ptr<ui::PageSet> pages_;
+};
+
+TEST_F(AccessibleWindow, EveryControlOfEveryPageAndDialogHasARoleAndAName) {
+    std::vector<QString> faults;
+    std::set<int> roles;
+    std::vector<QString> views;
+    VisitViews(
+        *window_, [this] { return !core_->HasPendingTask(); },
+        [&](QWidget& view, const QString& name) {
+            TreeAudit audit(name);
+            audit.Walk(QAccessible::queryAccessibleInterface(&view), name);
+            faults.insert(faults.end(), audit.Faults().begin(), audit.Faults().end());
+            roles.insert(audit.Roles().begin(), audit.Roles().end());
+            views.push_back(name + QStringLiteral(" (") + QString::number(audit.Controls()) +
+                            QStringLiteral(" controls)"));
+        },
+        false);
+    EXPECT_GE(views.size(), 10u) << "every page and dialog was visited";
+    for (const QString& fault : faults) {
+        ADD_FAILURE() << fault.toStdString();
+    }
+    // The tree says what each control is, not "filler".
+    for (QAccessible::Role role : {QAccessible::Button, QAccessible::CheckBox,
+                                   QAccessible::RadioButton, QAccessible::Slider,
+                                   QAccessible::ComboBox, QAccessible::List,
+                                   QAccessible::PageTabList, QAccessible::StaticText}) {
+        EXPECT_EQ(roles.count(role), 1u) << "no control of role 0x" << std::hex << role;
+    }
+}
+
+// The actions a screen reader offers do what the mouse and keys do, and the states follow.
+TEST(AccessibleControls, ActionsActAndStatesFollow) {
+    TestDialog dialog;
+    auto* check = dialog.CreateAs<DUI::CCheckButton>("CCheckButton", 134, QRect(0, 0, 150, 24),
+                                                      "Wake on movement");
+    auto* slider = dialog.CreateAs<DUI::LightSlider>("LightSlider", 120, QRect(0, 40, 300, 30));
+    slider->SetRange(4);
+    auto* number = dialog.CreateAs<DUI::NumberEdit>("NumberEdit", 116, QRect(0, 80, 120, 30));
+    number->SetRange(1, 10);
+    number->SetValue(3);
+    auto* caption = dialog.CreateAs<DUI::MText>("MText", 115, QRect(0, 120, 100, 30), "Repeat");
+    auto* count = dialog.CreateAs<DUI::NumberEdit>("NumberEdit", 117, QRect(110, 120, 120, 30));
+    (void)caption;
+    QApplication::processEvents();
+
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(check);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->role(), QAccessible::CheckBox);
+    EXPECT_EQ(box->text(QAccessible::Name), QStringLiteral("Wake on movement"));
+    EXPECT_FALSE(box->state().checked);
+    box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_TRUE(check->GetCheck());
+    EXPECT_TRUE(box->state().checked);
+    EXPECT_EQ(dialog.CodesOf(134).size(), 1u) << "the dialog heard the click";
+
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(slider);
+    ASSERT_NE(bar->valueInterface(), nullptr);
+    EXPECT_EQ(bar->role(), QAccessible::Slider);
+    const int before = slider->GetPos();
+    bar->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    EXPECT_EQ(slider->GetPos(), before + 1);
+    EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), before + 1);
+    EXPECT_EQ(bar->valueInterface()->maximumValue().toInt(), 4);
+
+    QAccessibleInterface* spin = QAccessible::queryAccessibleInterface(number);
+    EXPECT_EQ(spin->role(), QAccessible::SpinBox);
+    spin->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+    EXPECT_EQ(number->GetValue(), 2);
+    EXPECT_EQ(spin->text(QAccessible::Value), QStringLiteral("2"));
+
+    // A field without a text of its own is named by the caption beside it.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(count)->text(QAccessible::Name),
+              QStringLiteral("Repeat"));
+
+    // A disabled control offers no actions and says it is disabled.
+    check->SetEnabled(false);
+    EXPECT_TRUE(box->state().disabled);
+    EXPECT_FALSE(box->actionInterface()->actionNames().contains(
+        QAccessibleActionInterface::toggleAction()));
+}
+
+} // namespace
