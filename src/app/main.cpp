@@ -54,7 +54,6 @@ struct HidStack {
     std::unique_ptr<SimBackend> sim;
     std::unique_ptr<TracingBackend> tracer;
     std::unique_ptr<HidDeviceManager> manager;
-    std::string simStateFile;
 
     bool Build(const AppOptions& options, const AppConfig& config, const std::string& userDir) {
         HidBackend* backend = nullptr;
@@ -63,20 +62,11 @@ struct HidStack {
             if (model.empty() && !config.modes.empty()) {
                 model = config.modes.front().model.definitionName;
             }
-            std::vector<ConnectionMode> modes;
-            for (const ConnectionMode& mode : config.modes) {
-                if (mode.model.definitionName == model) {
-                    modes.push_back(mode);
-                }
-            }
-            if (modes.empty()) {
+            sim = MakeProgramSimulation(config.modes, model, userDir);
+            if (!sim) {
                 std::fprintf(stderr, "mousecfg: --simulate=%s: no such model\n", model.c_str());
                 return false;
             }
-            sim = std::make_unique<SimBackend>(SimDevicesFromModes(modes));
-            sim->SetInstantTimeouts(true);
-            simStateFile = userDir + "simulated-" + SafeFileName(model) + ".state";
-            sim->LoadState(simStateFile);
             backend = sim.get();
         } else {
             hidapi = std::make_unique<HidapiBackend>();
@@ -93,11 +83,6 @@ struct HidStack {
             manager->SetSleep([](int) {});
         }
         return true;
-    }
-    void Save() const {
-        if (sim && !simStateFile.empty()) {
-            sim->SaveState(simStateFile);
-        }
     }
 };
 
@@ -150,8 +135,9 @@ int main(int argc, char** argv) {
     SetLanguageFolder(dataDir + "language/");
     SetCurrentLanguageId(ChooseLanguage(settings, UserLanguageId(languages), languages));
     DUI::Manager::SetSkinDir(SkinDir(DUI::Manager::GetTheme()));
-    const std::string userDir = UserDataDir(deviceName);
-    CreateFolderTree(DatabaseDir(deviceName));
+    // The simulated mouse keeps its own store (and state file) apart from a real mouse's.
+    const std::string userDir = options.simulate ? SimulationDataDir(deviceName) : UserDataDir(deviceName);
+    CreateFolderTree(userDir + "db/");
     const bool hidden =
         !screenshots &&
         StartsHidden(options.hide, options.autorun, settings.ReadInt(kSettingAutorunMinimize));
@@ -201,8 +187,7 @@ int main(int argc, char** argv) {
         }
     });
 
-    window->SetExitHandler([&hid](int code) {
-        hid.Save();
+    window->SetExitHandler([](int code) {
         std::fflush(nullptr);
         std::_Exit(code);
     });
@@ -230,7 +215,6 @@ int main(int argc, char** argv) {
     window->DestroyWindow();
     plugNotifier.reset();
     monitor.Stop();
-    hid.Save();
     core.reset();
     std::fflush(nullptr);
     return screenshots ? result : kExitOrderly;

@@ -40,7 +40,6 @@ CliSession::CliSession(const CliOptions& options)
     : options_(options), view_(stderr, options.verbose) {}
 
 CliSession::~CliSession() {
-    SaveSimulation();
     core_.reset();
     hid_.reset();
     SetDebugLogSink({});
@@ -57,7 +56,8 @@ void CliSession::Open() {
     deviceName_ = startup && startup->deviceName && !startup->deviceName->empty()
                       ? *startup->deviceName
                       : kFallbackDeviceName;
-    userDataDir_ = ::UserDataDir(deviceName_);
+    // The simulated mouse keeps its own store (and state file) apart from a real mouse's.
+    userDataDir_ = options_.simulate ? ::SimulationDataDir(deviceName_) : ::UserDataDir(deviceName_);
     CreateFolderTree(userDataDir_);
     settings_ = std::make_unique<Settings>(Settings::ForDevice(deviceName_));
     SetUpLanguage();
@@ -101,24 +101,18 @@ void CliSession::MakeBackend(const AppConfig& config) {
         if (model.empty()) {
             model = config.modes.front().model.definitionName;
         }
-        std::vector<ConnectionMode> modes;
         std::vector<std::string> known;
         for (const ConnectionMode& mode : config.modes) {
-            if (mode.model.definitionName == model) {
-                modes.push_back(mode);
-            }
             if (std::find(known.begin(), known.end(), mode.model.definitionName) == known.end()) {
                 known.push_back(mode.model.definitionName);
             }
         }
-        if (modes.empty()) {
+        sim_ = MakeProgramSimulation(config.modes, model, userDataDir_);
+        if (!sim_) {
             throw CliError("--simulate=" + model + ": no such model (models: " + Join(known, ", ") +
                            ")");
         }
         simModel_ = model;
-        sim_ = std::make_unique<SimBackend>(SimDevicesFromModes(modes));
-        sim_->SetInstantTimeouts(true);
-        sim_->LoadState(SimulationStateFile());
         backend = sim_.get();
     } else {
         hidapi_ = std::make_unique<HidapiBackend>();
@@ -137,13 +131,7 @@ void CliSession::MakeBackend(const AppConfig& config) {
 }
 
 std::string CliSession::SimulationStateFile() const {
-    return userDataDir_ + "simulated-" + SafeFileName(simModel_) + ".state";
-}
-
-void CliSession::SaveSimulation() {
-    if (sim_ && !userDataDir_.empty()) {
-        sim_->SaveState(SimulationStateFile());
-    }
+    return ::SimulationStateFile(userDataDir_, simModel_);
 }
 
 void CliSession::Scan() {

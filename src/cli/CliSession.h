@@ -50,9 +50,6 @@ public:
     // Lets the update tasks (23, 24) ask the update server, reporting to the view.
     void EnableUpdateChecks();
 
-    // Saves the simulated mouse's state (also done by the destructor).
-    void SaveSimulation();
-
     const CliOptions& Options() const { return options_; }
     DeviceMainCore& Core() { return *core_; }
     ConfigStore& Store() { return store_; }

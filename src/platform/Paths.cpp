@@ -143,6 +143,10 @@ std::string TempDir(std::string_view deviceName) {
     return UserDataDir(deviceName) + "temp/";
 }
 
+std::string SimulationDataDir(std::string_view deviceName) {
+    return UserDataDir(deviceName) + "simulated/";
+}
+
 std::string SkinDir(std::string_view theme) {
     return WithSlash(DataDir() + "skins/" + std::string(theme));
 }

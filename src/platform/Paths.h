@@ -35,6 +35,10 @@ std::string UserDataDir(std::string_view deviceName);
 std::string DatabaseDir(std::string_view deviceName);
 // UserDataDir + "temp/": downloads.
 std::string TempDir(std::string_view deviceName);
+// UserDataDir + "simulated/": what --simulate uses in place of UserDataDir (its own db/ and
+// temp/, and the simulated mouse's state file), so trying the simulated mouse never touches a
+// real mouse's profiles.
+std::string SimulationDataDir(std::string_view deviceName);
 
 // DataDir + "skins/" + theme + "/" (no second separator when the theme already ends with one).
 std::string SkinDir(std::string_view theme);

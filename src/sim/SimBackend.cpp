@@ -1,10 +1,18 @@
 #include "sim/SimBackend.h"
 
+#include "platform/DebugLog.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,32 +38,57 @@ InterfaceUsage UsageOf(SimInterfaceKind kind, int mode) {
     return {kind, kSimUpgradeInterface, 0xFFEF, 0x0000};
 }
 
+// The command code's position in a write as handed over (the report id comes first).
+constexpr std::size_t kWrittenCommand = 1 + simwire::kCommand;
+
+// Refusals go to the diagnostic lines (--verbose): a refused frame is a fault of the host.
+constexpr int kRefusalLogLevel = 2;
+
 constexpr SimInterfaceKind kKinds[] = {SimInterfaceKind::Mouse, SimInterfaceKind::Command,
                                        SimInterfaceKind::Upgrade};
 
-std::string Hex(const uint8_t* data, std::size_t length) {
-    std::string text;
-    char byte[3];
-    for (std::size_t i = 0; i < length; ++i) {
-        std::snprintf(byte, sizeof byte, "%02X", data[i]);
-        text += byte;
+bool ReadWholeFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
     }
-    return text;
+    std::ostringstream content;
+    content << in.rdbuf();
+    text = content.str();
+    return true;
 }
 
-std::vector<uint8_t> FromHex(const std::string& text) {
-    std::vector<uint8_t> bytes;
-    for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
-        const std::string pair = text.substr(i, 2);
-        bytes.push_back(static_cast<uint8_t>(std::strtol(pair.c_str(), nullptr, 16)));
+std::tuple<long long, long long, long long> StampOf(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        return {-1, -1, -1};
     }
-    return bytes;
+    return {static_cast<long long>(info.st_ino), static_cast<long long>(info.st_size),
+            static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
 }
-
-constexpr uint8_t kSimStatusFault = 0x04;
-constexpr int kDeliveredReportSize = 64;
 
 } // namespace
+
+// Holds the lock file beside the state file for one change (other programs wait meanwhile).
+class SimBackend::StateFileLock {
+public:
+    explicit StateFileLock(int fd) : fd_(fd) {
+        if (fd_ >= 0) {
+            while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~StateFileLock() {
+        if (fd_ >= 0) {
+            flock(fd_, LOCK_UN);
+        }
+    }
+    StateFileLock(const StateFileLock&) = delete;
+    StateFileLock& operator=(const StateFileLock&) = delete;
+
+private:
+    int fd_;
+};
 
 SimBackend::SimBackend(std::vector<SimDeviceSpec> devices) {
     for (SimDeviceSpec& spec : devices) {
@@ -63,7 +96,11 @@ SimBackend::SimBackend(std::vector<SimDeviceSpec> devices) {
     }
 }
 
-SimBackend::~SimBackend() = default;
+SimBackend::~SimBackend() {
+    if (stateLock_ >= 0) {
+        close(stateLock_);
+    }
+}
 
 int SimBackend::AddDevice(SimDeviceSpec spec) {
     std::lock_guard<std::mutex> guard(lock_);
@@ -124,12 +161,13 @@ bool SimBackend::Plugged(const Endpoint& endpoint) const {
     return devices_[endpoint.device]->spec.connections[endpoint.connection].plugged;
 }
 
-std::deque<HidReport>& SimBackend::Queue(const Endpoint& endpoint) {
+std::deque<simwire::Report>& SimBackend::Queue(const Endpoint& endpoint) {
     return queues_[{endpoint.device, endpoint.connection, static_cast<int>(endpoint.kind)}];
 }
 
 std::vector<HidInterfaceInfo> SimBackend::Enumerate() {
     std::lock_guard<std::mutex> guard(lock_);
+    RefreshFromFileLocked();
     std::vector<HidInterfaceInfo> list;
     for (std::size_t d = 0; d < devices_.size(); ++d) {
         const auto& connections = devices_[d]->spec.connections;
@@ -170,6 +208,23 @@ void SimBackend::Close(HidHandle handle) {
     handles_.erase(handle);
 }
 
+std::size_t SimBackend::OutputReportLength(HidHandle handle, uint8_t reportId) {
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto found = handles_.find(handle);
+    if (found == handles_.end()) {
+        return 0;
+    }
+    switch (found->second.endpoint.kind) {
+    case SimInterfaceKind::Command:
+        return reportId == simwire::kCommandReportId ? simwire::kHostWriteBytes : 0;
+    case SimInterfaceKind::Upgrade:
+        return reportId == simwire::upgrade::kReportId ? simwire::upgrade::kReportBytes : 0;
+    case SimInterfaceKind::Mouse:
+        break;
+    }
+    return 0;
+}
+
 int SimBackend::Write(HidHandle handle, const uint8_t* data, std::size_t length) {
     std::lock_guard<std::mutex> guard(lock_);
     auto found = handles_.find(handle);
@@ -194,10 +249,20 @@ int SimBackend::Write(HidHandle handle, const uint8_t* data, std::size_t length)
         if (device.upgradeWritesLeft > 0) {
             --device.upgradeWritesLeft;
         }
-        return device.upgrade.Take(data, length) ? static_cast<int>(length) : -1;
+        if (!device.upgrade.Take(data, length)) {
+            DebugLog(kRefusalLogLevel, "simulated mouse refused an upgrade report: %s",
+                     device.upgrade.LastRefusal().c_str());
+            return -1;
+        }
+        return static_cast<int>(length);
     case SimInterfaceKind::Command:
         break;
     }
+    return WriteCommandLocked(device, endpoint, data, length);
+}
+
+int SimBackend::WriteCommandLocked(Device& device, const Endpoint& endpoint, const uint8_t* data,
+                                   std::size_t length) {
     if (writeObserver_) {
         writeObserver_(log_.back().bytes);
     }
@@ -205,8 +270,8 @@ int SimBackend::Write(HidHandle handle, const uint8_t* data, std::size_t length)
         --device.noReplyLeft;
         return static_cast<int>(length);
     }
-    if (length > Frame::kCommand) {
-        const auto fault = device.commandFaults.find(data[Frame::kCommand]);
+    if (length > kWrittenCommand) {
+        const auto fault = device.commandFaults.find(data[kWrittenCommand]);
         if (fault != device.commandFaults.end() && fault->second.skip > 0) {
             --fault->second.skip;
         } else if (fault != device.commandFaults.end() && fault->second.count > 0) {
@@ -214,14 +279,23 @@ int SimBackend::Write(HidHandle handle, const uint8_t* data, std::size_t length)
             return static_cast<int>(length);
         }
     }
-    std::optional<HidReport> reply;
+    std::optional<simwire::Report> reply;
     if (device.badStatusLeft > 0) {
         --device.badStatusLeft;
-        reply = HidReport{};
-        (*reply)[Frame::kReplyCommand] = length > Frame::kCommand ? data[Frame::kCommand] : 0;
-        (*reply)[Frame::kReplyStatus] = kSimStatusFault;
+        reply = simwire::Report{};
+        (*reply)[simwire::kCommand] = length > kWrittenCommand ? data[kWrittenCommand] : 0;
+        (*reply)[simwire::kStatus] = static_cast<uint8_t>(simwire::Refusal::Injected);
     } else {
-        reply = device.mouse.Handle(data, length, connection.mode != 0);
+        const bool viaReceiver = device.spec.connections[endpoint.connection].mode != 0;
+        StateFileLock fileLock(stateLock_);
+        RefreshFromFileLocked();
+        reply = device.mouse.Handle(data, length, viaReceiver);
+        SaveIfChangedLocked();
+        if (device.mouse.LastRefusal() != simwire::Refusal::None) {
+            DebugLog(kRefusalLogLevel, "simulated mouse refused command %02X: %s",
+                     length > kWrittenCommand ? data[kWrittenCommand] : 0,
+                     device.mouse.LastRefusalText().c_str());
+        }
     }
     if (reply) {
         Queue(endpoint).push_back(*reply);
@@ -240,24 +314,23 @@ int SimBackend::Read(HidHandle handle, uint8_t* data, std::size_t length, int ti
     if (!Plugged(endpoint)) {
         return -1;
     }
-    std::deque<HidReport>& queue = Queue(endpoint);
-    if (queue.empty() && !instantTimeouts_ && timeoutMs != 0) {
+    if (Queue(endpoint).empty() && !instantTimeouts_ && timeoutMs != 0) {
         const auto deadline = std::chrono::steady_clock::now() +
                               std::chrono::milliseconds(timeoutMs < 0 ? 1000 * 3600 : timeoutMs);
         arrived_.wait_until(guard, deadline, [&] {
-            return !Queue(endpoint).empty() || handles_.count(handle) == 0 || !Plugged(endpoint);
+            return handles_.count(handle) == 0 || !Plugged(endpoint) || !Queue(endpoint).empty();
         });
         if (handles_.count(handle) == 0 || !Plugged(endpoint)) {
             return -1;
         }
     }
-    std::deque<HidReport>& ready = Queue(endpoint);
+    std::deque<simwire::Report>& ready = Queue(endpoint);
     if (ready.empty()) {
         return 0;
     }
-    const HidReport report = ready.front();
+    const simwire::Report report = ready.front();
     ready.pop_front();
-    const std::size_t count = std::min<std::size_t>(length, kDeliveredReportSize);
+    const std::size_t count = std::min(length, report.size());
     std::memcpy(data, report.data(), count);
     const int mode = devices_[endpoint.device]->spec.connections[endpoint.connection].mode;
     log_.push_back({false, endpoint.device, mode, endpoint.kind, std::vector<uint8_t>(data, data + count)});
@@ -266,7 +339,10 @@ int SimBackend::Read(HidHandle handle, uint8_t* data, std::size_t length, int ti
 
 void SimBackend::WithMouse(int device, const std::function<void(SimMouse&)>& fn) {
     std::lock_guard<std::mutex> guard(lock_);
+    StateFileLock fileLock(stateLock_);
+    RefreshFromFileLocked();
     fn(devices_[device]->mouse);
+    SaveIfChangedLocked();
 }
 
 SimMouse SimBackend::MouseCopy(int device) const {
@@ -296,18 +372,23 @@ int SimBackend::CarrierConnection(int device) const {
     return receiver;
 }
 
-void SimBackend::PushLocked(int device, int connection, const HidReport& report) {
+void SimBackend::PushLocked(int device, int connection, const simwire::Report& report) {
     Queue({device, connection, SimInterfaceKind::Command}).push_back(report);
     arrived_.notify_all();
 }
 
 void SimBackend::PressDpiButton(int device, int stage, int count) {
     std::lock_guard<std::mutex> guard(lock_);
-    devices_[device]->mouse.SetDpiStage(stage, count);
+    {
+        StateFileLock fileLock(stateLock_);
+        RefreshFromFileLocked();
+        devices_[device]->mouse.SetDpiStage(stage, count);
+        SaveIfChangedLocked();
+    }
     const int connection = CarrierConnection(device);
     if (connection >= 0) {
-        HidReport report{};
-        report[0] = Command::kNotifyDpiStage;
+        simwire::Report report{};
+        report[0] = simwire::code::kStageNotice;
         report[1] = static_cast<uint8_t>(((stage & 0x0F) << 4) | (count & 0x0F));
         PushLocked(device, connection, report);
     }
@@ -315,12 +396,17 @@ void SimBackend::PressDpiButton(int device, int stage, int count) {
 
 void SimBackend::SetPresence(int device, bool present) {
     std::lock_guard<std::mutex> guard(lock_);
-    devices_[device]->mouse.SetPresent(present);
+    {
+        StateFileLock fileLock(stateLock_);
+        RefreshFromFileLocked();
+        devices_[device]->mouse.SetPresent(present);
+        SaveIfChangedLocked();
+    }
     const auto& connections = devices_[device]->spec.connections;
     for (std::size_t c = 0; c < connections.size(); ++c) {
         if (connections[c].mode != 0 && connections[c].plugged) {
-            HidReport report{};
-            report[0] = Command::kNotifyPresence;
+            simwire::Report report{};
+            report[0] = simwire::code::kPresenceNotice;
             report[1] = present ? 1 : 0;
             PushLocked(device, static_cast<int>(c), report);
         }
@@ -329,8 +415,11 @@ void SimBackend::SetPresence(int device, bool present) {
 
 void SimBackend::SetBattery(int device, int batteryA, int batteryB) {
     std::lock_guard<std::mutex> guard(lock_);
+    StateFileLock fileLock(stateLock_);
+    RefreshFromFileLocked();
     devices_[device]->mouse.Identity().batteryA = static_cast<uint8_t>(batteryA);
     devices_[device]->mouse.Identity().batteryB = static_cast<uint8_t>(batteryB);
+    SaveIfChangedLocked();
 }
 
 void SimBackend::InjectReport(int device, int mode, const std::vector<uint8_t>& bytes) {
@@ -338,7 +427,7 @@ void SimBackend::InjectReport(int device, int mode, const std::vector<uint8_t>& 
     const auto& connections = devices_[device]->spec.connections;
     for (std::size_t c = 0; c < connections.size(); ++c) {
         if (connections[c].mode == mode) {
-            HidReport report{};
+            simwire::Report report{};
             std::copy_n(bytes.begin(), std::min(bytes.size(), report.size()), report.begin());
             PushLocked(device, static_cast<int>(c), report);
             return;
@@ -371,6 +460,8 @@ void SimBackend::SetPlugged(int device, int mode, bool plugged) {
     std::vector<std::string> changed;
     {
         std::lock_guard<std::mutex> guard(lock_);
+        StateFileLock fileLock(stateLock_);
+        RefreshFromFileLocked();
         auto& connections = devices_[device]->spec.connections;
         for (std::size_t c = 0; c < connections.size(); ++c) {
             if (connections[c].mode == mode && connections[c].plugged != plugged) {
@@ -381,6 +472,7 @@ void SimBackend::SetPlugged(int device, int mode, bool plugged) {
                 queues_.erase({device, static_cast<int>(c), static_cast<int>(SimInterfaceKind::Command)});
             }
         }
+        SaveIfChangedLocked();
         listener = plugListener_;
         arrived_.notify_all();
     }
@@ -411,7 +503,7 @@ std::vector<std::vector<uint8_t>> SimBackend::CommandWrites(int command) const {
     std::vector<std::vector<uint8_t>> writes;
     for (const SimFrame& frame : log_) {
         if (frame.written && frame.kind == SimInterfaceKind::Command && frame.bytes.size() > 1 &&
-            (command < 0 || frame.bytes[Frame::kCommand] == command)) {
+            (command < 0 || frame.bytes[kWrittenCommand] == command)) {
             writes.push_back(frame.bytes);
         }
     }
@@ -434,73 +526,112 @@ void SimBackend::ClearLog() {
     log_.clear();
 }
 
-// The state file: one "device <n>" line per mouse, then its values, one per line:
-//   present <0|1>, battery <A> <B>, plugged <mode> <0|1>, setting <command hex> <bytes hex>,
-//   macro <slot> <bytes hex>.
-bool SimBackend::SaveState(const std::string& filePath) const {
+// --- persistence ---
+
+std::vector<SimPersisted> SimBackend::PersistedLocked() const {
+    std::vector<SimPersisted> mice;
+    for (const auto& device : devices_) {
+        SimPersisted mouse;
+        mouse.present = device->mouse.Present();
+        mouse.batteryA = device->mouse.Identity().batteryA;
+        mouse.batteryB = device->mouse.Identity().batteryB;
+        for (const SimConnection& connection : device->spec.connections) {
+            mouse.plugged.emplace_back(connection.mode, connection.plugged);
+        }
+        mouse.settings = device->mouse.Settings();
+        mouse.macros = device->mouse.Macros();
+        mice.push_back(std::move(mouse));
+    }
+    return mice;
+}
+
+void SimBackend::ApplyPersistedLocked(const std::vector<SimPersisted>& mice) {
+    for (std::size_t d = 0; d < mice.size() && d < devices_.size(); ++d) {
+        Device& device = *devices_[d];
+        const SimPersisted& mouse = mice[d];
+        device.mouse.SetPresent(mouse.present);
+        device.mouse.Identity().batteryA = mouse.batteryA;
+        device.mouse.Identity().batteryB = mouse.batteryB;
+        device.mouse.EditSettings() = mouse.settings;
+        device.mouse.SetMacros(mouse.macros);
+        for (SimConnection& connection : device.spec.connections) {
+            for (const auto& [mode, plugged] : mouse.plugged) {
+                if (connection.mode == mode) {
+                    connection.plugged = plugged;
+                }
+            }
+        }
+    }
+}
+
+void SimBackend::RefreshFromFileLocked() {
+    if (stateFile_.empty()) {
+        return;
+    }
+    const auto stamp = StampOf(stateFile_);
+    if (stamp == stateStamp_) {
+        return;
+    }
+    std::string text;
+    if (!ReadWholeFile(stateFile_, text)) {
+        return;
+    }
+    std::vector<SimPersisted> mice = PersistedLocked();
+    ParseSimState(text, mice);
+    ApplyPersistedLocked(mice);
+    stateText_ = FormatSimState(PersistedLocked());
+    stateStamp_ = stamp;
+}
+
+void SimBackend::SaveIfChangedLocked() {
+    if (stateFile_.empty()) {
+        return;
+    }
+    std::string text = FormatSimState(PersistedLocked());
+    if (text == stateText_) {
+        return;
+    }
+    if (ReplaceFile(stateFile_, text)) {
+        stateText_ = std::move(text);
+        stateStamp_ = StampOf(stateFile_);
+    }
+}
+
+bool SimBackend::UseStateFile(const std::string& filePath) {
     std::lock_guard<std::mutex> guard(lock_);
-    const std::string temporary = filePath + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "w");
-    if (file == nullptr) {
+    if (stateLock_ >= 0) {
+        close(stateLock_);
+    }
+    stateLock_ = open((filePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (stateLock_ < 0) {
+        stateFile_.clear();
         return false;
     }
-    for (std::size_t d = 0; d < devices_.size(); ++d) {
-        const Device& device = *devices_[d];
-        std::fprintf(file, "device %zu\n", d);
-        std::fprintf(file, "present %d\n", device.mouse.Present() ? 1 : 0);
-        std::fprintf(file, "battery %d %d\n", device.mouse.Identity().batteryA,
-                     device.mouse.Identity().batteryB);
-        for (const SimConnection& connection : device.spec.connections) {
-            std::fprintf(file, "plugged %d %d\n", connection.mode, connection.plugged ? 1 : 0);
-        }
-        for (const auto& [command, frame] : device.mouse.Settings()) {
-            std::fprintf(file, "setting %02X %s\n", command, Hex(frame.data(), frame.size()).c_str());
-        }
-        for (const auto& [slot, data] : device.mouse.Macros()) {
-            std::fprintf(file, "macro %d %s\n", slot, Hex(data.data(), data.size()).c_str());
-        }
+    stateFile_ = filePath;
+    stateStamp_ = {-1, -1, -1};
+    stateText_.clear();
+    StateFileLock fileLock(stateLock_);
+    RefreshFromFileLocked();
+    if (stateText_.empty()) {
+        // No file yet: what the mice hold now is the state to keep.
+        SaveIfChangedLocked();
     }
-    const bool written = std::fclose(file) == 0;
-    return written && std::rename(temporary.c_str(), filePath.c_str()) == 0;
+    return true;
+}
+
+bool SimBackend::SaveState(const std::string& filePath) const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return ReplaceFile(filePath, FormatSimState(PersistedLocked()));
 }
 
 bool SimBackend::LoadState(const std::string& filePath) {
-    FILE* file = std::fopen(filePath.c_str(), "r");
-    if (file == nullptr) {
+    std::string text;
+    if (!ReadWholeFile(filePath, text)) {
         return false;
     }
     std::lock_guard<std::mutex> guard(lock_);
-    char line[4096];
-    Device* device = nullptr;
-    while (std::fgets(line, sizeof line, file) != nullptr) {
-        char word[16] = {};
-        char hex[2048] = {};
-        int a = 0;
-        int b = 0;
-        if (std::sscanf(line, "device %d", &a) == 1) {
-            device = a >= 0 && a < static_cast<int>(devices_.size()) ? devices_[a].get() : nullptr;
-        } else if (device == nullptr) {
-            continue;
-        } else if (std::sscanf(line, "present %d", &a) == 1) {
-            device->mouse.SetPresent(a != 0);
-        } else if (std::sscanf(line, "battery %d %d", &a, &b) == 2) {
-            device->mouse.Identity().batteryA = static_cast<uint8_t>(a);
-            device->mouse.Identity().batteryB = static_cast<uint8_t>(b);
-        } else if (std::sscanf(line, "plugged %d %d", &a, &b) == 2) {
-            for (SimConnection& connection : device->spec.connections) {
-                if (connection.mode == a) {
-                    connection.plugged = b != 0;
-                }
-            }
-        } else if (std::sscanf(line, "setting %15s %2047s", word, hex) == 2) {
-            const std::vector<uint8_t> bytes = FromHex(hex);
-            SimSettingFrame frame{};
-            std::copy_n(bytes.begin(), std::min(bytes.size(), frame.size()), frame.begin());
-            device->mouse.SetSetting(static_cast<uint8_t>(std::strtol(word, nullptr, 16)), frame);
-        } else if (std::sscanf(line, "macro %d %2047s", &a, hex) == 2) {
-            device->mouse.SetMacro(a, FromHex(hex));
-        }
-    }
-    std::fclose(file);
+    std::vector<SimPersisted> mice = PersistedLocked();
+    ParseSimState(text, mice);
+    ApplyPersistedLocked(mice);
     return true;
 }

@@ -2,12 +2,15 @@
 // The simulated mice behind the HidBackend seam: each mouse offers a command interface per
 // connection (cable and/or receiver) and an upgrade interface, answers through its firmware
 // model, keeps a log of every frame, and takes injected notifications, faults and battery
-// levels. Thread-safe: tests and the CLI inject from other threads while the worker reads.
+// levels. With a state file, every accepted change is saved at once and every frame first
+// takes in what another program saved, so all programs see one mouse. Thread-safe: tests and
+// the CLI inject from other threads while the worker reads.
 
 #include "device/HidBackend.h"
-#include "device/HidReport.h"
 #include "sim/SimMouse.h"
+#include "sim/SimStateFile.h"
 #include "sim/SimUpgrade.h"
+#include "sim/SimWire.h"
 
 #include <condition_variable>
 #include <deque>
@@ -16,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // One connection of a simulated mouse.
@@ -42,7 +46,7 @@ struct SimFrame {
     int device = 0;
     int mode = 0;
     SimInterfaceKind kind = SimInterfaceKind::Command;
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t> bytes;   // as handed over (writes: report id first)
 };
 
 // Interface numbers of a simulated connection ("&MI_nn" in its path).
@@ -61,6 +65,7 @@ public:
     int Write(HidHandle handle, const uint8_t* data, std::size_t length) override;
     int Read(HidHandle handle, uint8_t* data, std::size_t length, int timeoutMs) override;
     void Close(HidHandle handle) override;
+    std::size_t OutputReportLength(HidHandle handle, uint8_t reportId) override;
 
     // A read with nothing to deliver returns at once (tests) or waits its time-out (programs).
     void SetInstantTimeouts(bool instant);
@@ -68,7 +73,8 @@ public:
     // --- the mice ---
     int DeviceCount() const;
     int AddDevice(SimDeviceSpec spec);
-    // Runs fn on a device's firmware model under the backend's lock.
+    // Runs fn on a device's firmware model under the backend's lock (what it changes is saved
+    // to the state file like an accepted command).
     void WithMouse(int device, const std::function<void(SimMouse&)>& fn);
     SimMouse MouseCopy(int device) const;
     SimUpgrade UpgradeCopy(int device) const;
@@ -107,7 +113,13 @@ public:
     std::vector<std::vector<uint8_t>> UpgradeWrites() const;
     void ClearLog();
 
-    // --- persistence (a small text file of our own) ---
+    // --- persistence ---
+    // Keeps the mice in `filePath`: loads it now when it exists, then saves after every
+    // accepted change and takes in what other programs saved before each frame. A lock file
+    // beside it (".lock") keeps programs from interleaving their changes. False when the state
+    // cannot be kept there (the mice then live in memory only).
+    bool UseStateFile(const std::string& filePath);
+    // One-off save and load of the same file format.
     bool SaveState(const std::string& filePath) const;
     bool LoadState(const std::string& filePath);
 
@@ -133,22 +145,36 @@ private:
     struct OpenHandle {
         Endpoint endpoint;
     };
+    class StateFileLock;
 
     bool FindPath(const std::string& path, Endpoint& endpoint) const;
     std::string PathOf(const Endpoint& endpoint) const;
-    std::deque<HidReport>& Queue(const Endpoint& endpoint);
+    std::deque<simwire::Report>& Queue(const Endpoint& endpoint);
     bool Plugged(const Endpoint& endpoint) const;
     int CarrierConnection(int device) const;
-    void PushLocked(int device, int connection, const HidReport& report);
+    void PushLocked(int device, int connection, const simwire::Report& report);
+    int WriteCommandLocked(Device& device, const Endpoint& endpoint, const uint8_t* data, std::size_t length);
+
+    std::vector<SimPersisted> PersistedLocked() const;
+    void ApplyPersistedLocked(const std::vector<SimPersisted>& mice);
+    // Takes in what another program saved (under the file lock), when the file changed.
+    void RefreshFromFileLocked();
+    // Saves when something kept changed since the file was last read or written.
+    void SaveIfChangedLocked();
 
     mutable std::mutex lock_;
     std::condition_variable arrived_;
     std::vector<std::unique_ptr<Device>> devices_;
     std::map<HidHandle, OpenHandle> handles_;
-    std::map<std::tuple<int, int, int>, std::deque<HidReport>> queues_;
+    std::map<std::tuple<int, int, int>, std::deque<simwire::Report>> queues_;
     HidHandle nextHandle_ = 1;
     bool instantTimeouts_ = true;
     std::vector<SimFrame> log_;
     std::function<void(const std::string&, bool)> plugListener_;
     std::function<void(const std::vector<uint8_t>&)> writeObserver_;
+
+    std::string stateFile_;
+    int stateLock_ = -1;         // open lock file beside the state file
+    std::string stateText_;      // the text last read from or written to the file
+    std::tuple<long long, long long, long long> stateStamp_{-1, -1, -1}; // inode, size, mtime
 };

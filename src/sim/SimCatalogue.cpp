@@ -104,3 +104,24 @@ std::vector<SimDeviceSpec> SimDevicesFromModes(const std::vector<ConnectionMode>
     }
     return devices;
 }
+
+std::string SimulationStateFile(const std::string& folder, const std::string& model) {
+    return folder + "mouse-" + SafeFileName(model) + ".state";
+}
+
+std::unique_ptr<SimBackend> MakeProgramSimulation(const std::vector<ConnectionMode>& catalogue,
+                                                  const std::string& model, const std::string& folder) {
+    std::vector<ConnectionMode> modes;
+    for (const ConnectionMode& mode : catalogue) {
+        if (mode.model.definitionName == model) {
+            modes.push_back(mode);
+        }
+    }
+    if (modes.empty()) {
+        return nullptr;
+    }
+    auto sim = std::make_unique<SimBackend>(SimDevicesFromModes(modes));
+    sim->SetInstantTimeouts(true);
+    sim->UseStateFile(SimulationStateFile(folder, model));
+    return sim;
+}

@@ -6,6 +6,7 @@
 #include "catalogue/CatalogueTypes.h"
 #include "sim/SimBackend.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,3 +19,12 @@ std::vector<SimDeviceSpec> SimDevicesFromModes(const std::vector<ConnectionMode>
 
 // Reads the simulated firmware of one model from its definition file into `identity`.
 void ReadSimulationData(const std::string& definitionFile, SimIdentity& identity);
+
+// The state file of the simulated `model` in `folder` (the programs' SimulationDataDir).
+std::string SimulationStateFile(const std::string& folder, const std::string& model);
+
+// The simulated mouse of the catalogue model whose definition name is `model`, set up as
+// mousecfg and mousectl use it: it answers at once and keeps its state in `folder` (loaded now,
+// saved after every accepted change). Null when the catalogue has no such model.
+std::unique_ptr<SimBackend> MakeProgramSimulation(const std::vector<ConnectionMode>& catalogue,
+                                                  const std::string& model, const std::string& folder);

@@ -1,27 +1,21 @@
 #pragma once
-// The firmware of one simulated mouse: answers each command frame the way the mouse does (echo
-// of the command with status 0), keeps every setting it was sent and reports it back on the
-// settings reads, refuses a bad checksum, assembles uploaded macros, and tells who it is.
+// The firmware of one simulated mouse, an independent model of the mouse's command set: it takes
+// a command only when the report is whole (65 bytes handed over, report id 0), its status,
+// packet and length bytes are those of the command, its sum is right, it carries nothing where
+// the command has no data, and every value is one the mouse takes; otherwise it refuses it
+// (a non-zero status, or no reply at all for a report that is not whole). It answers the
+// settings reads from what it keeps, in its own layout, assembles macro uploads packet by
+// packet, and tells who it is.
 
-#include "device/HidReport.h"
+#include "sim/SimSettings.h"
+#include "sim/SimWire.h"
 
-#include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
-// Reply status the simulated firmware gives to a frame it refuses.
-inline constexpr uint8_t kSimStatusBadChecksum = 0x01;
-inline constexpr uint8_t kSimStatusRefused = 0x02;
-inline constexpr uint8_t kSimStatusAbsent = 0x03;
-
-// Bytes 4..64 of the last accepted write of a command (its length byte and payload).
-using SimSettingFrame = std::array<uint8_t, kHidReportSize - Frame::kLength>;
-
-// What the simulated mouse holds after a factory reset (values as the store writes them:
-// DPI per stage, colours 0xBBGGRR, report-rate code, sleep code, 0/1 options).
+// The factory settings of a model, as its definition file gives them (DPI per stage, colours
+// 0xBBGGRR, report-rate code, sleep code, 0/1 options, lighting mode and levels).
 struct SimFactorySettings {
     int dpi[6] = {800, 1600, 2400, 3200, 6400, 12800};
     uint32_t colours[6] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00};
@@ -40,10 +34,10 @@ struct SimFactorySettings {
 };
 
 struct SimIdentity {
-    std::string deviceId = "M001";   // four characters
+    std::string deviceId = "M001"; // four characters
     uint16_t firmwareVersion = 0x0105;
     uint8_t sensorId = 17;
-    uint8_t rateClass = 32;          // 16, 32 or 64 on the wire
+    uint8_t rateClass = 32; // 16, 32 or 64 on the wire
     uint8_t batteryA = 80;
     uint8_t batteryB = 1;
     uint16_t receiverVersion = 0x0203;
@@ -54,10 +48,14 @@ class SimMouse {
 public:
     explicit SimMouse(SimIdentity identity = {});
 
-    // Handles one written frame (report id first). Returns the delivered reply (without the
-    // report id), or nothing when the firmware does not answer.
-    // viaReceiver: the frame came through the receiver (absent mouse, receiver version).
-    std::optional<HidReport> Handle(const uint8_t* frame, std::size_t length, bool viaReceiver);
+    // One write to the command interface, as handed to the system (report id first). Returns
+    // the reply as delivered (64 bytes), or nothing when the mouse drops the report.
+    // viaReceiver: it came through the receiver (absent mouse, receiver version).
+    std::optional<simwire::Report> Handle(const uint8_t* data, std::size_t length, bool viaReceiver);
+
+    // Why the last request was refused (None when it was taken), for tests and diagnostics.
+    simwire::Refusal LastRefusal() const { return lastRefusal_; }
+    const std::string& LastRefusalText() const { return lastRefusalText_; }
 
     SimIdentity& Identity() { return identity_; }
     const SimIdentity& Identity() const { return identity_; }
@@ -69,29 +67,50 @@ public:
     // Back to the factory settings (what command 0x0F does).
     void FactoryReset();
 
-    // --- what the mouse holds ---
-    // The stored setting of a write command (0x02..0x07, 0x09); nothing when never set.
-    const SimSettingFrame* Setting(uint8_t writeCommand) const;
-    void SetSetting(uint8_t writeCommand, const SimSettingFrame& frame);
-    const std::map<uint8_t, SimSettingFrame>& Settings() const { return settings_; }
-    // Macro data per slot (slot byte first, then 4-byte records) as assembled from 0x08 packets.
-    const std::map<int, std::vector<uint8_t>>& Macros() const { return macros_; }
+    // --- what the mouse keeps ---
+    const SimSettings& Settings() const { return settings_; }
+    // For tests and the state file: changes what the mouse keeps without a command.
+    SimSettings& EditSettings() { return settings_; }
+    const SimMacros& Macros() const { return macros_; }
     void SetMacro(int slot, std::vector<uint8_t> data) { macros_[slot] = std::move(data); }
-    int DpiStage() const;
-    int DpiCount() const;
-    // Changes stage and count as the mouse's DPI button does.
+    void SetMacros(SimMacros macros) { macros_ = std::move(macros); }
+    int DpiStage() const { return settings_.stageIndex; }
+    int DpiCount() const { return settings_.stageCount; }
+    // The mouse's own DPI button: another stage (and count) without the host.
     void SetDpiStage(int stage, int count);
+    // A stage's value in DPI, from the units the mouse keeps.
+    int StageDpi(int stage) const;
 
 private:
-    HidReport Reply(uint8_t command, uint8_t status) const;
-    HidReport InformationReply() const;
-    bool TakeMacroPacket(const uint8_t* frame, uint8_t& status);
+    using Report = simwire::Report;
+    using Refusal = simwire::Refusal;
+    struct CommandRule;
+    static const CommandRule* RuleOf(uint8_t code);
+
+    Refusal Refuse(Refusal why, std::string text);
+    Refusal CheckFrame(const Report& request, const CommandRule& rule);
+    Refusal CheckUnused(const Report& request, std::size_t usedDataBytes);
+    Refusal Apply(const Report& request, Report& reply, bool viaReceiver);
+
+    Refusal SetRate(const Report& request);
+    Refusal SetStages(const Report& request);
+    Refusal SetStageColours(const Report& request);
+    Refusal SetLighting(const Report& request);
+    Refusal SetSensor(const Report& request);
+    Refusal SetPower(const Report& request);
+    Refusal TakeMacroPacket(const Report& request);
+    Refusal SetButtons(const Report& request);
+    void AnswerRead(uint8_t code, Report& reply) const;
+    void AnswerWhoAreYou(Report& reply) const;
 
     SimIdentity identity_;
     bool present_ = true;
-    std::map<uint8_t, SimSettingFrame> settings_;
-    std::map<int, std::vector<uint8_t>> macros_;
-    std::vector<uint8_t> macroBuffer_;
-    int macroNextPacket_ = 0;
-    int macroPacketCount_ = 0;
+    SimSettings settings_;
+    SimMacros macros_;
+    // A macro upload in progress (not kept between runs).
+    std::vector<uint8_t> upload_;
+    int uploadCount_ = 0;
+    int uploadNext_ = 0;
+    Refusal lastRefusal_ = Refusal::None;
+    std::string lastRefusalText_;
 };

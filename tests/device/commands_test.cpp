@@ -256,6 +256,7 @@ TEST_F(CommandsTest, DpiStagesEncodedPerSensorAndClamped) {
     };
     for (const Case& c : cases) {
         sim.ClearLog();
+        sim.WithMouse(0, [&](SimMouse& mouse) { mouse.Identity().sensorId = static_cast<uint8_t>(c.sensor); });
         state.sensorId = c.sensor;
         state.minDpi = SensorLimitsOf(c.sensor).minDpi;
         state.maxDpi = SensorLimitsOf(c.sensor).maxDpi;
@@ -348,10 +349,10 @@ TEST_F(CommandsTest, LightingWithoutRowSendsNothing) {
 }
 
 TEST_F(CommandsTest, PerformanceWrites) {
-    store.SetConfigInt(profile, ConfigKey::kReportRate, 3);
+    store.SetConfigInt(profile, ConfigKey::kReportRate, 2);
     store.SetConfigInt(profile, ConfigKey::kLiftoffHeight, 2);
     store.SetConfigInt(profile, ConfigKey::kSensorFlag, 4 | 16);
-    store.SetConfigInt(profile, ConfigKey::kSleepLight, 5);
+    store.SetConfigInt(profile, ConfigKey::kSleepLight, 30);
     store.SetConfigInt(profile, ConfigKey::kMoveWakeup, 0);
     store.SetConfigInt(profile, ConfigKey::kMoveCloseLight, 1);
     store.SetConfigInt(profile, ConfigKey::kButtonRespondTime, 12);
@@ -367,9 +368,9 @@ TEST_F(CommandsTest, PerformanceWrites) {
         uint8_t command;
         Bytes bytes4on;
     } cases[] = {
-        {Command::kReportRate, {1, 3, 0}},
+        {Command::kReportRate, {1, 2, 0}},
         {Command::kAdvanced, {5, 2, 0, 1, 0}},
-        {Command::kPower, {4, 5, 0, 1, 12, 0}},
+        {Command::kPower, {4, 30, 0, 1, 12, 0}},
         {Command::kDpiColours, {0x12, 0x0C, 0x0B, 0x0A, 0x0D, 0x0B, 0x0A, 0x0E, 0x0B, 0x0A}},
     };
     for (const Case& c : cases) {

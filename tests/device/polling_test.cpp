@@ -2,6 +2,7 @@
 #include "device/SimFixture.h"
 
 #include "device/DeviceStatePoll.h"
+#include "device/DpiCodec.h"
 #include "device/FailureReaction.h"
 #include "device/PerformanceCommands.h"
 #include "store/ConfigKeys.h"
@@ -27,20 +28,17 @@ TEST_F(PollingTest, StateReadTakesIdentityAndReadsSettingsOncePerType) {
     identity.batteryA = 70;
     identity.batteryB = 3;
     AddMouse({Cable()}, identity);
-    // What the mouse holds: rate 3, stage 3 of 4 with 1600 DPI in stage 0.
+    // What the mouse holds: rate code 4, stage 3 of 4 with 1600 DPI in stage 0.
     sim.WithMouse(0, [](SimMouse& mouse) {
-        SimSettingFrame rate{};
-        rate[0] = 1;
-        rate[1] = 3;
-        mouse.SetSetting(Command::kReportRate, rate);
-        DpiStagesSetting dpi;
-        dpi.index = 3;
-        dpi.count = 4;
-        dpi.values = {1600, 3200, 40, 6400, 12800, 26000};
-        const HidReport frame = BuildDpiStagesFrame(dpi, 17, 0, 99999);
-        SimSettingFrame stored{};
-        std::copy(frame.begin() + Frame::kLength, frame.end(), stored.begin());
-        mouse.SetSetting(Command::kDpiStages, stored);
+        SimSettings& held = mouse.EditSettings();
+        held.reportRate = 4;
+        held.stageIndex = 3;
+        held.stageCount = 4;
+        const int values[] = {1600, 3200, 40, 6400, 12800, 26000};
+        for (int n = 0; n < 6; ++n) {
+            const auto units = static_cast<uint16_t>(EncodeDpi(17, values[n]));
+            held.stages[n] = {units, units};
+        }
     });
 
     DeviceContext context = Context();
@@ -53,8 +51,8 @@ TEST_F(PollingTest, StateReadTakesIdentityAndReadsSettingsOncePerType) {
     EXPECT_EQ(view.Count("slider 50 24000 232 0"), 1);
     EXPECT_EQ(view.Count("battery 7 70 3"), 1);
     EXPECT_EQ(Commands(), (std::vector<uint8_t>{0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17})); // no 0x20 on cable
-    EXPECT_EQ(store.GetConfigInt(profile, ConfigKey::kReportRate), 3);
-    EXPECT_EQ(store.GetConfigInt(profile, ConfigKey::kReportRateWireless), 3);
+    EXPECT_EQ(store.GetConfigInt(profile, ConfigKey::kReportRate), 4);
+    EXPECT_EQ(store.GetConfigInt(profile, ConfigKey::kReportRateWireless), 4);
     EXPECT_EQ(store.GetConfigInt(profile, ConfigKey::kDpiIndex), 3);
     EXPECT_EQ(store.GetConfigInt(profile, ConfigKey::kDpiCount), 4);
     EXPECT_EQ(store.GetConfigInt(profile, ConfigKey::DpiValueKey(0)), 1600);
@@ -125,6 +123,8 @@ TEST_F(PollingTest, DpiButtonSelectsStageAndRepeatChangesNothing) {
 TEST_F(PollingTest, ReportKeptByAnExchangeReachesTheIdlePoll) {
     AddMouse({Cable()});
     sim.InjectReport(0, 0, {Command::kNotifyDpiStage, 0x13});
+    store.SetConfigInt(profile, ConfigKey::kSleepLight, 60);
+    store.SetConfigInt(profile, ConfigKey::kButtonRespondTime, 8);
     DeviceContext context = Context();
     ASSERT_TRUE(WritePower(context)); // reads past the notification
     ASSERT_TRUE(WorkerIdlePoll(context, false, nullptr));

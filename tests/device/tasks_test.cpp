@@ -102,12 +102,7 @@ protected:
 };
 
 TEST_F(TasksTest, FullRefreshReadsSettingsOncePerTypePerRun) {
-    sim.WithMouse(0, [](SimMouse& mouse) {
-        SimSettingFrame rate{};
-        rate[0] = 1;
-        rate[1] = 4;
-        mouse.SetSetting(Command::kReportRate, rate);
-    });
+    sim.WithMouse(0, [](SimMouse& mouse) { mouse.EditSettings().reportRate = 4; });
     core->RunTask(kTaskScanAndRefresh);
     EXPECT_TRUE(core->State().mousePresent);
     EXPECT_EQ(core->State().selectedDeviceType, 7);

@@ -9,6 +9,20 @@ namespace {
 
 class TransportTest : public SimFixture {};
 
+// Requests the mouse takes: 1000 Hz, and sleep 10 min, wake on, light on, 8 ms response.
+HidReport RateRequest(uint8_t code = 1) {
+    HidReport request = Frame::Request(Command::kReportRate, 1);
+    request[Frame::kPayload] = code;
+    return request;
+}
+HidReport PowerRequest() {
+    HidReport request = Frame::Request(Command::kPower, 4);
+    request[Frame::kPayload] = 60;
+    request[Frame::kPayload + 1] = 1;
+    request[Frame::kPayload + 3] = 8;
+    return request;
+}
+
 TEST(FrameChecksum, SumsPayloadBytesModulo256) {
     HidReport report{};
     // 27 payload bytes summing to 300: 255 + 45.
@@ -21,26 +35,25 @@ TEST(FrameChecksum, SumsPayloadBytesModulo256) {
 
 TEST_F(TransportTest, ExchangeWritesChecksumAndAcceptsEcho) {
     AddMouse({Cable()});
-    HidReport request = Frame::Request(Command::kReportRate, 1);
-    request[Frame::kPayload] = 3;
+    HidReport request = RateRequest(4);
     ASSERT_TRUE(hid.Exchange(request, kLongFrame));
     const auto writes = sim.CommandWrites(Command::kReportRate);
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0].size(), kLongFrame);
-    EXPECT_EQ(writes[0][Frame::kChecksum], 3);
+    EXPECT_EQ(writes[0][Frame::kChecksum], 4);
     EXPECT_EQ(request[Frame::kReplyCommand], Command::kReportRate); // the reply is left in the buffer
 }
 
 TEST_F(TransportTest, NonZeroStatusIsReadFiftyTimesThenRefused) {
     AddMouse({Cable()});
     sim.FailStatus(0, 1);
-    HidReport request = Frame::Request(Command::kReportRate, 1);
+    HidReport request = RateRequest();
     EXPECT_FALSE(hid.Exchange(request, kLongFrame));
     EXPECT_EQ(request[Frame::kReplyCommand], Command::kReportRate);
     EXPECT_NE(request[Frame::kReplyStatus], 0); // the last data read is left in the buffer
     EXPECT_EQ(hid.QueuedNotificationCount(), 0u); // a refusal of our own command is not a notification
     // The fault is over: the next exchange succeeds.
-    HidReport again = Frame::Request(Command::kReportRate, 1);
+    HidReport again = RateRequest();
     EXPECT_TRUE(hid.Exchange(again, kLongFrame));
 }
 
@@ -104,7 +117,7 @@ TEST_F(TransportTest, ForeignReportsDuringExchangeAreKeptNotTakenAsReply) {
     ASSERT_EQ(hid.QueuedNotificationCount(), 2u);     // neither is lost
 
     // The next exchange gets its own reply, not a stale one.
-    HidReport next = Frame::Request(Command::kPower, 4);
+    HidReport next = PowerRequest();
     EXPECT_TRUE(hid.Exchange(next, kLongFrame));
     EXPECT_EQ(next[Frame::kReplyCommand], Command::kPower);
 
@@ -122,7 +135,7 @@ TEST_F(TransportTest, CablePreferredEvenWhenEnumeratedSecond) {
     ASSERT_NE(active, nullptr);
     EXPECT_EQ(active->mode, kModeCable);
     EXPECT_EQ(active->index, 1);
-    HidReport request = Frame::Request(Command::kPower, 4);
+    HidReport request = PowerRequest();
     ASSERT_TRUE(hid.Exchange(request, kLongFrame));
     for (const SimFrame& frame : sim.Log()) {
         EXPECT_EQ(frame.mode, 0);
@@ -144,7 +157,7 @@ TEST_F(TransportTest, OfflineReceiverHasNoActiveInterfaceAndCommandsWriteNothing
     hid.ClearActive();
     EXPECT_EQ(hid.Active(), kNoHidHandle);
     EXPECT_EQ(hid.SelectedMode(), kModeReceiver);
-    HidReport request = Frame::Request(Command::kPower, 4);
+    HidReport request = PowerRequest();
     EXPECT_FALSE(hid.Exchange(request, kLongFrame));
     EXPECT_TRUE(sim.Log().empty());
 }
@@ -152,7 +165,7 @@ TEST_F(TransportTest, OfflineReceiverHasNoActiveInterfaceAndCommandsWriteNothing
 TEST_F(TransportTest, NotOpenedMeansNoWrite) {
     AddMouse({Cable()});
     hid.SetOpened(false);
-    HidReport request = Frame::Request(Command::kPower, 4);
+    HidReport request = PowerRequest();
     EXPECT_FALSE(hid.Exchange(request, kLongFrame));
     EXPECT_TRUE(sim.Log().empty());
 }
@@ -160,7 +173,7 @@ TEST_F(TransportTest, NotOpenedMeansNoWrite) {
 TEST_F(TransportTest, UnpluggedInterfaceFailsAtTheWrite) {
     AddMouse({Cable()});
     sim.SetPlugged(0, 0, false);
-    HidReport request = Frame::Request(Command::kPower, 4);
+    HidReport request = PowerRequest();
     EXPECT_FALSE(hid.Exchange(request, kLongFrame));
 }
 
@@ -264,12 +277,12 @@ TEST(Tracing, WritesAndReadsAsHexLines) {
     const HidHandle handle = trace.Open(sim.CommandPath(0, 0));
     ASSERT_NE(handle, kNoHidHandle);
     HidReport request = Frame::Request(Command::kInformation);
-    ASSERT_EQ(trace.Write(handle, request.data(), kShortFrame), 33);
+    ASSERT_EQ(trace.Write(handle, request.data(), kHidReportSize), 65);
     uint8_t reply[33];
     ASSERT_GT(trace.Read(handle, reply, sizeof reply, 30), 0);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].rfind("W 00 10 00 01 00 00", 0), 0u) << lines[0];
-    EXPECT_EQ(lines[0].size(), 1 + 33 * 3u);
+    EXPECT_EQ(lines[0].size(), 1 + 65 * 3u);
     EXPECT_EQ(lines[1].rfind("R 10 00 01", 0), 0u) << lines[1];
 }
 

@@ -12,6 +12,7 @@ using PathsTest = PlatformTest;
 TEST_F(PathsTest, UserFoldersFollowXdgDataHome) {
     EXPECT_EQ(UserDataDir("Mouse X"), root_ + "data/Mouse X Files/");
     EXPECT_EQ(DatabaseDir("Mouse X"), root_ + "data/Mouse X Files/db/");
+    EXPECT_EQ(SimulationDataDir("Mouse X"), root_ + "data/Mouse X Files/simulated/");
     EXPECT_EQ(TempDir("Mouse X"), root_ + "data/Mouse X Files/temp/");
     EXPECT_EQ(ConfigHome(), root_ + "config/");
     EXPECT_EQ(RuntimeDir(), root_ + "run/");
