@@ -79,6 +79,26 @@ TEST_F(CliRunTest, EveryTracedCommandWriteIsAFullOutputReport) {
     }
 }
 
+TEST_F(CliRunTest, SimulatedMouseKeepsItsOwnStoreApartFromARealMousesOne) {
+    EXPECT_RUN_OK(home.Sim({"dpi", "set", "2", "1600"}));
+    std::filesystem::path files;
+    for (const auto& entry : std::filesystem::directory_iterator(home.Root() / "data")) {
+        files = entry.path(); // "<name> Files", the only folder there
+    }
+    ASSERT_FALSE(files.empty());
+    const auto databases = [](const std::filesystem::path& folder) {
+        int count = 0;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+            count += entry.path().extension() == ".db" ? 1 : 0;
+        }
+        return count;
+    };
+    EXPECT_EQ(databases(files / "db"), 0) << "a real mouse's store was touched";
+    EXPECT_GE(databases(files / "simulated" / "db"), 1);
+    EXPECT_EQ(home.StateFile().parent_path(), files / "simulated");
+}
+
 TEST_F(CliRunTest, ValuesOutsideTheSensorRangeAreClampedAndTheOutputSaysSo) {
     const std::string info = home.Sim({"--json", "info"}).out;
     const int sensor = JsonInt(info, "sensor");
