@@ -6,6 +6,7 @@
 #include "app/AppOptions.h"
 #include "app/DeferredCoreLink.h"
 #include "app/InstanceHandOver.h"
+#include "app/ReadyProbe.h"
 #include "app/Screenshots.h"
 #include "catalogue/DeviceCatalogue.h"
 #include "catalogue/StartupConfig.h"
@@ -209,6 +210,11 @@ int main(int argc, char** argv) {
             window->DoOK();
         });
     }
+    StartReadyProbe(*window, [corePointer] {
+        const DeviceMainDef& state = corePointer->State();
+        return state.mousePresent.load() && state.firmwareVersion.load() != 0 &&
+               !corePointer->HasPendingTask();
+    });
     window->ShowModal(hidden ? 0 : 1);
 
     // Orderly end: the window's destruction stops the worker and removes the tray icon.

@@ -1,0 +1,364 @@
+// Start-up cost of the two programs, measured from outside as a user meets it: each command is
+// launched several times (rounds interleaved, so a busy spell of the machine hits every case
+// alike) in user folders of its own, and its wall time, CPU time and peak resident memory
+// (wait4's ru_maxrss) are printed as min / median / max. The window is started offscreen (or on
+// the display QT_QPA_PLATFORM names) with MOUSECFG_QUIT_WHEN_READY set, so it reports the moment
+// its mouse's settings are read and its page is filled, then ends.
+//
+// Then the user folders get 1000 macros of 24 events each and `show`, `macro list` and the
+// window start are measured again, against the same with one macro.
+//
+// A peer tool can be measured alongside: MOUSECFG_BENCH_PEER="program arg..." (run as given).
+//
+// Usage: startup_bench [--runs N] [--no-window]
+
+#include "store/ConfigStore.h"
+#include "store/Records.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kDefaultRuns = 7;
+constexpr int kManyMacros = 1000;
+constexpr int kEventsPerMacro = 24;
+constexpr const char* kReadyWord = "mousecfg-ready";
+
+struct Sample {
+    double wallMs = 0;   // launch to exit (or to the ready line, for the window)
+    double cpuMs = 0;    // user + system time of the whole run
+    double rssMb = 0;    // peak resident set
+    bool ok = false;
+};
+
+struct Case {
+    std::string label;
+    std::vector<std::string> argv;
+    bool window = false; // wall time ends at the ready line
+};
+
+// The folders a run sees as its user's own.
+struct UserFolders {
+    fs::path root;
+    std::vector<std::string> Environment() const {
+        std::vector<std::string> env;
+        for (char** item = environ; *item != nullptr; ++item) {
+            const std::string entry(*item);
+            if (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_", 0) == 0 ||
+                entry.rfind("MOUSECFG_", 0) == 0) {
+                continue;
+            }
+            env.push_back(entry);
+        }
+        env.push_back("HOME=" + (root / "home").string());
+        env.push_back("XDG_CONFIG_HOME=" + (root / "config").string());
+        env.push_back("XDG_DATA_HOME=" + (root / "data").string());
+        env.push_back("XDG_CACHE_HOME=" + (root / "cache").string());
+        env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
+        env.push_back(std::string("MOUSECFG_DATA_DIR=") + MOUSECFG_BENCH_DATA_DIR);
+        env.push_back("MOUSECFG_QUIT_WHEN_READY=1");
+        if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+            env.push_back("QT_QPA_PLATFORM=offscreen");
+        }
+        return env;
+    }
+    void Reset() const {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+        for (const char* sub : {"home", "config", "data", "cache", "runtime"}) {
+            fs::create_directories(root / sub);
+        }
+        fs::permissions(root / "runtime", fs::perms::owner_all, ignored);
+    }
+};
+
+double Milliseconds(const timeval& time) {
+    return static_cast<double>(time.tv_sec) * 1000.0 + static_cast<double>(time.tv_usec) / 1000.0;
+}
+
+Sample RunOnce(const Case& c, const UserFolders& folders) {
+    Sample sample;
+    int out[2];
+    if (pipe(out) != 0) {
+        return sample;
+    }
+    std::vector<std::string> env = folders.Environment();
+    std::vector<char*> argv;
+    for (const std::string& word : c.argv) {
+        argv.push_back(const_cast<char*>(word.c_str()));
+    }
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& entry : env) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0 && std::getenv("MOUSECFG_BENCH_VERBOSE") == nullptr) {
+            dup2(null, STDERR_FILENO);
+        }
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    auto readyAt = std::chrono::steady_clock::time_point{};
+    char buffer[4096];
+    ssize_t count = 0;
+    while ((count = read(out[0], buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<std::size_t>(count));
+        if (c.window && readyAt == std::chrono::steady_clock::time_point{} &&
+            text.find(kReadyWord) != std::string::npos) {
+            readyAt = std::chrono::steady_clock::now();
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) {
+        return sample;
+    }
+    const auto end = std::chrono::steady_clock::now();
+    const auto stop = c.window ? readyAt : end;
+    sample.ok = WIFEXITED(status) && (c.window ? readyAt != decltype(readyAt){}
+                                               : WEXITSTATUS(status) == 0);
+    sample.wallMs = std::chrono::duration<double, std::milli>(stop - start).count();
+    sample.cpuMs = Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime);
+    sample.rssMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return sample;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Figures {
+    std::vector<double> wall, cpu, rss;
+    int failed = 0;
+    void Add(const Sample& s) {
+        if (!s.ok) {
+            ++failed;
+            return;
+        }
+        wall.push_back(s.wallMs);
+        cpu.push_back(s.cpuMs);
+        rss.push_back(s.rssMb);
+    }
+    double MedianWall() const { return Median(wall); }
+};
+
+void PrintRow(const std::string& label, const Figures& f) {
+    if (f.wall.empty()) {
+        std::printf("%-34s  failed in every run\n", label.c_str());
+        return;
+    }
+    const auto [wmin, wmax] = std::minmax_element(f.wall.begin(), f.wall.end());
+    const auto [rmin, rmax] = std::minmax_element(f.rss.begin(), f.rss.end());
+    std::printf("%-34s %7.1f %7.1f %7.1f  %7.1f  %6.1f %6.1f %6.1f%s\n", label.c_str(), *wmin,
+                Median(f.wall), *wmax, Median(f.cpu), *rmin, Median(f.rss), *rmax,
+                f.failed > 0 ? "  (some runs failed)" : "");
+}
+
+void PrintHeader(const char* title) {
+    std::printf("\n%s\n%-34s %7s %7s %7s  %7s  %6s %6s %6s\n", title, "", "wall ms", "", "",
+                "cpu ms", "RSS MB", "", "");
+    std::printf("%-34s %7s %7s %7s  %7s  %6s %6s %6s\n", "command", "min", "median", "max",
+                "median", "min", "median", "max");
+}
+
+std::map<std::string, Figures> Measure(const std::vector<Case>& cases, const UserFolders& folders,
+                                       int runs) {
+    std::map<std::string, Figures> figures;
+    for (int round = 0; round < runs; ++round) {
+        for (const Case& c : cases) {
+            figures[c.label].Add(RunOnce(c, folders));
+        }
+    }
+    return figures;
+}
+
+// The simulated mouse's database in the user folders (made by a first run).
+fs::path FindDatabase(const UserFolders& folders) {
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folders.root / "data", error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 9 && name.compare(name.size() - 9, 9, "_data1.db") == 0) {
+            return it->path();
+        }
+    }
+    return {};
+}
+
+bool AddMacros(const fs::path& database, int count) {
+    const std::string definition = database.filename().string().substr(
+        0, database.filename().string().size() - std::strlen("_data1.db"));
+    ConfigStore store;
+    if (!store.OpenStore(database.parent_path().parent_path().string(), definition)) {
+        return false;
+    }
+    for (int m = 0; m < count; ++m) {
+        const int id = store.AddMacro("bench " + std::to_string(m));
+        if (id <= 0) {
+            return false;
+        }
+        std::vector<MacroEventRecord> events;
+        for (int e = 0; e < kEventsPerMacro; ++e) {
+            MacroEventRecord event;
+            event.macro_id = id;
+            event.record_index = e;
+            event.type = e % 2 == 0 ? 2 : 1;
+            event.value = e % 2 == 0 ? 65 : 10;
+            event.delay_time = 10;
+            event.desc = e % 2 == 0 ? "A" : "10 ms";
+            events.push_back(event);
+        }
+        store.AddMacroEvents(events);
+    }
+    return true;
+}
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int runs = kDefaultRuns;
+    bool window = true;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--no-window") == 0) {
+            window = false;
+        } else {
+            std::fprintf(stderr, "usage: %s [--runs N] [--no-window]\n", argv[0]);
+            return 2;
+        }
+    }
+    const std::string cli = MOUSECFG_BENCH_MOUSECTL;
+    const std::string gui = MOUSECFG_BENCH_MOUSECFG;
+    window = window && !gui.empty() && fs::exists(gui);
+
+    UserFolders folders{fs::temp_directory_path() / ("startup_bench_" + std::to_string(getpid()))};
+    const Case cliShow{"mousectl --simulate show", {cli, "--simulate", "show"}};
+    const Case cliDpi{"mousectl --simulate dpi set 1 800", {cli, "--simulate", "dpi", "set", "1", "800"}};
+    const Case cliHelp{"mousectl --help", {cli, "--help"}};
+    const Case cliMacros{"mousectl --simulate macro list", {cli, "--simulate", "macro", "list"}};
+    const Case guiStart{"mousecfg --simulate (to ready)", {gui, "--simulate"}, true};
+    const Case guiHelp{"mousecfg --help", {gui, "--help"}};
+
+    std::printf("startup_bench: %d runs per command, rounds interleaved; user folders in %s\n",
+                runs, folders.root.c_str());
+
+    // The very first run: new user folders each time.
+    std::vector<Case> firstCases{cliShow};
+    if (window) {
+        firstCases.push_back(guiStart);
+    }
+    std::map<std::string, Figures> first;
+    for (int round = 0; round < runs; ++round) {
+        for (const Case& c : firstCases) {
+            folders.Reset();
+            first[c.label].Add(RunOnce(c, folders));
+        }
+    }
+    PrintHeader("First run (new user folders)");
+    for (const Case& c : firstCases) {
+        PrintRow(c.label, first[c.label]);
+    }
+
+    folders.Reset();
+    RunOnce(cliShow, folders); // makes the folders, the store and the simulated mouse
+    std::vector<Case> cases{cliHelp, cliShow, cliDpi, cliMacros};
+    if (window) {
+        cases.push_back(guiHelp);
+        cases.push_back(guiStart);
+    }
+    std::vector<Case> peers;
+    if (const char* peer = std::getenv("MOUSECFG_BENCH_PEER"); peer != nullptr && *peer != '\0') {
+        peers.push_back({std::string("peer: ") + peer, Words(peer)});
+    }
+    std::vector<Case> all = cases;
+    all.insert(all.end(), peers.begin(), peers.end());
+    RunOnce(cliMacros, folders);
+    const fs::path database = FindDatabase(folders);
+    if (database.empty() || !AddMacros(database, 1)) {
+        std::fprintf(stderr, "startup_bench: no store made by %s\n", cli.c_str());
+        return 1;
+    }
+    const auto normal = Measure(all, folders, runs);
+    PrintHeader("Existing user folders, one macro");
+    for (const Case& c : all) {
+        PrintRow(c.label, normal.at(c.label));
+    }
+    if (window && !normal.at(guiStart.label).wall.empty() &&
+        !first.at(guiStart.label).wall.empty()) {
+        std::printf("window first run / normal start (median): %.2f\n",
+                    first.at(guiStart.label).MedianWall() / normal.at(guiStart.label).MedianWall());
+    }
+    for (const Case& peer : peers) {
+        if (window && !normal.at(peer.label).wall.empty()) {
+            std::printf("window start / %s (median): %.2f\n", peer.label.c_str(),
+                        normal.at(guiStart.label).MedianWall() /
+                            normal.at(peer.label).MedianWall());
+        }
+    }
+
+    if (!AddMacros(database, kManyMacros - 1)) {
+        std::fprintf(stderr, "startup_bench: could not add macros\n");
+        return 1;
+    }
+    std::vector<Case> macroCases{cliShow, cliMacros};
+    if (window) {
+        macroCases.push_back(guiStart);
+    }
+    const auto many = Measure(macroCases, folders, runs);
+    PrintHeader("1000 macros of 24 events");
+    for (const Case& c : macroCases) {
+        PrintRow(c.label, many.at(c.label));
+    }
+    std::printf("\n1000 macros / 1 macro (median wall):\n");
+    for (const Case& c : macroCases) {
+        const double one = normal.at(c.label).MedianWall();
+        const double thousand = many.at(c.label).MedianWall();
+        std::printf("  %-34s %7.1f ms / %7.1f ms = %.2f\n", c.label.c_str(), thousand, one,
+                    one > 0 ? thousand / one : 0.0);
+    }
+
+    std::error_code ignored;
+    fs::remove_all(folders.root, ignored);
+    return 0;
+}
