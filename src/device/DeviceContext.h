@@ -1,6 +1,7 @@
 #pragma once
 // What a device command needs: the transport, the store, the shared window state, the view, and
-// whether the current model has lighting. Built by the worker's task layer for each task.
+// whether the current model has lighting, its default buttons, and who keeps battery readings.
+// Built by the worker's task layer for each task.
 
 #include "store/Records.h"
 
@@ -11,6 +12,7 @@ class HidDeviceManager;
 class ConfigStore;
 class DeviceMainDef;
 class DeviceView;
+class BatteryListener;
 
 struct DeviceContext {
     DeviceContext(HidDeviceManager& hidManager, ConfigStore& configStore, DeviceMainDef& mainState,
@@ -25,4 +27,6 @@ struct DeviceContext {
     bool hasLighting = true;
     // The model's default button functions (its definition's key list); none when unknown.
     std::shared_ptr<const std::vector<KeyMacroRecord>> modelKeys;
+    // Hears fresh battery readings; null when nobody keeps them (a wired model, most commands).
+    BatteryListener* battery = nullptr;
 };

@@ -51,6 +51,15 @@ bool DeviceStateRead(DeviceContext& context) {
     return true;
 }
 
+bool ReadBatteryLevel(DeviceContext& context) {
+    HidReport reply;
+    if (!RequestInformation(context, reply)) {
+        return false;
+    }
+    ApplyBatteryBytes(context, reply);
+    return true;
+}
+
 void HandleNotification(DeviceContext& context, const HidReport& report, bool showDpiTips) {
     if (report[0] != Command::kNotifyDpiStage) {
         return;

@@ -16,6 +16,10 @@ inline constexpr int kIdlePollSliceMs = 2;
 // False when the mouse did not answer three information requests or reports itself absent.
 bool DeviceStateRead(DeviceContext& context);
 
+// One information request for the battery alone (no retry, no failure reaction): what a turn
+// that talks to the mouse anyway adds when a battery reading is due. False when unanswered.
+bool ReadBatteryLevel(DeviceContext& context);
+
 // One idle turn. showDpiTips: the model shows the DPI tip popup. hasPendingTask: when it turns
 // true the read stops early. Returns true when a report was read.
 bool WorkerIdlePoll(DeviceContext& context, bool showDpiTips, const std::function<bool()>& hasPendingTask);

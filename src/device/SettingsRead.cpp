@@ -1,5 +1,6 @@
 #include "device/SettingsRead.h"
 
+#include "device/BatteryListener.h"
 #include "device/DeviceView.h"
 #include "device/DpiCodec.h"
 #include "device/HidDeviceManager.h"
@@ -58,10 +59,19 @@ void ApplyInformationReply(DeviceContext& context, const HidReport& reply) {
     state.maxDpi = limits.maxDpi;
     context.view.ConfigureDpiSlider(limits.minText, limits.maxText, limits.sliderPositions, limits.sliderSetting);
     state.reportRateClass = ReportRateClassOf(reply[InfoReply::kRateClass]);
+    ApplyBatteryBytes(context, reply);
+}
+
+void ApplyBatteryBytes(DeviceContext& context, const HidReport& reply) {
+    DeviceMainDef& state = context.state;
     state.batteryA = reply[InfoReply::kBatteryA];
     state.batteryB = reply[InfoReply::kBatteryB];
     PushBattery(context);
     state.presence = reply[InfoReply::kPresence];
+    // An absent mouse's battery bytes say nothing about its battery.
+    if (state.presence != 0 && context.battery != nullptr) {
+        context.battery->OnBatteryReading(state.batteryA, state.batteryB);
+    }
 }
 
 std::string ReceiverVersionText(int high, int low) {

@@ -16,6 +16,8 @@ int ReportRateClassOf(int wireClass);
 
 // Firmware, sensor (limits and slider), rate class, battery (pushed to the view), presence.
 void ApplyInformationReply(DeviceContext& context, const HidReport& reply);
+// Battery bytes and presence only: into the state, to the view and to the battery listener.
+void ApplyBatteryBytes(DeviceContext& context, const HidReport& reply);
 // Pushes the battery bytes held in the state to the view.
 void PushBattery(DeviceContext& context);
 

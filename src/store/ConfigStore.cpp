@@ -42,6 +42,7 @@ bool ConfigStore::OpenStore(const std::string& userDataDir, const std::string& d
         db_.Close();
     }
     path_ = path;
+    extensionTablesMade_ = 0;
 
     std::error_code error;
     bool result = false;
@@ -75,12 +76,33 @@ bool ConfigStore::CreateSchema() {
     return allSucceeded;
 }
 
+bool ConfigStore::EnsureTable(ExtensionTable table) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    const unsigned bit = 1U << static_cast<unsigned>(table);
+    if ((extensionTablesMade_ & bit) != 0) {
+        return true;
+    }
+    if (!db_.IsOpen()) {
+        return false;
+    }
+    for (const std::string& statement : ExtensionStatements(table)) {
+        const int result = db_.Execute(statement.c_str());
+        if (result != SQLITE_OK) {
+            DebugLog(1, "ConfigStore: cannot create a table (%d): %s", result, statement.c_str());
+            return false;
+        }
+    }
+    extensionTablesMade_ |= bit;
+    return true;
+}
+
 void ConfigStore::CloseStore() {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     if (!db_.Close()) {
         DebugLog(1, "ConfigStore: the database refused to close");
     }
     open_ = false;
+    extensionTablesMade_ = 0;
 }
 
 bool ConfigStore::IsOpen() const {

@@ -7,12 +7,14 @@
 // database never sees half of them.
 
 #include "store/Records.h"
+#include "store/Schema.h"
 #include "store/SQLiteAutoTransaction.h"
 #include "store/SQLiteDB.h"
 
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class ConfigStore {
@@ -94,12 +96,37 @@ public:
     int ListMacroEvents(int macroId, std::vector<MacroEventRecord>& list); // record_index order
     bool DeleteMacroEvents(int macroId);
 
+    // --- battery readings (t_battery_sample, created on the first write) ---
+    // Adds a reading and drops those older than kBatteryKeepSeconds before it, in one step.
+    bool AddBatterySample(const BatterySampleRecord& record);
+    // The readings taken at or after `since`, oldest first.
+    int ListBatterySamples(long long since, std::vector<BatterySampleRecord>& list);
+    // Drops the readings stamped later than `time` (after the clock went back).
+    bool DeleteBatterySamplesAfter(long long time);
+    // The newest reading; false when there is none.
+    bool LastBatterySample(BatterySampleRecord& record);
+    static constexpr long long kBatteryKeepSeconds = 30LL * 24 * 3600;
+
+    // --- application rules (t_app_rule, t_app_rule_option, created on the first write) ---
+    // Adds the rule or gives an existing one (names compare without regard to ASCII case) the
+    // new profile.
+    bool SetAppRule(const std::string& app, int profile);
+    bool DeleteAppRule(const std::string& app);
+    int ListAppRules(std::vector<AppRuleRecord>& list); // sorted by name
+    // Replaces every rule and the given options at once (an import): all or nothing.
+    bool ReplaceAppRules(const std::vector<AppRuleRecord>& rules,
+                         const std::vector<std::pair<std::string, int>>& options);
+    int GetAppRuleOption(const std::string& name, int fallback);
+    bool SetAppRuleOption(const std::string& name, int value);
+
     // The store lock, for callers that must run several operations as one step.
     std::recursive_mutex& Lock() { return lock_; }
     SQLiteDB& Database() { return db_; }
 
 private:
     bool CreateSchema();
+    // Creates an extension table the first time this connection writes to it.
+    bool EnsureTable(ExtensionTable table);
     void InsertDefaultConfig(int profile);
 
     SQLiteDB db_;
@@ -107,4 +134,5 @@ private:
     std::string path_;
     std::atomic<int> deviceType_{0};
     std::atomic<bool> open_{false};
+    unsigned extensionTablesMade_ = 0; // bit per ExtensionTable, under lock_
 };

@@ -60,3 +60,19 @@ struct LightRecord {
     int reserved = 0;
     int status = 0;
 };
+
+// One reading of the mouse's battery (t_battery_sample). time: seconds since 1970 (UTC).
+// notice: the notice given with this reading (BatteryNotice), 0 for none.
+struct BatterySampleRecord {
+    long long time = 0;
+    int level = 0;
+    bool charging = false;
+    int notice = 0;
+};
+
+// An application rule (t_app_rule): the application's name as a window or process reports it
+// (X11 class or instance, Wayland app id, or executable name) and the profile it selects.
+struct AppRuleRecord {
+    std::string app;
+    int profile = 0;
+};

@@ -47,6 +47,20 @@ int SQLiteStatement::Step() {
     return result;
 }
 
+int SQLiteStatement::BindInt64(int index, long long value) {
+    if (!handle_) {
+        return SQLITE_MISUSE;
+    }
+    return sqlite3_bind_int64(handle_.get(), index, value);
+}
+
+long long SQLiteStatement::ColumnInt64(int column) const {
+    if (!handle_) {
+        return 0;
+    }
+    return sqlite3_column_int64(handle_.get(), column);
+}
+
 int SQLiteStatement::ColumnInt(int column) const {
     if (!handle_) {
         return 0;

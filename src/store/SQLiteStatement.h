@@ -19,6 +19,7 @@ public:
 
     // 1-based parameter index.
     int BindInt(int index, int value);
+    int BindInt64(int index, long long value);
     // The bytes are not copied: they must stay alive until the statement has been stepped.
     int BindText(int index, const char* bytes, int length);
     int BindText(int index, const std::string& text);
@@ -29,6 +30,7 @@ public:
 
     // 0-based column; 0 / null when nothing is prepared.
     int ColumnInt(int column) const;
+    long long ColumnInt64(int column) const;
     const char* ColumnText(int column) const;
 
     // Releases the handle (it is gone afterwards whatever the result) and marks the statement

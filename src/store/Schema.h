@@ -56,3 +56,22 @@ inline constexpr std::array<SchemaTable, 8> kSchemaTables{{
 
 // The fifteen creation statements in order; built on first use, once per process.
 const std::vector<std::string>& SchemaStatements();
+
+// Tables added after the first release. They are created when first written (IF NOT EXISTS), so
+// that opening a database never changes it; reading a table that is not there yet finds nothing.
+enum class ExtensionTable { kBatterySample = 0, kAppRule = 1, kAppRuleOption = 2 };
+
+inline constexpr std::array<SchemaTable, 3> kExtensionTables{{
+    {"t_battery_sample",
+     "sample_id INTEGER PRIMARY KEY AUTOINCREMENT, time INTEGER NOT NULL, "
+     "level INTEGER NOT NULL, charging INTEGER NOT NULL, notice INTEGER NOT NULL DEFAULT 0",
+     "CREATE INDEX IF NOT EXISTS batterytimeindex ON t_battery_sample(time)"},
+    {"t_app_rule",
+     "rule_id INTEGER PRIMARY KEY AUTOINCREMENT, app TEXT NOT NULL UNIQUE COLLATE NOCASE, "
+     "profile INTEGER NOT NULL",
+     nullptr},
+    {"t_app_rule_option", "name TEXT PRIMARY KEY, value INTEGER NOT NULL", nullptr},
+}};
+
+// The statements that create one extension table (and its index).
+std::vector<std::string> ExtensionStatements(ExtensionTable table);

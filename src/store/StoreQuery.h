@@ -18,6 +18,9 @@ inline bool WriteSucceeded(int result) {
 inline int BindParameter(SQLiteStatement& statement, int index, int value) {
     return statement.BindInt(index, value);
 }
+inline int BindParameter(SQLiteStatement& statement, int index, long long value) {
+    return statement.BindInt64(index, value);
+}
 inline int BindParameter(SQLiteStatement& statement, int index, const std::string& text) {
     return statement.BindText(index, text);
 }

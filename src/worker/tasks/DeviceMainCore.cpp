@@ -1,8 +1,10 @@
 #include "worker/tasks/DeviceMainCore.h"
 
+#include "battery/BatteryMonitor.h"
 #include "catalogue/CatalogueView.h"
 #include "catalogue/DeviceCatalogue.h"
 #include "catalogue/FactoryDefaults.h"
+#include "device/BatteryListener.h"
 #include "device/ButtonCommands.h"
 #include "device/DeviceRefresh.h"
 #include "device/DeviceStatePoll.h"
@@ -31,6 +33,17 @@ std::string WithSlash(std::string folder) {
 }
 } // namespace
 
+// Hands fresh readings of the selected mouse to the monitor.
+class DeviceMainCore::BatteryRelay : public BatteryListener {
+public:
+    void OnBatteryReading(int level, int status) override {
+        if (BatteryMonitor* monitor = monitor_.load()) {
+            monitor->OnReading(level, status != 0);
+        }
+    }
+    std::atomic<BatteryMonitor*> monitor_{nullptr};
+};
+
 DeviceMainCore::DeviceMainCore(ConfigStore& store, HidDeviceManager& hid, Settings& settings,
                                DeviceMainPaths paths, DeviceMainViews views)
     : store_(store),
@@ -41,7 +54,8 @@ DeviceMainCore::DeviceMainCore(ConfigStore& store, HidDeviceManager& hid, Settin
       view_(views.device != nullptr ? views.device : &noView_),
       catalogue_(std::make_unique<DeviceCatalogue>()),
       worker_(std::make_unique<Worker>()),
-      noProfileView_(std::make_unique<ProfileView>()) {
+      noProfileView_(std::make_unique<ProfileView>()),
+      batteryRelay_(std::make_unique<BatteryRelay>()) {
     paths_.dataDir = WithSlash(paths_.dataDir);
     paths_.skinDir = WithSlash(paths_.skinDir);
     paths_.userDataDir = WithSlash(paths_.userDataDir);
@@ -58,9 +72,35 @@ ProfileView& DeviceMainCore::Profiles() { return views_.profile != nullptr ? *vi
 
 DeviceContext DeviceMainCore::Context() {
     DeviceContext context{hid_, store_, state_, *view_, hasLighting_};
-    std::lock_guard<std::mutex> guard(modelKeysLock_);
-    context.modelKeys = modelKeys_;
+    {
+        std::lock_guard<std::mutex> guard(modelKeysLock_);
+        context.modelKeys = modelKeys_;
+    }
+    if (batteryRelay_->monitor_.load() != nullptr && HasBattery()) {
+        context.battery = batteryRelay_.get();
+    }
     return context;
+}
+
+void DeviceMainCore::SetBatteryMonitor(BatteryMonitor* monitor) { batteryRelay_->monitor_ = monitor; }
+
+bool DeviceMainCore::HasBattery() const {
+    const int type = state_.selectedDeviceType;
+    for (const ModeEntry& entry : modes_) {
+        if (entry.deviceType == type && entry.mode == kModeReceiver) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool DeviceMainCore::SampleBatteryIfDue() {
+    BatteryMonitor* monitor = batteryRelay_->monitor_.load();
+    if (monitor == nullptr || !state_.mousePresent || !HasBattery() || !monitor->SampleDue()) {
+        return false;
+    }
+    DeviceContext context = Context();
+    return ReadBatteryLevel(context);
 }
 
 bool DeviceMainCore::LoadCatalogue() {
@@ -85,6 +125,9 @@ void DeviceMainCore::LoadDefinition(int deviceType) {
     {
         std::lock_guard<std::mutex> guard(modelKeysLock_);
         modelKeys_ = std::make_shared<const std::vector<KeyMacroRecord>>(definition.defaultKeys);
+    }
+    if (BatteryMonitor* monitor = batteryRelay_->monitor_.load()) {
+        monitor->Reset(); // the store now holds this model's readings
     }
     EnsureProfiles(store_, state_, catalogue_->DefinitionFilePath(), Profiles());
     if (definition.hasLighting) {
@@ -117,7 +160,9 @@ void DeviceMainCore::IdlePoll() {
         return;
     }
     DeviceContext context = Context();
-    WorkerIdlePoll(context, showDpiTips_, [this] { return worker_->HasPendingTask() || !worker_->IsRunning(); });
+    if (WorkerIdlePoll(context, showDpiTips_, [this] { return worker_->HasPendingTask() || !worker_->IsRunning(); })) {
+        SampleBatteryIfDue(); // the mouse spoke: a reading now costs no extra wake-up
+    }
 }
 
 // --- hooks the selection and plug routines use ---
@@ -228,7 +273,16 @@ void DeviceMainCore::ResetStoreToFactory() {
 }
 
 void DeviceMainCore::RegisterDeviceTasks() {
-    TaskDispatcher& tasks = worker_->Dispatcher();
+    // Every device task talks to the mouse anyway; a battery reading due now rides along.
+    struct RidingTasks {
+        DeviceMainCore& core;
+        void Register(int code, std::function<void()> handler) {
+            core.worker_->Dispatcher().Register(code, [&core = core, handler = std::move(handler)] {
+                handler();
+                core.SampleBatteryIfDue();
+            });
+        }
+    } tasks{*this};
     tasks.Register(kTaskScanAndRefresh, [this] {
         DeviceContext context = Context();
         ScanAndSelect(context, modes_, Hooks::Selection(*this));

@@ -23,6 +23,7 @@ class Worker;
 class Settings;
 class ProfileView;
 class CatalogueView;
+class BatteryMonitor;
 
 struct DeviceMainPaths {
     std::string dataDir;     // config.xml, device/, language/
@@ -80,12 +81,22 @@ public:
     bool HasLighting() const { return hasLighting_; }
     // The context the device commands run in (worker thread).
     DeviceContext Context();
+    // --- battery readings ---
+    // Fresh readings of a battery-powered model go to `monitor` (null: nobody keeps them), and a
+    // task or notification that talked to the mouse adds one reading when the monitor wants one.
+    void SetBatteryMonitor(BatteryMonitor* monitor);
+    // True when the selected model can run on battery (it has a receiver connection).
+    bool HasBattery() const;
+    // Reads the battery when a reading is due and the mouse is there; false when nothing was read.
+    bool SampleBatteryIfDue();
+
     // Loads a model's definition, switches the store, makes sure its profiles and lighting rows
     // exist (what selecting a mouse does).
     void LoadDefinition(int deviceType);
 
 private:
     struct Hooks;
+    class BatteryRelay;
     void RegisterDeviceTasks();
     void FullRefresh(int delayMs);
     void RefreshPages();
@@ -107,6 +118,7 @@ private:
     std::unique_ptr<DeviceCatalogue> catalogue_;
     std::unique_ptr<Worker> worker_;
     std::unique_ptr<ProfileView> noProfileView_;
+    std::unique_ptr<BatteryRelay> batteryRelay_;
     std::vector<ModeEntry> modes_;
     std::atomic<bool> hasLighting_{true};
     std::atomic<bool> showDpiTips_{true};
