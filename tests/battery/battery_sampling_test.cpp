@@ -1,11 +1,8 @@
 // Battery readings taken from the simulated mouse by the worker's tasks: the information read
 // of a refresh, and one extra request riding on a task or notification once a minute has passed.
 #include "battery/BatteryMonitor.h"
-#include "platform/Settings.h"
-#include "worker/DeviceTask.h"
-#include "worker/tasks/DeviceMainCore.h"
 
-#include "device/SimFixture.h"
+#include "support/SimCore.h"
 
 #include <atomic>
 #include <chrono>
@@ -14,81 +11,29 @@
 
 namespace {
 
-constexpr const char* kConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
-<config>
-  <device>
-    <mouse name="Wireless" device_type="7" device_attr="tester" image="t.png">
-      <mode value="0" desc="cable" vid="0x1209" pid="0x0001" dev_id="M001" hid_interface="MI_02"/>
-      <mode value="1" desc="receiver" vid="0x1209" pid="0x0002" dev_id="M001" hid_interface="MI_02"/>
-    </mouse>
-    <mouse name="Wired" device_type="8" device_attr="tester" image="t.png">
-      <mode value="0" desc="cable" vid="0x1209" pid="0x0003" dev_id="M002" hid_interface="MI_02"/>
-    </mouse>
-  </device>
-  <software caption="Tester" version="1.0.0"><website url="https://example.com/"/></software>
-</config>)";
-
-constexpr const char* kDefinition = R"(<mouse>
-  <image_file mouse_img="t_big.png"/>
-  <menu light="0"/>
-  <custom show_dpitips="0" show_savetips="0" show_lod="1" show_sensor="1" show_respondtime="1"/>
-  <mouse_info>
-    <dpi_info default_dpi="2" dpi_count="5">
-      <dpi_1 value="400" color="#FF0000"/><dpi_2 value="800" color="#00FF00"/>
-      <dpi_3 value="1600" color="#0000FF"/><dpi_4 value="3200" color="#FF8000"/>
-      <dpi_5 value="6400" color="#000012"/><dpi_6 value="12000" color="#FFFFFF"/>
-    </dpi_info>
-    <report_rate default_value="3"/>
-  </mouse_info>
-</mouse>)";
-
-void WriteFile(const std::string& path, const char* text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path) << text;
-}
-
 class Sink : public BatteryNoticeSink {
 public:
     std::vector<std::pair<BatteryNotice, int>> notices;
     void ShowBatteryNotice(BatteryNotice notice, int level) override { notices.emplace_back(notice, level); }
 };
 
-class BatterySamplingTest : public ::testing::Test {
+class BatterySamplingTest : public ::testing::Test, protected simcore::SimCore {
 protected:
-    TempFolder folder;
-    SimBackend sim;
-    HidDeviceManager hid{sim};
-    ConfigStore store;
-    RecordingView view;
     Sink sink;
     std::atomic<long long> now{1'800'000'000LL}; // read by the worker thread too
-    std::unique_ptr<Settings> settings;
-    std::unique_ptr<DeviceMainCore> core;
     std::unique_ptr<BatteryMonitor> monitor;
 
     // A mouse of the given type on the given connection, battery at `level`, discharging.
     void Start(int deviceType, SimConnection connection, int level) {
-        WriteFile(folder.path + "/data/config.xml", kConfig);
-        WriteFile(folder.path + "/data/device/tester.xml", kDefinition);
-        settings = std::make_unique<Settings>(folder.path + "/settings.ini");
-        SimDeviceSpec spec;
-        spec.deviceType = deviceType;
-        spec.identity.deviceId = deviceType == 7 ? "M001" : "M002";
-        spec.identity.batteryA = static_cast<uint8_t>(level);
-        spec.identity.batteryB = 0;
-        spec.connections = {connection};
-        sim.AddDevice(spec);
-        DeviceMainViews views;
-        views.device = &view;
-        core = std::make_unique<DeviceMainCore>(
-            store, hid, *settings, DeviceMainPaths{folder.path + "/data", folder.path + "/skins", folder.path + "/user"},
-            views);
-        ASSERT_TRUE(core->LoadCatalogue());
-        monitor = std::make_unique<BatteryMonitor>(store, [this] { return now.load(); }, [] { return BatteryThresholds{}; });
+        SimIdentity identity;
+        identity.batteryA = static_cast<uint8_t>(level);
+        identity.batteryB = 0;
+        Build(deviceType, connection, identity);
+        monitor = std::make_unique<BatteryMonitor>(store, [this] { return now.load(); },
+                                                   [] { return BatteryThresholds{}; });
         monitor->SetSink(&sink);
         core->SetBatteryMonitor(monitor.get());
-        core->RunTask(kTaskScanAndRefresh);
-        ASSERT_TRUE(core->State().mousePresent);
+        ASSERT_TRUE(Scan());
     }
 
     std::vector<BatterySampleRecord> Stored() {
@@ -99,10 +44,8 @@ protected:
     int InformationRequests() { return static_cast<int>(sim.CommandWrites(0x10).size()); }
 };
 
-SimConnection Receiver24() { return {0x1209, 0x0002, 1, 0x0203, true}; }
-
 TEST_F(BatterySamplingTest, ReadingsRideOnTasksAtMostOnceAMinuteAndWarnOnce) {
-    Start(7, Receiver24(), 22);
+    Start(7, simcore::WirelessReceiver(), 22);
     ASSERT_EQ(Stored().size(), 1U); // the refresh's own information read
     EXPECT_EQ(Stored()[0].level, 22);
 
@@ -150,7 +93,7 @@ TEST_F(BatterySamplingTest, ReadingsRideOnTasksAtMostOnceAMinuteAndWarnOnce) {
 }
 
 TEST_F(BatterySamplingTest, AWiredModelIsNeverAskedForItsBattery) {
-    Start(8, {0x1209, 0x0003, 0, 0x0105, true}, 3);
+    Start(8, simcore::WiredCable(), 3);
     now += 120;
     sim.ClearLog();
     core->RunTask(kTaskWriteDpiStages);
@@ -160,7 +103,7 @@ TEST_F(BatterySamplingTest, AWiredModelIsNeverAskedForItsBattery) {
 }
 
 TEST_F(BatterySamplingTest, EstimateFollowsTheSimulatedDischarge) {
-    Start(7, Receiver24(), 60);
+    Start(7, simcore::WirelessReceiver(), 60);
     // The mouse loses one point every five minutes; a task runs every five minutes.
     for (int level = 59; level >= 55; --level) {
         now += 300;

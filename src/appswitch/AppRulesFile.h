@@ -1,0 +1,25 @@
+#pragma once
+// Application rules as an XML file, for mousectl's export and import:
+//   <app_rules enabled="1" default_profile="0"><rule app="firefox" profile="2"/>...</app_rules>
+
+#include "appswitch/AppRules.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// Writes the file atomically; false when it cannot be written.
+bool ExportAppRules(const std::string& path, const AppRuleSet& rules);
+
+struct AppRulesImport {
+    AppRuleSet rules;
+    // One line per value that was not taken as it stood ("rule 3: no profile 9, skipped").
+    std::vector<std::string> notes;
+};
+
+// Reads a rules file, holding every value to what can be typed: names must be valid (see
+// IsValidAppName), profiles must exist (profileExists), a name given twice keeps its last rule,
+// and no more than kAppRuleMax rules are taken. False (result untouched) when the file is not
+// a rules file at all.
+bool ReadAppRulesFile(const std::string& path, const std::function<bool(int)>& profileExists,
+                      AppRulesImport& result);

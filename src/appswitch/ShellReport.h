@@ -1,0 +1,18 @@
+#pragma once
+// The report our KWin script and GNOME Shell extension send when a window becomes active: four
+// texts (app id, WM_CLASS class, WM_CLASS instance, process id), untrusted until cleaned.
+
+#include "appswitch/ActiveApp.h"
+
+#include <string>
+
+// The D-Bus service, object and interface the shell scripts call, and the method.
+inline constexpr const char* kShellReportService = "com.example.mousecfg.ActiveWindow";
+inline constexpr const char* kShellReportPath = "/com/example/mousecfg/ActiveWindow";
+inline constexpr const char* kShellReportInterface = "com.example.mousecfg.ActiveWindow";
+inline constexpr const char* kShellReportMethod = "Activated";
+
+// Names cleaned (CleanAppName); the pid taken only when it is a plain positive number, and the
+// executable looked up from it.
+ActiveApp ActiveAppFromShell(const std::string& appId, const std::string& wmClass, const std::string& wmInstance,
+                             const std::string& pid, const std::string& procRoot = "/proc");
