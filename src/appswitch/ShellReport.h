@@ -7,9 +7,9 @@
 #include <string>
 
 // The D-Bus service, object and interface the shell scripts call, and the method.
-inline constexpr const char* kShellReportService = "com.example.mousecfg.ActiveWindow";
-inline constexpr const char* kShellReportPath = "/com/example/mousecfg/ActiveWindow";
-inline constexpr const char* kShellReportInterface = "com.example.mousecfg.ActiveWindow";
+inline constexpr const char* kShellReportService = "org.mousecfg.configurator.ActiveWindow";
+inline constexpr const char* kShellReportPath = "/org/mousecfg/configurator/ActiveWindow";
+inline constexpr const char* kShellReportInterface = "org.mousecfg.configurator.ActiveWindow";
 inline constexpr const char* kShellReportMethod = "Activated";
 
 // Names cleaned (CleanAppName); the pid taken only when it is a plain positive number, and the
