@@ -114,3 +114,19 @@ BatteryEstimate BatteryMonitor::Estimate() {
     CatchUp();
     return EstimateTimeLeft(history_.Recent());
 }
+
+BatteryEstimate BatteryMonitor::Estimate(int level, bool charging) {
+    std::lock_guard<std::mutex> hold(lock_);
+    CatchUp();
+    BatteryHistory withLatest = history_;
+    BatterySampleRecord latest;
+    latest.time = clock_();
+    latest.level = std::clamp(level, 0, 100);
+    latest.charging = charging;
+    const bool stored = !history_.Empty() && history_.Last().time == latest.time &&
+                        history_.Last().level == latest.level && history_.Last().charging == charging;
+    if (!stored && (history_.Empty() || latest.time >= history_.Last().time)) {
+        withLatest.Add(latest);
+    }
+    return EstimateTimeLeft(withLatest.Recent());
+}

@@ -52,6 +52,9 @@ public:
     bool OnReading(int level, bool charging);
     // The estimate from the stored readings of the current discharge.
     BatteryEstimate Estimate();
+    // The same with the mouse's latest reading counted now, stored or not (a reading newer than
+    // the last stored one, or one that began charging, would otherwise wait a minute).
+    BatteryEstimate Estimate(int level, bool charging);
 
 private:
     // Takes in readings other programs stored since the last look.

@@ -5,9 +5,10 @@
 
 namespace {
 
-constexpr std::array<CommandEntry, 43> kCommands{{
+constexpr std::array<CommandEntry, 46> kCommands{{
     {"list", "", "", "the mice found", CmdList},
     {"info", "", "", "the selected mouse: model, connection, firmware, sensor, battery", CmdInfo},
+    {"battery", "", "", "battery level, charging and the time left (wireless models)", CmdBattery},
     {"show", "", "", "every setting of the profile", CmdShow},
     {"dpi", "set", "STAGE DPI", "a stage's DPI (stage 1..6; snapped to the sensor's steps)",
      CmdDpiSet},
@@ -34,6 +35,8 @@ constexpr std::array<CommandEntry, 43> kCommands{{
     {"profile", "export", "FILE", "write the profile to an XML file", CmdProfileExport},
     {"profile", "import", "FILE", "read the profile from an XML file and send it",
      CmdProfileImport},
+    {"profile", "auto", "list|on|off|add APP N|remove APP|default N|none|export FILE|import FILE",
+     "profiles that follow the application in front (while the window runs)", CmdProfileAuto},
     {"macro", "list", "", "the macros", CmdMacroList},
     {"macro", "show", "ID", "a macro's settings and events", CmdMacroShow},
     {"macro", "create", "[NAME]", "a new empty macro", CmdMacroCreate},
@@ -56,6 +59,8 @@ constexpr std::array<CommandEntry, 43> kCommands{{
      CmdUpdateCheck},
     {"reset", "", "", "factory reset of the mouse and of every profile (asks on a terminal)",
      CmdReset},
+    {"sim", "battery", "LEVEL charging|discharging",
+     "set the simulated mouse's battery (with --simulate)", CmdSimBattery},
     {"help", "", "", "this text", nullptr},
 }};
 

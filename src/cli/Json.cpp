@@ -2,6 +2,7 @@
 
 #include "platform/Utf8.h"
 
+#include <cmath>
 #include <cstdio>
 
 
@@ -117,6 +118,15 @@ JsonWriter& JsonWriter::String(std::string_view text) {
 JsonWriter& JsonWriter::Int(int64_t value) {
     BeforeValue();
     out_ += std::to_string(value);
+    return *this;
+}
+
+JsonWriter& JsonWriter::Fixed(double value, int decimals) {
+    BeforeValue();
+    char text[64];
+    // JSON has no NaN or infinity.
+    std::snprintf(text, sizeof text, "%.*f", decimals, std::isfinite(value) ? value : 0.0);
+    out_ += text;
     return *this;
 }
 

@@ -18,6 +18,8 @@ public:
 
     JsonWriter& String(std::string_view text);
     JsonWriter& Int(int64_t value);
+    // A number with `decimals` digits after the point (C locale).
+    JsonWriter& Fixed(double value, int decimals);
     JsonWriter& Bool(bool value);
     JsonWriter& Null();
 

@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kSetRule =
     "INSERT INTO t_app_rule(app, profile) VALUES (?, ?) "
-    "ON CONFLICT(app) DO UPDATE SET profile = excluded.profile";
+    "ON CONFLICT(app) DO UPDATE SET app = excluded.app, profile = excluded.profile";
 constexpr const char* kDeleteRule = "DELETE FROM t_app_rule WHERE app = ?";
 constexpr const char* kDeleteAllRules = "DELETE FROM t_app_rule";
 constexpr const char* kListRules = "SELECT app, profile FROM t_app_rule ORDER BY app";

@@ -133,6 +133,14 @@ TEST_F(BatteryMonitorTest, EstimateUsesTheCurrentDischargeOnly) {
     EXPECT_NEAR(estimate.percentPerHour, 6.0, 0.01);
     EXPECT_EQ(estimate.minutesLeft, 770); // 77 % at 6 %/h
     EXPECT_EQ(estimate.level, 77);
+
+    // Half a minute later the mouse says 76 % (not stored yet): counted in the live estimate.
+    now += 30;
+    EXPECT_FALSE(monitor->OnReading(76, false));
+    EXPECT_EQ(monitor->Estimate().level, 77);
+    EXPECT_EQ(monitor->Estimate(76, false).level, 76);
+    // Put on the charger within the minute: the live estimate says charging at once.
+    EXPECT_EQ(monitor->Estimate(76, true).kind, BatteryEstimate::Kind::kCharging);
 }
 
 } // namespace

@@ -70,13 +70,13 @@ TEST_F(StoreTest, BatteryReadingsComeOldestFirstAndOldOnesArePruned) {
 
 TEST_F(StoreTest, AppRulesIgnoreAsciiCaseAndAnImportIsAllOrNothing) {
     ASSERT_TRUE(store_.SetAppRule("Firefox", 2));
-    ASSERT_TRUE(store_.SetAppRule("firefox", 3)); // the same application: the profile changes
+    ASSERT_TRUE(store_.SetAppRule("firefox", 3)); // the same application: the new spelling and profile
     ASSERT_TRUE(store_.SetAppRule("blender", 4));
     ASSERT_TRUE(store_.SetAppRuleOption("default_profile", 1));
     std::vector<AppRuleRecord> rules;
     ASSERT_EQ(store_.ListAppRules(rules), 2);
     EXPECT_EQ(rules[0].app, "blender");
-    EXPECT_EQ(rules[1].app, "Firefox");
+    EXPECT_EQ(rules[1].app, "firefox");
     EXPECT_EQ(rules[1].profile, 3);
     ASSERT_TRUE(store_.DeleteAppRule("BLENDER"));
     EXPECT_EQ(store_.ListAppRules(rules), 1);
@@ -86,7 +86,7 @@ TEST_F(StoreTest, AppRulesIgnoreAsciiCaseAndAnImportIsAllOrNothing) {
                                "WHEN NEW.app = 'bad' BEGIN SELECT RAISE(ABORT, 'no'); END"));
     EXPECT_FALSE(store_.ReplaceAppRules({{"steam", 2}, {"bad", 3}}, {{"default_profile", 4}}));
     ASSERT_EQ(store_.ListAppRules(rules), 1);
-    EXPECT_EQ(rules[0].app, "Firefox");
+    EXPECT_EQ(rules[0].app, "firefox");
     EXPECT_EQ(store_.GetAppRuleOption("default_profile", 0), 1);
 
     EXPECT_TRUE(store_.ReplaceAppRules({{"steam", 2}}, {{"default_profile", 4}, {"enabled", 1}}));
