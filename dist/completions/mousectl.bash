@@ -7,7 +7,7 @@ _mousectl() {
     prev=${COMP_WORDS[COMP_CWORD-1]}
 
     local options="--simulate --simulate= --trace --verbose --json --profile --yes --help --version"
-    local commands="list info show dpi rate lod sensor response sleep wake lightoff button buttons light lights profile macro firmware update reset help"
+    local commands="list info battery show dpi rate lod sensor response sleep wake lightoff button buttons light lights profile macro firmware update reset sim help"
     local models="aurora_w1 basalt_c2 cirrus_s3"
     local profiles="1 2 3 4"
 
@@ -65,12 +65,19 @@ _mousectl() {
             esac ;;
         light:1) choices="flowing breathing steady neon wave off" ;;
         light:*) choices="brightness speed colour" ;;
-        profile:1) choices="list use rename export import" ;;
+        profile:1) choices="list use rename export import auto" ;;
         profile:2)
             case "${words[1]}" in
                 use | rename) choices=$profiles ;;
                 export | import) compopt -o default; COMPREPLY=(); return ;;
+                auto) choices="list on off add remove default export import" ;;
             esac ;;
+        profile:3)
+            case "${words[1]}:${words[2]}" in
+                auto:default) choices="$profiles none" ;;
+                auto:export | auto:import) compopt -o default; COMPREPLY=(); return ;;
+            esac ;;
+        profile:4) [[ ${words[1]}:${words[2]} == auto:add ]] && choices=$profiles ;;
         macro:1) choices="list show create delete rename play delay add clear assign import export import-all export-all" ;;
         macro:3)
             case "${words[1]}" in
@@ -86,6 +93,8 @@ _mousectl() {
         firmware:1) choices="check flash" ;;
         firmware:2) [[ ${words[1]} == flash ]] && { compopt -o default; COMPREPLY=(); return; } ;;
         update:1) choices="check" ;;
+        sim:1) choices="battery" ;;
+        sim:3) choices="charging discharging" ;;
     esac
     COMPREPLY=($(compgen -W "$choices" -- "$cur"))
 }

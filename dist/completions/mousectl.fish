@@ -1,7 +1,7 @@
 # fish completion for mousectl: options, commands and sub-commands, model names, profile
 # numbers, and the words the commands take.
 
-set -l commands list info show dpi rate lod sensor response sleep wake lightoff button buttons light lights profile macro firmware update reset help
+set -l commands list info battery show dpi rate lod sensor response sleep wake lightoff button buttons light lights profile macro firmware update reset sim help
 set -l models aurora_w1 basalt_c2 cirrus_s3
 
 # True when the command line (options left out) is exactly the given words so far.
@@ -60,7 +60,10 @@ complete -c mousectl -n "__mousectl_words_are wake; or __mousectl_words_are ligh
 complete -c mousectl -n "__mousectl_words_are button" -a '0 1 2 3 4 5 6 7 all'
 complete -c mousectl -n "__mousectl_word_count_is 2; and __mousectl_words_are button (commandline -opc)[-1]" -a 'mouse key media system dpi special fire macro disable reset'
 complete -c mousectl -n "__mousectl_words_are light" -a 'flowing breathing steady neon wave off'
-complete -c mousectl -n "__mousectl_words_are profile" -a 'list use rename export import'
+complete -c mousectl -n "__mousectl_words_are profile" -a 'list use rename export import auto'
+complete -c mousectl -n "__mousectl_words_are profile auto" -a 'list on off add remove default export import'
+complete -c mousectl -n "__mousectl_words_are profile auto default" -a '1 2 3 4 none'
+complete -c mousectl -n "__mousectl_words_are profile auto export; or __mousectl_words_are profile auto import" -F
 complete -c mousectl -n "__mousectl_words_are profile use; or __mousectl_words_are profile rename" -a '1 2 3 4'
 complete -c mousectl -n "__mousectl_words_are profile export; or __mousectl_words_are profile import" -F
 complete -c mousectl -n "__mousectl_words_are macro" -a 'list show create delete rename play delay add clear assign import export import-all export-all'
@@ -68,3 +71,5 @@ complete -c mousectl -n "__mousectl_words_are macro import; or __mousectl_words_
 complete -c mousectl -n "__mousectl_words_are firmware" -a 'check flash'
 complete -c mousectl -n "__mousectl_words_are firmware flash" -F
 complete -c mousectl -n "__mousectl_words_are update" -a check
+complete -c mousectl -n "__mousectl_words_are sim" -a battery
+complete -c mousectl -n "__mousectl_word_count_is 3; and __mousectl_words_are sim battery (commandline -opc)[-1]" -a 'charging discharging'

@@ -400,7 +400,7 @@ TEST_F(CliRunTest, ReadmeExamplesRun) {
         std::istringstream words(command.substr(std::string("mousectl ").size()));
         std::vector<std::string> argv;
         for (std::string word; words >> word;) {
-            argv.push_back(word == "work.xml" ? home.File("work.xml") : word);
+            argv.push_back(word.ends_with(".xml") ? home.File(word) : word); // files in the test home
         }
         const RunResult run = home.Run(argv);
         EXPECT_EQ(run.status, 0) << command << "\n" << run.err;
