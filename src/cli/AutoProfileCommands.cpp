@@ -7,6 +7,7 @@
 #include "cli/CliSession.h"
 #include "cli/CommandTable.h"
 #include "cli/Json.h"
+#include "cli/JsonResult.h"
 #include "profiles/Profiles.h"
 #include "store/ConfigStore.h"
 
@@ -47,9 +48,8 @@ void Refused(CliArgs& args) {
 int List(CommandContext& context, ConfigStore& store) {
     const AppRuleSet rules = LoadAppRules(store);
     if (context.Json()) {
-        JsonWriter json;
-        json.BeginObject()
-            .Member("enabled", rules.enabled)
+        JsonWriter json = JsonDocument();
+        json.Member("enabled", rules.enabled)
             .Member("default_profile", rules.defaultProfile)
             .Key("rules")
             .BeginArray();
@@ -93,6 +93,9 @@ int Import(CliArgs& args, ConfigStore& store, const std::string& path) {
                                                   {kAppRuleOptionDefault, read.rules.defaultProfile}})) {
         Refused(args);
     }
+    JsonStored("rules", static_cast<int64_t>(read.rules.rules.size()));
+    JsonStored("enabled", read.rules.enabled ? 1 : 0);
+    JsonStored("default_profile", read.rules.defaultProfile);
     std::string text;
     for (const std::string& note : read.notes) {
         text += "note: " + note + "\n";
@@ -140,6 +143,7 @@ int CmdProfileAuto(CommandContext& context, CliArgs& args) {
         if (!store.SetAppRuleOption(kAppRuleOptionEnabled, action == "on" ? 1 : 0)) {
             Refused(args);
         }
+        JsonStored("enabled", action == "on" ? 1 : 0);
         PrintText("Automatic switching " + action +
                   (action == "on" ? " (the window follows the rules while it runs)" : ""));
         return kExitOk;
@@ -150,6 +154,7 @@ int CmdProfileAuto(CommandContext& context, CliArgs& args) {
         if (!store.SetAppRuleOption(kAppRuleOptionDefault, profile)) {
             Refused(args);
         }
+        JsonStored("default_profile", profile);
         PrintText(profile > 0 ? "Applications without a rule select profile " + ProfileText(store, profile)
                               : std::string("Applications without a rule keep the profile"));
         return kExitOk;
@@ -167,6 +172,8 @@ int CmdProfileAuto(CommandContext& context, CliArgs& args) {
         if (!store.SetAppRule(app, profile)) {
             Refused(args);
         }
+        JsonStored("app", app);
+        JsonStored("app_profile", profile);
         PrintText(app + " selects profile " + ProfileText(store, profile));
         return kExitOk;
     }
@@ -181,6 +188,7 @@ int CmdProfileAuto(CommandContext& context, CliArgs& args) {
         if (!store.DeleteAppRule(rule->app)) {
             Refused(args);
         }
+        JsonStored("removed_app", rule->app);
         PrintText("Rule for " + rule->app + " removed");
         return kExitOk;
     }
@@ -188,6 +196,7 @@ int CmdProfileAuto(CommandContext& context, CliArgs& args) {
         if (!ExportAppRules(path, LoadAppRules(store))) {
             throw CliError(args.Name() + ": cannot write " + path, kExitFailed);
         }
+        JsonStored("file", path);
         PrintText("Application rules written to " + path);
         return kExitOk;
     }

@@ -5,6 +5,7 @@
 #include "cli/CliSession.h"
 #include "cli/CommandTable.h"
 #include "cli/Json.h"
+#include "cli/JsonResult.h"
 #include "sim/SimBackend.h"
 #include "worker/tasks/DeviceMainCore.h"
 
@@ -62,8 +63,8 @@ int CmdBattery(CommandContext& context, CliArgs& args) {
     const std::string model = session.Definition().modelName;
     if (!core.HasBattery()) {
         if (context.Json()) {
-            JsonWriter json;
-            json.BeginObject().Member("model", model).Member("has_battery", false).EndObject();
+            JsonWriter json = JsonDocument();
+            json.Member("model", model).Member("has_battery", false).EndObject();
             PrintJson(json);
         } else {
             PrintText(model + " has no battery (a wired model)");
@@ -79,9 +80,8 @@ int CmdBattery(CommandContext& context, CliArgs& args) {
     const BatteryEstimate estimate = monitor.Estimate(level, charging);
 
     if (context.Json()) {
-        JsonWriter json;
-        json.BeginObject()
-            .Member("model", model)
+        JsonWriter json = JsonDocument();
+        json.Member("model", model)
             .Member("has_battery", true)
             .Member("level", level)
             .Member("charging", charging)
@@ -123,6 +123,8 @@ int CmdSimBattery(CommandContext& context, CliArgs& args) {
     }
     sim->SetBattery(0, level, state == "charging" ? 1 : 0);
     session.SaveSimulation();
+    JsonStored("level", level);
+    JsonStored("charging", state == "charging" ? 1 : 0);
     PrintText("The simulated " + spec.name + " reports " + std::to_string(level) + " %, " + state);
     return kExitOk;
 }

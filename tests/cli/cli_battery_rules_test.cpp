@@ -47,8 +47,8 @@ TEST_F(CliBatteryRulesTest, ApplicationRulesAreKeptExportedAndImported) {
     EXPECT_EQ(home.Sim({"profile", "auto", "add", " firefox", "1"}).status, 2);
     EXPECT_EQ(home.Sim({"profile", "auto", "remove", "steam"}).status, 2);
     const std::string expected =
-        R"({"enabled":true,"default_profile":4,"rules":[{"app":"firefox","profile":2},)"
-        R"({"app":"Google Chrome","profile":3}]})";
+        R"("command":"profile auto","enabled":true,"default_profile":4,)"
+        R"("rules":[{"app":"firefox","profile":2},{"app":"Google Chrome","profile":3}]})";
     EXPECT_TRUE(Has(home.Sim({"--json", "profile", "auto", "list"}).out, expected));
 
     const std::string file = home.File("rules.xml");
@@ -68,7 +68,7 @@ TEST_F(CliBatteryRulesTest, ApplicationRulesAreKeptExportedAndImported) {
     EXPECT_RUN_OK(some);
     EXPECT_TRUE(Has(some.out, "note: rule 2 (steam): no profile 12, skipped")) << some.out;
     EXPECT_TRUE(Has(home.Sim({"--json", "profile", "auto", "list"}).out,
-                    R"({"enabled":true,"default_profile":0,"rules":[{"app":"gimp","profile":3}]})"));
+                    R"("enabled":true,"default_profile":0,"rules":[{"app":"gimp","profile":3}]})"));
 }
 
 } // namespace
