@@ -10,6 +10,7 @@ packages=(
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev
     xvfb xauth fonts-noto-cjk fonts-noto-core
+    libxcb1-dev
     desktop-file-utils appstream
 )
 
