@@ -122,7 +122,6 @@ int CmdSimBattery(CommandContext& context, CliArgs& args) {
         args.Fail(spec.name + " is a wired model: it has no battery (try --simulate=aurora_w1)");
     }
     sim->SetBattery(0, level, state == "charging" ? 1 : 0);
-    session.SaveSimulation();
     JsonStored("level", level);
     JsonStored("charging", state == "charging" ? 1 : 0);
     PrintText("The simulated " + spec.name + " reports " + std::to_string(level) + " %, " + state);
