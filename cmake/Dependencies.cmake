@@ -22,5 +22,6 @@ if(MOUSECFG_BUILD_BENCH)
     find_package(benchmark QUIET)
 endif()
 if(MOUSECFG_BUILD_UI)
-    find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network Test OPTIONAL_COMPONENTS DBus)
+    # DBus: the desktop's services (the portal's light or dark preference).
+    find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network DBus Test)
 endif()

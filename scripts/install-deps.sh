@@ -11,7 +11,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev
     xvfb xauth fonts-noto-cjk fonts-noto-core
     libxcb1-dev
-    desktop-file-utils appstream
+    desktop-file-utils appstream dbus-daemon
 )
 
 missing=()

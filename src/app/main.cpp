@@ -4,6 +4,7 @@
 
 #include "app/AppIdentity.h"
 #include "app/AppOptions.h"
+#include "app/DesktopAppearance.h"
 #include "app/DeferredCoreLink.h"
 #include "app/InstanceHandOver.h"
 #include "app/ReadyProbe.h"
@@ -48,6 +49,8 @@ constexpr const char* kDefaultDeviceName = "mousecfg";
 constexpr int kExitOrderly = 1;
 constexpr int kExitFailed = 2;
 constexpr int kExitUsage = 2;
+// How long the start waits for the desktop's light or dark preference before it draws anyway.
+constexpr int kPortalWaitMs = 300;
 
 // The HID layer: hidapi or the simulated mouse, optionally traced.
 struct HidStack {
@@ -136,6 +139,16 @@ int main(int argc, char** argv) {
     SetLanguageFolder(dataDir + "language/");
     SetCurrentLanguageId(ChooseLanguage(settings, UserLanguageId(languages), languages));
     DUI::Manager::SetSkinDir(SkinDir(DUI::Manager::GetTheme()));
+    // Light or dark: the stored choice, else the desktop's preference, followed while running.
+    // Screenshots use the stored choice alone so that they do not depend on the desktop.
+    DUI::Manager::SetColorSchemeChoice(settings.ReadInt(kSettingColorScheme));
+    std::unique_ptr<DesktopAppearance> appearance;
+    if (!screenshots) {
+        appearance = std::make_unique<DesktopAppearance>();
+        QObject::connect(appearance.get(), &DesktopAppearance::ColorSchemeChanged,
+                         [](uint32_t value) { DUI::Manager::SetDesktopColorScheme(value); });
+        appearance->Start(kPortalWaitMs);
+    }
     // The simulated mouse keeps its own store (and state file) apart from a real mouse's.
     const std::string userDir = options.simulate ? SimulationDataDir(deviceName) : UserDataDir(deviceName);
     CreateFolderTree(userDir + "db/");

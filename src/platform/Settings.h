@@ -11,6 +11,7 @@ inline constexpr const char* kSettingLanguage = "LCID";
 inline constexpr const char* kSettingDeviceType = "DeviceType";
 inline constexpr const char* kSettingExitMode = "exit_mode";
 inline constexpr const char* kSettingAutorunMinimize = "autorun_minimize";
+inline constexpr const char* kSettingColorScheme = "color_scheme"; // see ColorScheme.h
 
 class Settings {
 public:

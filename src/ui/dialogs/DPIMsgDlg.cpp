@@ -113,8 +113,8 @@ DUI::MsgParam DPIMsgDlg::OnMessage(int id, int code, DUI::MsgParam /*value*/,
 void DPIMsgDlg::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), DUI::Theme::kWindow);
-    DUI::Theme::DrawCard(painter, rect(), DUI::Theme::kPanel, DUI::Theme::kPanelBorder, 0);
+    painter.fillRect(rect(), DUI::Theme::Colors().window);
+    DUI::Theme::DrawCard(painter, rect(), DUI::Theme::Colors().panel, DUI::Theme::Colors().panelBorder, 0);
     painter.setPen(Qt::NoPen);
     painter.setBrush(DUI::Theme::Accent());
     painter.drawRect(QRectF(0, 0, 4, height()));

@@ -117,8 +117,8 @@ void CUIMessageBox::paintEvent(QPaintEvent* event) {
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), DUI::Theme::kWindow);
-    DUI::Theme::DrawCard(painter, rect(), DUI::Theme::kPanel, DUI::Theme::kPanelBorder, 0);
+    painter.fillRect(rect(), DUI::Theme::Colors().window);
+    DUI::Theme::DrawCard(painter, rect(), DUI::Theme::Colors().panel, DUI::Theme::Colors().panelBorder, 0);
     painter.setPen(Qt::NoPen);
     painter.setBrush(DUI::Theme::Accent());
     painter.drawRect(QRectF(0, 0, width(), 3));

@@ -81,8 +81,8 @@ DUI::MsgParam SaveWaitDlg::OnMessage(int /*id*/, int code, DUI::MsgParam /*value
 void SaveWaitDlg::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), DUI::Theme::kWindow);
-    DUI::Theme::DrawCard(painter, rect(), DUI::Theme::kPanel, DUI::Theme::kPanelBorder, 0);
+    painter.fillRect(rect(), DUI::Theme::Colors().window);
+    DUI::Theme::DrawCard(painter, rect(), DUI::Theme::Colors().panel, DUI::Theme::Colors().panelBorder, 0);
 }
 
 } // namespace ui

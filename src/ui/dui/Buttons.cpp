@@ -71,7 +71,7 @@ void ButtonBase::DrawLabel(QPainter& painter) const {
         return;
     }
     painter.setFont(TextFont());
-    painter.setPen(Theme::kTextDim);
+    painter.setPen(Theme::Colors().textDim);
     const QRectF box(0, 0, ButtonBox().left() - 8, height());
     painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
                      painter.fontMetrics().elidedText(label_, Qt::ElideRight, int(box.width())));
@@ -91,15 +91,15 @@ void ButtonBase::DrawFocus(QPainter& painter, const QRectF& box, double radius) 
 }
 
 void ButtonBase::DrawButtonFace(QPainter& painter, const QRectF& box, bool checked) const {
-    QColor fill = Theme::kRaised;
+    QColor fill = Theme::Colors().raised;
     if (!isEnabled()) {
-        fill = Theme::kPressed;
+        fill = Theme::Colors().pressed;
     } else if (Pressed()) {
-        fill = Theme::kPressed;
+        fill = Theme::Colors().pressed;
     } else if (Hovered()) {
-        fill = Theme::kHover;
+        fill = Theme::Colors().hover;
     }
-    QColor border = Theme::kPanelBorder;
+    QColor border = Theme::Colors().panelBorder;
     if (checked) {
         border = Theme::Accent();
         QColor tint = Theme::Accent();
@@ -173,7 +173,7 @@ void CImageButton::paintEvent(QPaintEvent* /*event*/) {
     const Theme::Glyph glyph = Theme::GlyphForImage(GetImage());
     if (isEnabled() && (Hovered() || Pressed())) {
         const bool danger = glyph == Theme::Glyph::kClose;
-        QColor back = danger ? Theme::kDanger : Theme::kHover;
+        QColor back = danger ? Theme::Colors().danger : Theme::Colors().hover;
         if (Pressed()) {
             back = back.darker(120);
         }
@@ -183,7 +183,7 @@ void CImageButton::paintEvent(QPaintEvent* /*event*/) {
     const double side = std::min(box.width(), box.height()) * 0.5;
     const QRectF glyphBox(box.center().x() - side / 2, box.center().y() - side / 2, side, side);
     QColor color =
-        isEnabled() ? (Hovered() ? Theme::kText : Theme::kTextDim) : Theme::kTextDisabled;
+        isEnabled() ? (Hovered() ? Theme::Colors().text : Theme::Colors().textDim) : Theme::Colors().textDisabled;
     if (glyph == Theme::Glyph::kNone) {
         painter.setFont(TextFont());
         painter.setPen(color);
@@ -206,9 +206,9 @@ void CTextButton::paintEvent(QPaintEvent* /*event*/) {
     painter.setFont(font);
     QColor color = Theme::Accent();
     if (!isEnabled()) {
-        color = Theme::kTextDisabled;
+        color = Theme::Colors().textDisabled;
     } else if (Hovered()) {
-        color = color.lighter(125);
+        color = Theme::TowardText(color, 125);
     }
     painter.setPen(color);
     painter.drawText(rect(), static_cast<int>(QtAlignment()),
@@ -246,7 +246,7 @@ void CIconButton::paintEvent(QPaintEvent* /*event*/) {
         painter.drawPixmap(iconBox.toRect(), icon);
     } else {
         Theme::DrawGlyph(painter, iconBox, Theme::GlyphForImage(icon_),
-                         isEnabled() ? Theme::kText : Theme::kTextDisabled);
+                         isEnabled() ? Theme::Colors().text : Theme::Colors().textDisabled);
     }
     painter.setPen(TextColor());
     painter.drawText(QRectF(iconBox.right() + 8, 0, textWidth + 2, box.height()),
@@ -276,7 +276,7 @@ void CHelpButton::paintEvent(QPaintEvent* /*event*/) {
     const double side = std::min(width(), height()) * 0.8;
     const QRectF box(width() / 2.0 - side / 2, height() / 2.0 - side / 2, side, side);
     Theme::DrawGlyph(painter, box, Theme::Glyph::kHelp,
-                     Hovered() ? Theme::Accent() : Theme::kTextDim);
+                     Hovered() ? Theme::Accent() : Theme::Colors().textDim);
 }
 
 CCheckButton::CCheckButton(MDialog* owner, int id, QWidget* parent)
@@ -309,15 +309,16 @@ void CCheckButton::paintEvent(QPaintEvent* /*event*/) {
                              box);
     } else if (GetCheck()) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(isEnabled() ? Theme::Accent() : Theme::kTextDisabled);
+        painter.setBrush(isEnabled() ? Theme::Accent() : Theme::Colors().textDisabled);
         painter.drawRoundedRect(box, 4, 4);
-        painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(
+            QPen(Theme::Colors().onAccent, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPolyline(
             QPolygonF({box.topLeft() + QPointF(4.5, 9.5), box.topLeft() + QPointF(7.8, 12.8),
                        box.topLeft() + QPointF(13.5, 5.5)}));
     } else {
-        painter.setPen(QPen(Hovered() ? Theme::kText : Theme::kTextDim, 1.5));
-        painter.setBrush(Theme::kPressed);
+        painter.setPen(QPen(Hovered() ? Theme::Colors().text : Theme::Colors().textDim, 1.5));
+        painter.setBrush(Theme::Colors().field);
         painter.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
     }
     DrawFocus(painter, box.adjusted(-3, -3, 3, 3), 6);
@@ -341,14 +342,14 @@ void CRadioButton::paintEvent(QPaintEvent* /*event*/) {
                              box);
     } else {
         const QColor ring = GetCheck() && isEnabled() ? Theme::Accent()
-                            : Hovered()               ? Theme::kText
-                                                      : Theme::kTextDim;
+                            : Hovered()               ? Theme::Colors().text
+                                                      : Theme::Colors().textDim;
         painter.setPen(QPen(ring, 1.5));
-        painter.setBrush(Theme::kPressed);
+        painter.setBrush(Theme::Colors().field);
         painter.drawEllipse(box.adjusted(0.75, 0.75, -0.75, -0.75));
         if (GetCheck()) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(isEnabled() ? Theme::Accent() : Theme::kTextDisabled);
+            painter.setBrush(isEnabled() ? Theme::Accent() : Theme::Colors().textDisabled);
             painter.drawEllipse(box.center(), 4.5, 4.5);
         }
     }
@@ -371,15 +372,15 @@ void CColorButton::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(3, 3, -3, -3);
-    painter.setPen(QPen(QColor(255, 255, 255, 40), 1));
+    painter.setPen(QPen(Theme::Colors().hairline, 1));
     painter.setBrush(Theme::FromColorRef(color_));
     painter.drawRoundedRect(box, 5, 5);
     if (GetCheck()) {
-        painter.setPen(QPen(Theme::kText, 2));
+        painter.setPen(QPen(Theme::Colors().text, 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
     } else if (Hovered()) {
-        painter.setPen(QPen(Theme::kTextDim, 1));
+        painter.setPen(QPen(Theme::Colors().textDim, 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 7, 7);
     }

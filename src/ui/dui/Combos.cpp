@@ -149,12 +149,7 @@ void MComboBox::ShowDropDown() {
     }
     menu_->clear();
     menu_->setFont(TextFont());
-    menu_->setStyleSheet(
-        QStringLiteral("QMenu { background: #23272e; border: 1px solid #3a404b; border-radius: "
-                       "6px; padding: 4px; }"
-                       "QMenu::item { color: #e6e8eb; padding: 6px 14px; border-radius: 4px; }"
-                       "QMenu::item:selected { background: %1; }")
-            .arg(Theme::Accent().name()));
+    menu_->setStyleSheet(Theme::MenuStyleSheet(6));
     const QRectF box = BoxRect();
     menu_->setMinimumWidth(static_cast<int>(box.width()));
     for (size_t i = 0; i < items_.size(); ++i) {
@@ -176,7 +171,7 @@ void MComboBox::paintEvent(QPaintEvent* /*event*/) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(TextFont());
     if (!label_.isEmpty()) {
-        painter.setPen(checked_ ? Theme::kText : Theme::kTextDim);
+        painter.setPen(checked_ ? Theme::Colors().text : Theme::Colors().textDim);
         const QRectF labelBox(0, 0, BoxRect().left() - 8, height());
         painter.drawText(
             labelBox, Qt::AlignLeft | Qt::AlignVCenter,
@@ -185,11 +180,11 @@ void MComboBox::paintEvent(QPaintEvent* /*event*/) {
     const QRectF box = BoxRect();
     QColor border = checked_          ? Theme::Accent()
                     : KeyboardFocus() ? Theme::Accent().darker(130)
-                                      : Theme::kPanelBorder;
+                                      : Theme::Colors().panelBorder;
     Theme::DrawCard(painter, box,
-                    !isEnabled() ? Theme::kPanel
-                    : Hovered()  ? Theme::kHover
-                                 : Theme::kRaised,
+                    !isEnabled() ? Theme::Colors().panel
+                    : Hovered()  ? Theme::Colors().hover
+                                 : Theme::Colors().raised,
                     border, 6);
     painter.setPen(TextColor());
     const QString text = current_ >= 0 ? items_[current_].text : QString();
@@ -200,7 +195,7 @@ void MComboBox::paintEvent(QPaintEvent* /*event*/) {
     painter.translate(box.right() - 16, box.center().y());
     painter.rotate(180);
     Theme::DrawGlyph(painter, QRectF(-6, -6, 12, 12), Theme::Glyph::kArrowUp,
-                     isEnabled() ? Theme::kTextDim : Theme::kTextDisabled);
+                     isEnabled() ? Theme::Colors().textDim : Theme::Colors().textDisabled);
     painter.restore();
 }
 

@@ -216,11 +216,11 @@ void CDeviceList::paintEvent(QPaintEvent* /*event*/) {
             painter.drawPixmap(box, back);
         } else {
             QLinearGradient fill(box.topLeft(), box.bottomLeft());
-            fill.setColorAt(0, hovered ? QColor(0x2A, 0x2F, 0x38) : QColor(0x23, 0x27, 0x2E));
-            fill.setColorAt(1, QColor(0x1A, 0x1D, 0x22));
+            fill.setColorAt(0, hovered ? Theme::Colors().cardHover : Theme::Colors().content);
+            fill.setColorAt(1, Theme::Colors().cardShade);
             painter.setPen(QPen(selected  ? Theme::Accent()
-                                : hovered ? Theme::kHover
-                                          : Theme::kPanelBorder,
+                                : hovered ? Theme::Colors().hover
+                                          : Theme::Colors().panelBorder,
                                 selected ? 2 : 1));
             painter.setBrush(fill);
             painter.drawRoundedRect(QRectF(box).adjusted(1, 1, -1, -1), 14, 14);
@@ -228,9 +228,9 @@ void CDeviceList::paintEvent(QPaintEvent* /*event*/) {
         // Online dot and mode.
         painter.setFont(Manager::Font(13));
         painter.setPen(Qt::NoPen);
-        painter.setBrush(card.online ? Theme::kGood : Theme::kTextDisabled);
+        painter.setBrush(card.online ? Theme::Colors().good : Theme::Colors().textDisabled);
         painter.drawEllipse(QPointF(box.left() + 24, box.top() + 26), 5, 5);
-        painter.setPen(card.online ? Theme::kText : Theme::kTextDim);
+        painter.setPen(card.online ? Theme::Colors().text : Theme::Colors().textDim);
         const QString mode = !card.online     ? offlineText_
                              : card.mode == 0 ? cableText_
                                               : receiverText_;
@@ -261,17 +261,17 @@ void CDeviceList::paintEvent(QPaintEvent* /*event*/) {
             painter.setOpacity(1.0);
         } else {
             Theme::DrawMousePicture(painter, pictureBox, card.deviceType,
-                                    card.online ? Theme::Accent() : Theme::kTextDisabled);
+                                    card.online ? Theme::Accent() : Theme::Colors().textDisabled);
         }
         // Name and version.
         painter.setFont(Manager::Font(20, true));
-        painter.setPen(Theme::kText);
+        painter.setPen(Theme::Colors().text);
         const QRect nameBox(box.left() + 16, box.bottom() - 100, box.width() - 32, 34);
         painter.drawText(
             nameBox, Qt::AlignCenter,
             painter.fontMetrics().elidedText(card.name, Qt::ElideRight, nameBox.width()));
         painter.setFont(Manager::Font(13));
-        painter.setPen(Theme::kTextDim);
+        painter.setPen(Theme::Colors().textDim);
         QString version = card.version.isEmpty() ? QStringLiteral("--") : card.version;
         if (!versionCaption_.isEmpty()) {
             version = versionCaption_ + QStringLiteral(": ") + version;

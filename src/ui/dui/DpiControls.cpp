@@ -24,9 +24,6 @@ DPIControl::DPIControl(MDialog* owner, int id, QWidget* parent)
     editor_->setFrame(false);
     editor_->setAlignment(Qt::AlignCenter);
     editor_->setMaxLength(6);
-    editor_->setStyleSheet(QStringLiteral("QLineEdit { background: #14161a; color: #e6e8eb; "
-                                          "border: 1px solid %1; border-radius: 4px; }")
-                               .arg(Theme::Accent().name()));
     connect(editor_, &QLineEdit::editingFinished, this, [this] { CommitEdit(); });
     SetFont(18);
 }
@@ -121,6 +118,7 @@ void DPIControl::EditItem(int index) {
     editor_->setGeometry(box.left() + 8, box.top() + 30, box.width() - 16, 32);
     editor_->setText(QString::number(stages_[index].dpi));
     editor_->selectAll();
+    editor_->setStyleSheet(Theme::InlineEditorStyleSheet());
     editor_->show();
     editor_->setFocus();
 }
@@ -182,8 +180,8 @@ void DPIControl::paintEvent(QPaintEvent* /*event*/) {
         const QRect box = ItemRect(i);
         const bool selected = i == selected_;
         const QColor color = Theme::FromColorRef(stages_[i].color);
-        Theme::DrawCard(painter, box, selected ? Theme::kRaised : QColor(0x20, 0x23, 0x2A),
-                        selected ? Theme::Accent() : Theme::kPanelBorder, 10);
+        Theme::DrawCard(painter, box, selected ? Theme::Colors().raised : Theme::Colors().card,
+                        selected ? Theme::Accent() : Theme::Colors().panelBorder, 10);
         if (selected) {
             QColor glow = color;
             glow.setAlpha(40);
@@ -191,17 +189,17 @@ void DPIControl::paintEvent(QPaintEvent* /*event*/) {
         }
         QFont small = Manager::Font(12);
         painter.setFont(small);
-        painter.setPen(Theme::kTextDim);
+        painter.setPen(Theme::Colors().textDim);
         painter.drawText(QRect(box.left(), box.top() + 6, box.width(), 20), Qt::AlignCenter,
                          QStringLiteral("%1").arg(i + 1));
         if (i != editing_) {
             painter.setFont(TextFont());
-            painter.setPen(isEnabled() ? Theme::kText : Theme::kTextDisabled);
+            painter.setPen(isEnabled() ? Theme::Colors().text : Theme::Colors().textDisabled);
             painter.drawText(QRect(box.left(), box.top() + 30, box.width(), 32), Qt::AlignCenter,
                              QString::number(stages_[i].dpi));
         }
         const QRect swatch = SwatchRect(i);
-        painter.setPen(QPen(QColor(255, 255, 255, 60), 1));
+        painter.setPen(QPen(Theme::Colors().hairline, 1));
         painter.setBrush(color);
         painter.drawEllipse(swatch);
     }
@@ -288,13 +286,13 @@ void DPISlider::paintEvent(QPaintEvent* /*event*/) {
     }
     const QRectF track = Track();
     painter.setFont(Manager::Font(13));
-    painter.setPen(Theme::kTextDim);
+    painter.setPen(Theme::Colors().textDim);
     painter.drawText(QRectF(0, 0, track.left() - 10, height()), Qt::AlignRight | Qt::AlignVCenter,
                      low_);
     painter.drawText(QRectF(track.right() + 10, 0, width() - track.right() - 10, height()),
                      Qt::AlignLeft | Qt::AlignVCenter, high_);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::kRaised);
+    painter.setBrush(Theme::Colors().raised);
     painter.drawRoundedRect(track, 4, 4);
     const double fraction = static_cast<double>(position_) / count_;
     const QColor fill = color_ != 0 ? Theme::FromColorRef(color_) : Theme::Accent();
@@ -304,12 +302,12 @@ void DPISlider::paintEvent(QPaintEvent* /*event*/) {
     painter.setBrush(gradient);
     painter.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * fraction, 8), 4, 4);
     const QPointF thumb(track.left() + track.width() * fraction, track.center().y());
-    painter.setBrush(Theme::kText);
+    painter.setBrush(Theme::Colors().text);
     painter.setPen(QPen(fill, 3));
     painter.drawEllipse(thumb, 9, 9);
     if (!value_.isEmpty()) {
         painter.setFont(Manager::Font(13, true));
-        painter.setPen(Theme::kText);
+        painter.setPen(Theme::Colors().text);
         painter.drawText(QRectF(thumb.x() - 40, track.top() - 34, 80, 20), Qt::AlignCenter, value_);
     }
     if (KeyboardFocus()) {
@@ -405,13 +403,13 @@ void LightSlider::paintEvent(QPaintEvent* /*event*/) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track = Track();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::kRaised);
+    painter.setBrush(Theme::Colors().raised);
     painter.drawRoundedRect(track, 3, 3);
     const double fraction = static_cast<double>(position_) / max_;
-    painter.setBrush(isEnabled() ? Theme::Accent() : Theme::kTextDisabled);
+    painter.setBrush(isEnabled() ? Theme::Accent() : Theme::Colors().textDisabled);
     painter.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * fraction, 6), 3, 3);
     if (max_ <= 20) {
-        painter.setBrush(Theme::kTextDim);
+        painter.setBrush(Theme::Colors().textDim);
         for (int i = 0; i <= max_; ++i) {
             const double x = track.left() + track.width() * i / max_;
             painter.drawEllipse(QPointF(x, track.bottom() + 8), 1.5, 1.5);
@@ -423,7 +421,7 @@ void LightSlider::paintEvent(QPaintEvent* /*event*/) {
         painter.drawPixmap(
             QPointF(thumb.x() - image.width() / 2.0, thumb.y() - image.height() / 2.0), image);
     } else {
-        painter.setBrush(Theme::kText);
+        painter.setBrush(Theme::Colors().text);
         painter.setPen(QPen(Theme::Accent(), 2.5));
         painter.drawEllipse(thumb, 8, 8);
     }
@@ -517,13 +515,13 @@ void ReporteCtrl::paintEvent(QPaintEvent* /*event*/) {
     for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
         const QRect box = ItemRect(i);
         const bool selected = i == selected_;
-        Theme::DrawCard(painter, box, selected ? Theme::kRaised : QColor(0x20, 0x23, 0x2A),
-                        selected ? Theme::Accent() : Theme::kPanelBorder, 8);
+        Theme::DrawCard(painter, box, selected ? Theme::Colors().raised : Theme::Colors().card,
+                        selected ? Theme::Accent() : Theme::Colors().panelBorder, 8);
         painter.setPen(Qt::NoPen);
         painter.setBrush(Theme::FromColorRef(items_[i].color));
         painter.drawRoundedRect(QRectF(box.left() + 12, box.bottom() - 9, box.width() - 24, 3), 1.5,
                                 1.5);
-        painter.setPen(selected ? Theme::kText : Theme::kTextDim);
+        painter.setPen(selected ? Theme::Colors().text : Theme::Colors().textDim);
         painter.drawText(box.adjusted(0, 0, 0, -6), Qt::AlignCenter, items_[i].text);
     }
 }

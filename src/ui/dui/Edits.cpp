@@ -27,11 +27,16 @@ MEdit::MEdit(MDialog* owner, int id, QWidget* parent)
 }
 
 void MEdit::ApplyStyle() {
-    edit_->setStyleSheet(
+    const QString style =
         QStringLiteral("QLineEdit { background: transparent; color: %1; "
-                       "selection-background-color: %2; border: none; }"
-                       "QLineEdit:disabled { color: %3; }")
-            .arg(TextColor().name(), Theme::Accent().name(), Theme::kTextDisabled.name()));
+                       "selection-background-color: %2; selection-color: %3; border: none; }"
+                       "QLineEdit:disabled { color: %4; }")
+            .arg(TextColor().name(), Theme::Accent().name(), Theme::Colors().onAccent.name(),
+                 Theme::Colors().textDisabled.name());
+    if (style != appliedStyle_) {
+        appliedStyle_ = style;
+        edit_->setStyleSheet(style);
+    }
 }
 
 void MEdit::SetTitle(const std::string& text) {
@@ -135,11 +140,12 @@ void MEdit::paintEvent(QPaintEvent* /*event*/) {
     if (edit_->alignment() != QtAlignment()) {
         edit_->setAlignment(QtAlignment());
     }
+    ApplyStyle();
     const bool focused = edit_->hasFocus();
-    Theme::DrawCard(painter, rect(), isEnabled() ? Theme::kPressed : Theme::kPanel,
+    Theme::DrawCard(painter, rect(), isEnabled() ? Theme::Colors().field : Theme::Colors().panel,
                     focused     ? Theme::Accent()
-                    : Hovered() ? Theme::kHover
-                                : Theme::kPanelBorder,
+                    : Hovered() ? Theme::Colors().hover
+                                : Theme::Colors().panelBorder,
                     6);
 }
 
@@ -192,16 +198,16 @@ void NumberEdit::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double x = width() - 24;
-    painter.setPen(QPen(Theme::kPanelBorder, 1));
+    painter.setPen(QPen(Theme::Colors().panelBorder, 1));
     painter.drawLine(QPointF(x, 4), QPointF(x, height() - 4));
     const double half = height() / 2.0;
     Theme::DrawGlyph(painter, QRectF(x + 4, 2, 16, half - 2), Theme::Glyph::kArrowUp,
-                     isEnabled() ? Theme::kTextDim : Theme::kTextDisabled);
+                     isEnabled() ? Theme::Colors().textDim : Theme::Colors().textDisabled);
     painter.save();
     painter.translate(x + 12, half + half / 2);
     painter.rotate(180);
     Theme::DrawGlyph(painter, QRectF(-8, -(half - 2) / 2, 16, half - 2), Theme::Glyph::kArrowUp,
-                     isEnabled() ? Theme::kTextDim : Theme::kTextDisabled);
+                     isEnabled() ? Theme::Colors().textDim : Theme::Colors().textDisabled);
     painter.restore();
 }
 

@@ -42,7 +42,9 @@ protected:
     virtual QRect EditBox() const;
 
 private:
+    // Gives the text field the text colour and the scheme in use (when they changed).
     void ApplyStyle();
+    QString appliedStyle_;
 
     QLineEdit* edit_;
     KeyHandler keyHandler_;

@@ -23,9 +23,9 @@ void ScrollBy(int& scroll, int delta, int count, int visible) {
 
 void DrawRow(QPainter& painter, const QRect& box, bool selected, bool hovered) {
     if (selected) {
-        Theme::DrawCard(painter, box, Theme::kRaised, Theme::Accent(), 6);
+        Theme::DrawCard(painter, box, Theme::Colors().raised, Theme::Accent(), 6);
     } else if (hovered) {
-        Theme::DrawCard(painter, box, QColor(0x26, 0x2A, 0x32), Qt::transparent, 6);
+        Theme::DrawCard(painter, box, Theme::Colors().listRow, Qt::transparent, 6);
     }
 }
 
@@ -39,10 +39,6 @@ TextList::TextList(MDialog* owner, int id, QWidget* parent)
     editor_->hide();
     editor_->setFrame(false);
     editor_->setMaxLength(64);
-    editor_->setStyleSheet(QStringLiteral("QLineEdit { background: #14161a; color: #e6e8eb; "
-                                          "border: 1px solid %1; border-radius: 4px; "
-                                          "padding: 0 6px; }")
-                               .arg(Theme::Accent().name()));
     editor_->installEventFilter(this);
     connect(editor_, &QLineEdit::returnPressed, this, [this] { CommitEdit(); });
 }
@@ -167,6 +163,7 @@ void TextList::EditItem(int index) {
     editor_->setGeometry(ItemRect(index).adjusted(6, 4, -6, -4));
     editor_->setText(items_[index].text);
     editor_->selectAll();
+    editor_->setStyleSheet(Theme::InlineEditorStyleSheet());
     editor_->show();
     editor_->setFocus();
 }
@@ -215,14 +212,14 @@ void TextList::paintEvent(QPaintEvent* /*event*/) {
         }
         const bool selected = i == selected_;
         DrawRow(painter, box, selected, Hovered() && box.contains(cursor));
-        painter.setPen(isEnabled() ? (selected ? Theme::kText : Theme::kTextDim)
-                                   : Theme::kTextDisabled);
+        painter.setPen(isEnabled() ? (selected ? Theme::Colors().text : Theme::Colors().textDim)
+                                   : Theme::Colors().textDisabled);
         const QRect textBox = box.adjusted(12, 0, ShowsEditButton() ? -36 : -12, 0);
         painter.drawText(
             textBox, static_cast<int>(QtAlignment()),
             painter.fontMetrics().elidedText(items_[i].text, Qt::ElideRight, textBox.width()));
         if (ShowsEditButton() && editable_ && selected && i != editing_) {
-            Theme::DrawGlyph(painter, EditButtonRect(i), Theme::Glyph::kMore, Theme::kTextDim);
+            Theme::DrawGlyph(painter, EditButtonRect(i), Theme::Glyph::kMore, Theme::Colors().textDim);
         }
     }
 }
@@ -484,12 +481,12 @@ void CRecordList::paintEvent(QPaintEvent* /*event*/) {
         const bool selected = i == selected_;
         DrawRow(painter, box, selected, Hovered() && box.contains(cursor));
         painter.setFont(Manager::Font(12));
-        painter.setPen(Theme::kTextDim);
+        painter.setPen(Theme::Colors().textDim);
         painter.drawText(QRect(box.left() + 6, box.top(), 34, box.height()), Qt::AlignCenter,
                          QString::number(i + 1));
         // Type marker: delays are a clock-like ring, keys a key cap, mouse buttons a pill.
         const QRectF mark(box.left() + 46, box.center().y() - 8, 16, 16);
-        painter.setPen(QPen(item.type == 1 ? Theme::kTextDim : Theme::Accent(), 1.5));
+        painter.setPen(QPen(item.type == 1 ? Theme::Colors().textDim : Theme::Accent(), 1.5));
         painter.setBrush(Qt::NoBrush);
         if (item.type == 1) {
             painter.drawEllipse(mark);
@@ -501,7 +498,7 @@ void CRecordList::paintEvent(QPaintEvent* /*event*/) {
             painter.drawRoundedRect(mark, 3, 3);
         }
         painter.setFont(TextFont());
-        painter.setPen(item.type == 1 ? Theme::kTextDim : Theme::kText);
+        painter.setPen(item.type == 1 ? Theme::Colors().textDim : Theme::Colors().text);
         const QRect textBox = box.adjusted(74, 0, -10, 0);
         painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
                          painter.fontMetrics().elidedText(QString::fromStdString(item.text),

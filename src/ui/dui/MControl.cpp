@@ -80,9 +80,9 @@ void MControl::SetTextColor(uint32_t argb) {
 
 QColor MControl::TextColor() const {
     if (!isEnabled()) {
-        return Theme::kTextDisabled;
+        return Theme::Colors().textDisabled;
     }
-    return textColor_ == 0 ? Theme::kText : Theme::FromArgb(textColor_);
+    return textColor_ == 0 ? Theme::Colors().text : Theme::Ink(Theme::FromArgb(textColor_));
 }
 
 void MControl::SetImage(const std::string& file, int frames) {

@@ -25,7 +25,7 @@ MControl* ControlHost::CreateControl(const std::string& className, int id, const
     return control;
 }
 
-MDialog::MDialog() : backFill_(Theme::kWindow), backBorder_(Theme::kPanelBorder) {}
+MDialog::MDialog() = default;
 
 MDialog::~MDialog() {
     for (auto& [id, control] : controls_) {
@@ -109,8 +109,9 @@ void MDialog::paintEvent(QPaintEvent* /*event*/) {
         painter.drawPixmap(rect(), image);
         return;
     }
-    painter.fillRect(rect(), backFill_);
-    painter.setPen(QPen(backBorder_, 1));
+    painter.fillRect(rect(), backFill_ ? Theme::Surface(*backFill_) : Theme::Colors().window);
+    painter.setPen(
+        QPen(backBorder_ ? Theme::Surface(*backBorder_) : Theme::Colors().panelBorder, 1));
     painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 

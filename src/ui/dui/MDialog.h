@@ -8,6 +8,7 @@
 #include <QColor>
 
 #include <map>
+#include <optional>
 #include <set>
 
 class QTimer;
@@ -68,8 +69,9 @@ private:
     QTimer* animation_ = nullptr;
     int backMode_ = 0;
     int backRadius_ = 0;
-    QColor backFill_;
-    QColor backBorder_;
+    // Colours given by SetBackColors (for the dark scheme); none: the scheme's window colours.
+    std::optional<QColor> backFill_;
+    std::optional<QColor> backBorder_;
     std::string backImage_;
     bool layered_ = false;
     bool dragging_ = false;

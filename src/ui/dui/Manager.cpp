@@ -1,6 +1,11 @@
 #include "ui/dui/Manager.h"
 
+#include "ui/dui/Theme.h"
+
+#include <QApplication>
+#include <QPalette>
 #include <QStringList>
+#include <QWidget>
 
 #include <mutex>
 
@@ -15,7 +20,7 @@ std::string& DeviceName() {
     static std::string name = "Gaming Mouse";
     return name;
 }
-std::string& Theme() {
+std::string& ThemeFolder() {
     static std::string theme = "default/";
     return theme;
 }
@@ -30,6 +35,48 @@ std::string& FontName() {
 double& Scale() {
     static double scale = 1.0;
     return scale;
+}
+int& SchemeChoice() {
+    static int choice = 0;
+    return choice;
+}
+std::optional<uint32_t>& DesktopScheme() {
+    static std::optional<uint32_t> preference;
+    return preference;
+}
+
+// Qt's own widgets (tooltips, menus, text fields) in the colours of the scheme.
+QPalette QtPalette(const Theme::Palette& colors, const QColor& accent) {
+    QPalette palette;
+    palette.setColor(QPalette::Window, colors.window);
+    palette.setColor(QPalette::WindowText, colors.text);
+    palette.setColor(QPalette::Base, colors.field);
+    palette.setColor(QPalette::AlternateBase, colors.content);
+    palette.setColor(QPalette::Text, colors.text);
+    palette.setColor(QPalette::PlaceholderText, colors.textDim);
+    palette.setColor(QPalette::Button, colors.raised);
+    palette.setColor(QPalette::ButtonText, colors.text);
+    palette.setColor(QPalette::Highlight, accent);
+    palette.setColor(QPalette::HighlightedText, colors.onAccent);
+    palette.setColor(QPalette::ToolTipBase, colors.menu);
+    palette.setColor(QPalette::ToolTipText, colors.text);
+    palette.setColor(QPalette::Link, accent);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(QPalette::Disabled, role, colors.textDisabled);
+    }
+    return palette;
+}
+
+// Draws everything in the scheme the choice and the desktop give.
+void ApplyScheme() {
+    Theme::SetScheme(ChooseColorScheme(SchemeChoice(), DesktopScheme()));
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        return;
+    }
+    QApplication::setPalette(QtPalette(Theme::Colors(), Theme::Accent()));
+    for (QWidget* widget : QApplication::allWidgets()) {
+        widget->update();
+    }
 }
 } // namespace
 
@@ -48,12 +95,12 @@ std::string Manager::GetDeviceName() {
 
 std::string Manager::GetTheme() {
     std::lock_guard<std::mutex> guard(Lock());
-    return Theme();
+    return ThemeFolder();
 }
 
 void Manager::SetTheme(const std::string& theme) {
     std::lock_guard<std::mutex> guard(Lock());
-    Theme() = theme;
+    ThemeFolder() = theme;
 }
 
 void Manager::SetSkinDir(const std::string& folder) {
@@ -89,6 +136,24 @@ QFont Manager::Font(int pixelSize, bool bold) {
 
 QColor Manager::SelectColor() {
     return QColor::fromRgba(m_select_color);
+}
+
+void Manager::SetColorSchemeChoice(int choice) {
+    SchemeChoice() = choice;
+    ApplyScheme();
+}
+
+int Manager::GetColorSchemeChoice() {
+    return SchemeChoice();
+}
+
+void Manager::SetDesktopColorScheme(std::optional<uint32_t> preference) {
+    DesktopScheme() = preference;
+    ApplyScheme();
+}
+
+std::optional<uint32_t> Manager::GetDesktopColorScheme() {
+    return DesktopScheme();
 }
 
 void Manager::SetTimerScale(double scale) {

@@ -1,12 +1,13 @@
 #pragma once
-// Process-wide toolkit settings: the device name, the skin theme and folder, the font name and
-// the accent colour every control draws with.
+// Process-wide toolkit settings: the device name, the skin theme and folder, the font name, the
+// accent colour every control draws with, and the colour scheme (dark or light).
 
 #include <QColor>
 #include <QFont>
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace DUI {
@@ -34,6 +35,14 @@ public:
     // Accent colour (ARGB).
     static uint32_t m_select_color;
     static QColor SelectColor();
+
+    // The colour scheme follows the user's choice (0 follow the desktop, 1 dark, 2 light), or
+    // else the desktop's preference (the portal's value; none when unknown). When the scheme
+    // they give changes, every window is repainted in it and Qt's palette follows.
+    static void SetColorSchemeChoice(int choice);
+    static int GetColorSchemeChoice();
+    static void SetDesktopColorScheme(std::optional<uint32_t> preference);
+    static std::optional<uint32_t> GetDesktopColorScheme();
 
     // Multiplies every window timer interval; tests shorten the 2 s popups with it.
     static void SetTimerScale(double scale);

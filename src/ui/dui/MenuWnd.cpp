@@ -38,12 +38,7 @@ void MenuWnd::ShowWindow(int show) {
     menu_ = new QMenu(owner_);
     menu_->setFont(Manager::Font(14));
     menu_->setMinimumWidth(width_);
-    menu_->setStyleSheet(
-        QStringLiteral("QMenu { background: #23272e; border: 1px solid #3a404b; border-radius: "
-                       "6px; padding: 4px; }"
-                       "QMenu::item { color: #e6e8eb; padding: 7px 16px; border-radius: 4px; }"
-                       "QMenu::item:selected { background: %1; }")
-            .arg(Theme::Accent().name()));
+    menu_->setStyleSheet(Theme::MenuStyleSheet(7));
     for (const Entry& entry : items_) {
         QAction* action = menu_->addAction(entry.text);
         const int command = entry.command;

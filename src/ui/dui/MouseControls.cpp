@@ -118,7 +118,7 @@ void MouseCtrl::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (!DrawSkin(painter, rect())) {
-        Theme::DrawCard(painter, rect(), QColor(0x1A, 0x1D, 0x22), Qt::transparent, 10);
+        Theme::DrawCard(painter, rect(), Theme::Colors().cardShade, Qt::transparent, 10);
     }
     // The picture sits in the middle third.
     const QRectF pictureBox(width() * 0.3, height() * 0.06, width() * 0.4, height() * 0.88);
@@ -142,7 +142,7 @@ void MouseCtrl::paintEvent(QPaintEvent* /*event*/) {
     for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
         const Callout& c = items_[i];
         const bool selected = i == selected_;
-        const QColor line = selected ? Theme::Accent() : QColor(0x80, 0x87, 0x92);
+        const QColor line = selected ? Theme::Accent() : Theme::Colors().leader;
         QPen pen(line, selected ? 2 : 1.3);
         if (c.dashed) {
             pen.setStyle(Qt::DashLine);
@@ -157,9 +157,9 @@ void MouseCtrl::paintEvent(QPaintEvent* /*event*/) {
         painter.setBrush(line);
         painter.drawEllipse(inner, 3, 3);
         const QRect label = LabelRect(i);
-        Theme::DrawCard(painter, label, selected ? Theme::kRaised : QColor(0x20, 0x23, 0x2A),
-                        selected ? Theme::Accent() : Theme::kPanelBorder, 6);
-        painter.setPen(selected ? Theme::kText : Theme::kTextDim);
+        Theme::DrawCard(painter, label, selected ? Theme::Colors().raised : Theme::Colors().card,
+                        selected ? Theme::Accent() : Theme::Colors().panelBorder, 6);
+        painter.setPen(selected ? Theme::Colors().text : Theme::Colors().textDim);
         painter.drawText(
             label.adjusted(8, 0, -8, 0), Qt::AlignCenter,
             painter.fontMetrics().elidedText(c.name, Qt::ElideRight, label.width() - 16));
@@ -289,8 +289,8 @@ void MouseKeyCtrl::paintEvent(QPaintEvent* /*event*/) {
             break;
         }
         const bool selected = i == selected_;
-        Theme::DrawCard(painter, box, selected ? Theme::kRaised : QColor(0x20, 0x23, 0x2A),
-                        selected ? Theme::Accent() : Theme::kPanelBorder, 6);
+        Theme::DrawCard(painter, box, selected ? Theme::Colors().raised : Theme::Colors().card,
+                        selected ? Theme::Accent() : Theme::Colors().panelBorder, 6);
         if (selected) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(Theme::Accent());
@@ -298,12 +298,12 @@ void MouseKeyCtrl::paintEvent(QPaintEvent* /*event*/) {
                                     1.5, 1.5);
         }
         painter.setFont(TextFont());
-        painter.setPen(Theme::kText);
+        painter.setPen(Theme::Colors().text);
         const QRect nameBox = box.adjusted(16, 0, -box.width() / 2, 0);
         painter.drawText(
             nameBox, Qt::AlignLeft | Qt::AlignVCenter,
             painter.fontMetrics().elidedText(items_[i].name, Qt::ElideRight, nameBox.width()));
-        painter.setPen(selected ? Theme::Accent().lighter(130) : Theme::kTextDim);
+        painter.setPen(selected ? Theme::TowardText(Theme::Accent(), 130) : Theme::Colors().textDim);
         const QRect descBox = box.adjusted(box.width() / 2, 0, -14, 0);
         painter.drawText(descBox, Qt::AlignRight | Qt::AlignVCenter,
                          painter.fontMetrics().elidedText(items_[i].description, Qt::ElideRight,

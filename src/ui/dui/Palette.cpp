@@ -86,13 +86,13 @@ void MPalette::paintEvent(QPaintEvent* /*event*/) {
     painter.setClipPath(clip);
     painter.drawImage(field.topLeft(), field_);
     painter.setClipping(false);
-    painter.setPen(QPen(Theme::kPanelBorder, 1));
+    painter.setPen(QPen(Theme::Colors().panelBorder, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(field, 8, 8);
     painter.setPen(QPen(Qt::white, 2));
     painter.setBrush(Theme::FromColorRef(color_));
     painter.drawEllipse(marker_, 7, 7);
-    painter.setPen(QPen(QColor(0, 0, 0, 120), 1));
+    painter.setPen(QPen(Theme::Colors().shade, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(marker_, 8.5, 8.5);
 }

@@ -66,30 +66,32 @@ void MPicture::paintEvent(QPaintEvent* /*event*/) {
     const std::string& image = GetImage();
     const double radius = radius_ > 0 ? std::min(radius_, 14) : Theme::kRadius;
     if (fill_ != 0) {
-        Theme::DrawCard(painter, box, Theme::FromArgb(fill_), Qt::transparent, radius);
+        Theme::DrawCard(painter, box, Theme::Surface(Theme::FromArgb(fill_)), Qt::transparent,
+                        radius);
         return;
     }
     auto has = [&](const char* part) { return image.find(part) != std::string::npos; };
     if (has("main_bkg")) {
         QLinearGradient back(box.topLeft(), box.bottomLeft());
-        back.setColorAt(0, QColor(0x17, 0x1A, 0x1F));
-        back.setColorAt(1, Theme::kWindow);
+        back.setColorAt(0, Theme::Colors().backdropTop);
+        back.setColorAt(1, Theme::Colors().window);
         painter.fillRect(box, back);
     } else if (has("img_area_caption") || has("img_eventcaption")) {
-        Theme::DrawCard(painter, box, QColor(0x22, 0x26, 0x2D), Qt::transparent, 6);
+        Theme::DrawCard(painter, box, Theme::Colors().caption, Qt::transparent, 6);
     } else if (has("img_tab_bkg")) {
-        Theme::DrawCard(painter, box, Theme::kPanel, Theme::kPanelBorder, 10);
+        Theme::DrawCard(painter, box, Theme::Colors().panel, Theme::Colors().panelBorder, 10);
     } else if (has("img_area_content") || has("img_area2") || has("img_list_bkg") ||
                has("img_key_bkg")) {
-        Theme::DrawCard(painter, box, QColor(0x23, 0x27, 0x2E), Theme::kPanelBorder, radius);
+        Theme::DrawCard(painter, box, Theme::Colors().content, Theme::Colors().panelBorder,
+                        radius);
     } else if (has("img_area")) {
-        Theme::DrawCard(painter, box, Theme::kPanel, Theme::kPanelBorder, radius);
+        Theme::DrawCard(painter, box, Theme::Colors().panel, Theme::Colors().panelBorder, radius);
     } else if (has("logo")) {
         const double side = std::min(box.width(), box.height());
         const QPixmap icon = Theme::AppIconPixmap(static_cast<int>(side));
         painter.drawPixmap(QPointF(box.center().x() - side / 2, box.center().y() - side / 2), icon);
     } else if (Theme::GlyphForImage(image) != Theme::Glyph::kNone) {
-        Theme::DrawGlyph(painter, box, Theme::GlyphForImage(image), Theme::kTextDim);
+        Theme::DrawGlyph(painter, box, Theme::GlyphForImage(image), Theme::Colors().textDim);
     }
 }
 
@@ -114,6 +116,8 @@ void CArea::paintEvent(QPaintEvent* /*event*/) {
     painter.setRenderHint(QPainter::Antialiasing);
     QColor color = Theme::FromColorRef(color_);
     if (transparent_) {
+        // A tinted line or area over the page: shown as a line colour of the scheme in use.
+        color = Theme::Ink(color);
         color.setAlpha(40);
     }
     if (round_) {
@@ -122,7 +126,7 @@ void CArea::paintEvent(QPaintEvent* /*event*/) {
         painter.setBrush(color);
         painter.drawRoundedRect(QRectF(rect()), radius, radius);
     } else {
-        Theme::DrawCard(painter, rect(), color, QColor(255, 255, 255, 30), 4);
+        Theme::DrawCard(painter, rect(), color, Theme::Colors().hairline, 4);
     }
 }
 
@@ -157,7 +161,7 @@ void MProgress::paintEvent(QPaintEvent* /*event*/) {
     const double h = std::min(height(), 8);
     const QRectF track(0, (height() - h) / 2, width(), h);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::kRaised);
+    painter.setBrush(Theme::Colors().raised);
     painter.drawRoundedRect(track, h / 2, h / 2);
     painter.setBrush(Theme::Accent());
     painter.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * Fraction(), h), h / 2,
@@ -204,7 +208,7 @@ void MProgress2::paintEvent(QPaintEvent* event) {
     const double h = std::min(height(), 8);
     const QRectF track(0, (height() - h) / 2, width(), h);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::kRaised);
+    painter.setBrush(Theme::Colors().raised);
     painter.drawRoundedRect(track, h / 2, h / 2);
     // A band that fills from the left, then runs across, once per 60 ticks.
     const double phase = (ticks_ % 60) / 60.0;
@@ -251,17 +255,17 @@ void DrawBattery(QPainter& painter, const QRectF& box, int level, bool charging,
     const double h = std::min(box.height(), 18.0);
     const double w = h * 1.9;
     const QRectF body(box.left() + 2, box.center().y() - h / 2, w, h);
-    painter.setPen(QPen(Theme::kTextDim, 1.5));
+    painter.setPen(QPen(Theme::Colors().textDim, 1.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(body, 3, 3);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::kTextDim);
+    painter.setBrush(Theme::Colors().textDim);
     painter.drawRoundedRect(QRectF(body.right() + 1, body.center().y() - h * 0.2, 2.5, h * 0.4), 1,
                             1);
     if (level >= 0) {
-        QColor fill = level <= 20   ? Theme::kDanger
-                      : level <= 40 ? QColor(0xF0, 0xB4, 0x29)
-                                    : Theme::kGood;
+        QColor fill = level <= 20   ? Theme::Colors().danger
+                      : level <= 40 ? Theme::Colors().warning
+                                    : Theme::Colors().good;
         painter.setBrush(fill);
         const QRectF inner = body.adjusted(2.5, 2.5, -2.5, -2.5);
         painter.drawRoundedRect(
@@ -269,16 +273,16 @@ void DrawBattery(QPainter& painter, const QRectF& box, int level, bool charging,
             1.5);
     }
     if (charging) {
-        painter.setBrush(QColor(0xFF, 0xE0, 0x66));
+        painter.setBrush(QColor(0xFF, 0xE0, 0x66)); // the bolt is yellow in both schemes
         const QPointF c = body.center();
         QPolygonF bolt({c + QPointF(1, -h * 0.42), c + QPointF(-w * 0.14, h * 0.05),
                         c + QPointF(0, h * 0.05), c + QPointF(-1, h * 0.42),
                         c + QPointF(w * 0.14, -h * 0.05), c + QPointF(0, -h * 0.05)});
-        painter.setPen(QPen(QColor(0, 0, 0, 120), 0.8));
+        painter.setPen(QPen(Theme::Colors().shade, 0.8));
         painter.drawPolygon(bolt);
     }
     painter.setFont(font);
-    painter.setPen(Theme::kText);
+    painter.setPen(Theme::Colors().text);
     const QString text = level < 0 ? QStringLiteral("--") : QStringLiteral("%1%").arg(level);
     painter.drawText(
         QRectF(body.right() + 8, box.top(), box.right() - body.right() - 8, box.height()),
@@ -322,10 +326,10 @@ void CDeviceState::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (!DrawSkin(painter, rect())) {
-        Theme::DrawCard(painter, rect(), Theme::kRaised, Theme::kPanelBorder, height() / 2.0);
+        Theme::DrawCard(painter, rect(), Theme::Colors().raised, Theme::Colors().panelBorder, height() / 2.0);
     }
     const double dot = 8;
-    const QColor color = connected_ ? Theme::kGood : Theme::kTextDim;
+    const QColor color = connected_ ? Theme::Colors().good : Theme::Colors().textDim;
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     painter.drawEllipse(QPointF(14, height() / 2.0), dot / 2, dot / 2);

@@ -116,15 +116,15 @@ void MTabCtrl::paintEvent(QPaintEvent* /*event*/) {
             Theme::DrawSkinFrame(painter, back, ImageFrames(),
                                  selected ? std::min(2, ImageFrames() - 1) : 0, box);
         } else if (selected || index == hover_) {
-            QColor fill = selected ? Theme::kRaised : Theme::kHover;
+            QColor fill = selected ? Theme::Colors().raised : Theme::Colors().hover;
             if (!selected) {
                 fill.setAlpha(120);
             }
             Theme::DrawCard(painter, QRectF(box).adjusted(4, 6, -4, -6), fill, Qt::transparent, 8);
         }
-        const QColor color = !isEnabled() ? Theme::kTextDisabled
-                             : selected   ? Theme::kText
-                                          : Theme::kTextDim;
+        const QColor color = !isEnabled() ? Theme::Colors().textDisabled
+                             : selected   ? Theme::Colors().text
+                                          : Theme::Colors().textDim;
         const QFontMetrics metrics = painter.fontMetrics();
         const QString text = metrics.elidedText(items_[i].text, Qt::ElideRight, box.width() - 60);
         const double textWidth = metrics.horizontalAdvance(text);

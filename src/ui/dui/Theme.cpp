@@ -28,7 +28,31 @@ QColor FromArgb(uint32_t argb) {
 }
 
 QColor Accent() {
-    return Manager::SelectColor();
+    return Ink(Manager::SelectColor());
+}
+
+QColor TowardText(const QColor& color, int percent) {
+    return CurrentScheme() == Scheme::kLight ? color.darker(percent) : color.lighter(percent);
+}
+
+QString MenuStyleSheet(int itemPadding) {
+    const Palette& p = Colors();
+    return QStringLiteral("QMenu { background: %1; border: 1px solid %2; border-radius: 6px; "
+                          "padding: 4px; }"
+                          "QMenu::item { color: %3; padding: %4px %5px; border-radius: 4px; }"
+                          "QMenu::item:selected { background: %6; color: %7; }")
+        .arg(p.menu.name(), p.menuBorder.name(), p.text.name())
+        .arg(itemPadding)
+        .arg(itemPadding * 5 / 2)
+        .arg(Accent().name(), p.onAccent.name());
+}
+
+QString InlineEditorStyleSheet() {
+    const Palette& p = Colors();
+    return QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; "
+                          "border-radius: 4px; padding: 0 6px; selection-background-color: %3; "
+                          "selection-color: %4; }")
+        .arg(p.field.name(), p.text.name(), Accent().name(), p.onAccent.name());
 }
 
 namespace {
@@ -200,12 +224,12 @@ void DrawGlyph(QPainter& painter, const QRectF& box, Glyph glyph, const QColor& 
         break;
     case Glyph::kRecord:
         painter.setPen(Qt::NoPen);
-        painter.setBrush(kDanger);
+        painter.setBrush(Colors().danger);
         painter.drawEllipse(c, h * 0.5, h * 0.5);
         break;
     case Glyph::kStop:
         painter.setPen(Qt::NoPen);
-        painter.setBrush(kDanger);
+        painter.setBrush(Colors().danger);
         painter.drawRoundedRect(QRectF(P(-0.42, -0.42), P(0.42, 0.42)), 2, 2);
         break;
     case Glyph::kMore:
@@ -273,6 +297,11 @@ void DrawCard(QPainter& painter, const QRectF& box, const QColor& fill, const QC
 }
 
 void DrawMousePicture(QPainter& painter, const QRectF& box, int variant, const QColor& accent) {
+    DrawMousePicture(painter, box, variant, accent, Colors());
+}
+
+void DrawMousePicture(QPainter& painter, const QRectF& box, int variant, const QColor& accent,
+                      const Palette& colors) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     // Three families of shells: symmetric, right-handed ergonomic, and slim.
@@ -315,16 +344,16 @@ void DrawMousePicture(QPainter& painter, const QRectF& box, int variant, const Q
     }
 
     QLinearGradient fill(body.topLeft(), body.bottomRight());
-    fill.setColorAt(0, QColor(0x3A, 0x3F, 0x49));
-    fill.setColorAt(1, QColor(0x1B, 0x1E, 0x24));
-    painter.setPen(QPen(QColor(0x58, 0x5F, 0x6B), std::max(1.0, w * 0.012)));
+    fill.setColorAt(0, colors.shellLight);
+    fill.setColorAt(1, colors.shellDark);
+    painter.setPen(QPen(colors.shellEdge, std::max(1.0, w * 0.012)));
     painter.setBrush(fill);
     painter.drawPath(shell);
 
     // Slim shells carry a lattice of holes on the back.
     if (shape == 2) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0x12, 0x14, 0x18));
+        painter.setBrush(colors.seam);
         for (int row = 0; row < 5; ++row) {
             for (int col = 0; col < 4; ++col) {
                 const double fx = 0.26 + col * 0.16 + (row % 2) * 0.08;
@@ -337,7 +366,7 @@ void DrawMousePicture(QPainter& painter, const QRectF& box, int variant, const Q
     }
 
     // Button split and wheel.
-    QPen seam(QColor(0x0E, 0x10, 0x13), std::max(1.0, w * 0.015));
+    QPen seam(colors.seam, std::max(1.0, w * 0.015));
     painter.setPen(seam);
     painter.setBrush(Qt::NoBrush);
     painter.drawLine(P(0.5, 0.02), P(0.5, 0.36));
@@ -345,16 +374,16 @@ void DrawMousePicture(QPainter& painter, const QRectF& box, int variant, const Q
     split.moveTo(P(0.04, 0.38));
     split.cubicTo(P(0.3, 0.42), P(0.7, 0.42), P(0.97, 0.38));
     painter.drawPath(split);
-    painter.setBrush(QColor(0x0E, 0x10, 0x13));
+    painter.setBrush(colors.seam);
     painter.drawRoundedRect(QRectF(P(0.44, 0.1), P(0.56, 0.27)), w * 0.05, w * 0.05);
     painter.setPen(Qt::NoPen);
     painter.setBrush(accent);
     painter.drawRoundedRect(QRectF(P(0.47, 0.12), P(0.53, 0.25)), w * 0.03, w * 0.03);
     // DPI button.
-    painter.setBrush(QColor(0x12, 0x14, 0x18));
+    painter.setBrush(colors.seam);
     painter.drawRoundedRect(QRectF(P(0.45, 0.31), P(0.55, 0.35)), w * 0.02, w * 0.02);
     // Side buttons on the left flank (three on the ergonomic shell).
-    painter.setBrush(QColor(0x4A, 0x50, 0x5B));
+    painter.setBrush(colors.shellEdge);
     const int sideButtons = shape == 1 ? 3 : 2;
     const double flank = shape == 1 ? 0.01 : -0.025;
     for (int i = 0; i < sideButtons; ++i) {
@@ -403,7 +432,7 @@ QPixmap AppIconPixmap(int size) {
     painter.drawRoundedRect(box.adjusted(size * 0.04, size * 0.04, -size * 0.04, -size * 0.04),
                             size * 0.22, size * 0.22);
     DrawMousePicture(painter, box.adjusted(size * 0.18, size * 0.12, -size * 0.18, -size * 0.12), 0,
-                     QColor(0x2F, 0x8C, 0xFF));
+                     QColor(0x2F, 0x8C, 0xFF), DarkPalette());
     return image;
 }
 

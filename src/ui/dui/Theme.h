@@ -1,30 +1,22 @@
 #pragma once
-// The toolkit's look: the dark palette, colour conversions, skin images from the skin folder,
-// and the vector drawings used when a skin image is absent (glyphs, cards, mouse pictures, icon).
+// The toolkit's look: colour conversions, skin images from the skin folder, and the vector
+// drawings used when a skin image is absent (glyphs, cards, mouse pictures, icon). The colours
+// of the dark and light schemes are in Scheme.h.
+
+#include "ui/dui/Scheme.h"
 
 #include <QColor>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
 #include <QRectF>
+#include <QString>
 
 #include <cstdint>
 #include <string>
 
 namespace DUI::Theme {
 
-// Palette.
-inline const QColor kWindow{0x14, 0x16, 0x1A};
-inline const QColor kPanel{0x1D, 0x20, 0x26};
-inline const QColor kPanelBorder{0x2C, 0x31, 0x3A};
-inline const QColor kRaised{0x29, 0x2D, 0x35};
-inline const QColor kHover{0x34, 0x3A, 0x45};
-inline const QColor kPressed{0x22, 0x26, 0x2D};
-inline const QColor kText{0xE6, 0xE8, 0xEB};
-inline const QColor kTextDim{0x96, 0x9C, 0xA6};
-inline const QColor kTextDisabled{0x5C, 0x61, 0x6A};
-inline const QColor kDanger{0xE5, 0x48, 0x4D};
-inline const QColor kGood{0x3C, 0xC8, 0x64};
 inline constexpr double kRadius = 8.0;
 
 // Windows colour value (red in the low byte) <-> QColor.
@@ -32,7 +24,16 @@ QColor FromColorRef(uint32_t colorRef);
 uint32_t ToColorRef(const QColor& color);
 // 0xAARRGGBB.
 QColor FromArgb(uint32_t argb);
+// The toolkit's accent colour as the scheme in use shows it.
 QColor Accent();
+// `color` moved toward the scheme's text colour by `percent` (lighter when dark, darker when
+// light): emphasis that keeps a text readable in both schemes.
+QColor TowardText(const QColor& color, int percent);
+
+// Style sheets of the Qt widgets used inside controls (menus, in-place editors), in the scheme
+// in use.
+QString MenuStyleSheet(int itemPadding);
+QString InlineEditorStyleSheet();
 
 // Skin image by file name relative to the skin folder ("icon\x.png" works too); null when the
 // file does not exist. Cached.
@@ -72,10 +73,13 @@ Glyph GlyphForImage(const std::string& image);
 void DrawGlyph(QPainter& painter, const QRectF& box, Glyph glyph, const QColor& color);
 
 void DrawCard(QPainter& painter, const QRectF& box, const QColor& fill,
-              const QColor& border = kPanelBorder, double radius = kRadius);
+              const QColor& border = Colors().panelBorder, double radius = kRadius);
 
 // A stylised top view of a mouse; `variant` changes its proportions and accents.
 void DrawMousePicture(QPainter& painter, const QRectF& box, int variant, const QColor& accent);
+// The same in the colours of `colors` (the program's icon is always drawn dark).
+void DrawMousePicture(QPainter& painter, const QRectF& box, int variant, const QColor& accent,
+                      const Palette& colors);
 // The program's icon drawn at a size.
 QPixmap AppIconPixmap(int size);
 QIcon AppIcon();

@@ -62,12 +62,8 @@ void DeviceMainDlg::RestoreFromTray() {
 void DeviceMainDlg::ShowTrayMenu() {
     if (trayMenu_ == nullptr) {
         trayMenu_ = new QMenu(this);
-        trayMenu_->setStyleSheet(QStringLiteral(
-            "QMenu { background: #23272e; border: 1px solid #3a404b; padding: 4px; }"
-            "QMenu::item { color: #e6e8eb; padding: 6px 18px; }"
-            "QMenu::item:selected { background: %1; }")
-                                     .arg(DUI::Theme::Accent().name()));
     }
+    trayMenu_->setStyleSheet(DUI::Theme::MenuStyleSheet(6));
     trayMenu_->clear();
     QAction* quit = trayMenu_->addAction(QString::fromStdString(LanguageText(ui_text::kQuit)));
     connect(quit, &QAction::triggered, this, [this] { PostMessage(kWmCommand, kCommandQuit, 0); });

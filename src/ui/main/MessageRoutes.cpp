@@ -81,6 +81,7 @@ constexpr RouteRange kRoutes[] = {
     {279, 279, RouteTarget::kSettings, false},
     {281, 282, RouteTarget::kSettings, false},
     {286, 287, RouteTarget::kSettings, false},
+    {802, 802, RouteTarget::kSettings, false}, // appearance choice
 };
 
 } // namespace

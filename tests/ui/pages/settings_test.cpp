@@ -4,6 +4,8 @@
 #include "PageFixture.h"
 #include "catalogue/DeviceCatalogue.h"
 #include "platform/Autostart.h"
+#include "ui/dui/Scheme.h"
+#include "ui/pages/settings/AppearanceChoice.h"
 #include "ui/pages/settings/SettingsIds.h"
 #include "ui/pages/settings/SettingsPage.h"
 #include "worker/DeviceTask.h"
@@ -83,6 +85,34 @@ TEST_F(SettingsTest, ChoosingALanguageStoresItSetsTheFontAndRebindsEveryPage) {
     EXPECT_EQ(Title(kLanguageCaption), "Language");
     EXPECT_EQ(other.rebinds, 2);
     window->SetPageHandler(ui::RouteTarget::kKeys, nullptr);
+}
+
+TEST_F(SettingsTest, AppearanceChoiceShowsTheStoredOneStoresTheNewOneAndRedraws) {
+    using DUI::Theme::CurrentScheme;
+    using DUI::Theme::Scheme;
+    link.settings["color_scheme"] = 2;
+    DUI::Manager::SetDesktopColorScheme(1u); // the desktop prefers dark
+    Open();
+    auto* choice = window->Ctrl<DUI::MComboBox>(ui::appearance::kChoice);
+    ASSERT_NE(choice, nullptr);
+    ASSERT_EQ(choice->GetItemCount(), 3);
+    EXPECT_EQ(choice->GetItemText(0), "Follow the desktop");
+    EXPECT_EQ(choice->GetCurData(), 2);
+
+    choice->Choose(1); // light
+    EXPECT_EQ(link.settings["color_scheme"], 2);
+    EXPECT_EQ(CurrentScheme(), Scheme::kLight);
+    choice->Choose(0); // follow the desktop
+    EXPECT_EQ(link.settings["color_scheme"], 0);
+    EXPECT_EQ(CurrentScheme(), Scheme::kDark);
+    DUI::Manager::SetDesktopColorScheme(2u);
+    EXPECT_EQ(CurrentScheme(), Scheme::kLight);
+    choice->Choose(2); // dark
+    EXPECT_EQ(link.settings["color_scheme"], 1);
+    EXPECT_EQ(CurrentScheme(), Scheme::kDark);
+
+    DUI::Manager::SetDesktopColorScheme(std::nullopt);
+    DUI::Manager::SetColorSchemeChoice(0);
 }
 
 TEST_F(SettingsTest, AutorunOffKeepsMinimisedDisabledAndTurningItOffWritesZero) {

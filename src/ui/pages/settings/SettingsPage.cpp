@@ -63,7 +63,8 @@ std::vector<std::pair<std::string, int>> OfferedLanguages(const std::set<int>& o
 }
 
 SettingsPage::SettingsPage(DeviceMainDlg& window, DeviceMainCore& core)
-    : window_(window), core_(core), autostart_(DUI::Manager::GetDeviceName()), updates_(window) {}
+    : window_(window), core_(core), autostart_(DUI::Manager::GetDeviceName()), updates_(window),
+      appearance_(window) {}
 
 std::set<int> SettingsPage::ReadOfferedLanguages() const {
     const std::string path = (std::filesystem::path(core_.Paths().dataDir) / "config.xml").string();
@@ -85,7 +86,7 @@ void SettingsPage::InitPage() {
     if (programPath_.empty()) {
         programPath_ = QCoreApplication::applicationFilePath().toStdString();
     }
-    const uint32_t mainText = DUI::Theme::kText.rgba();
+    const uint32_t mainText = DUI::Theme::DarkPalette().text.rgba(); // shown by the scheme in use
     auto* back = page->CreateAs<DUI::MPicture>("MPicture", kBackground, {});
     back->SetImage("img_area_bkg.png");
     back->SetShowMode(3, 30);
@@ -124,6 +125,7 @@ void SettingsPage::InitPage() {
     for (const auto& [name, id] : OfferedLanguages(offered_)) {
         combo->AddItem(name, id);
     }
+    appearance_.Create(*page);
     caption(kStartupCaption, text::kStartup);
     for (const auto& [id, number] : {std::pair{kAutorun, text::kAutorun},
                                      std::pair{kAutorunMinimised, text::kAutorunMinimised}}) {
@@ -206,6 +208,7 @@ void SettingsPage::SizePage() {
     place(kStatusLine, right, 70, rightWidth, 28);
     place(kCheckSoftware, right, 104, 220, 40);
     place(kFactoryReset, right + 240, 104, 220, 40);
+    appearance_.Place(right, 184, rightWidth);
     // Links along the bottom, centred.
     place(kLinksCaption, 0, h - 104, w, 26);
     constexpr int linkWidth = 220;
@@ -225,6 +228,7 @@ void SettingsPage::RebindTexts() {
             control->SetTitle(LanguageText(number));
         }
     }
+    appearance_.RebindTexts();
 }
 
 DUI::MsgParam SettingsPage::OnPageMessage(int id, int code, DUI::MsgParam /*value*/,
@@ -246,6 +250,9 @@ DUI::MsgParam SettingsPage::OnPageMessage(int id, int code, DUI::MsgParam /*valu
         return 1;
     case kLanguage:
         ChooseLanguage();
+        return 1;
+    case appearance::kChoice:
+        appearance_.Choose();
         return 1;
     case kAutorun:
         SetAutorun();

@@ -1,9 +1,10 @@
 #pragma once
-// The software settings page (language, start with the session, close behaviour, software
-// update, factory reset, links) and the device page's firmware and reset buttons; it also takes
+// The software settings page (language, appearance, start with the session, close behaviour,
+// software update, factory reset, links) and the device page's firmware and reset buttons; it also takes
 // the update messages of the window.
 
 #include "platform/Autostart.h"
+#include "ui/pages/settings/AppearanceChoice.h"
 #include "ui/main/PageHandler.h"
 #include "ui/pages/update/UpdatePrompts.h"
 
@@ -57,6 +58,7 @@ private:
     DeviceMainCore& core_;
     Autostart autostart_;
     UpdatePrompts updates_;
+    AppearanceChoice appearance_;
     std::set<int> offered_;
     bool offeredSet_ = false;
     std::string programPath_;
