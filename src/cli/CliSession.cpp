@@ -18,13 +18,34 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kEnglish = 1033;
 constexpr const char* kUdevRule = "udev/70-mousecfg.rules";
+
+// A test aid of the simulated mouse: MOUSECFG_SIM_KILL_AFTER=<command in hex> kills the program
+// the moment the mouse has taken the first frame of that command (when the next frame goes
+// out), as a kill or a pulled cable would leave the mouse and the store.
+constexpr const char* kKillAfterVariable = "MOUSECFG_SIM_KILL_AFTER";
+
+void ArmKillAfter(SimBackend& sim) {
+    const char* value = std::getenv(kKillAfterVariable);
+    if (value == nullptr || *value == '\0') {
+        return;
+    }
+    const long command = std::strtol(value, nullptr, 16);
+    sim.SetWriteObserver([command, taken = false](const std::vector<uint8_t>& frame) mutable {
+        if (taken) {
+            std::raise(SIGKILL);
+        }
+        taken = frame.size() > Frame::kCommand && frame[Frame::kCommand] == command;
+    });
+}
 
 std::string Join(const std::vector<std::string>& words, const char* separator) {
     std::string joined;
@@ -113,6 +134,7 @@ void CliSession::MakeBackend(const AppConfig& config) {
                            ")");
         }
         simModel_ = model;
+        ArmKillAfter(*sim_);
         backend = sim_.get();
     } else {
         hidapi_ = std::make_unique<HidapiBackend>();

@@ -3,6 +3,7 @@
 #include "device/FailureReaction.h"
 #include "device/HidDeviceManager.h"
 #include "device/MacroUpload.h"
+#include "device/SettingsSync.h"
 #include "keys/KeyCodes.h"
 #include "store/ConfigStore.h"
 #include "worker/DeviceMainDef.h"
@@ -203,12 +204,27 @@ HidReport BuildButtonFrame(const ButtonTable& table) {
     return frame;
 }
 
-bool WriteButtonTable(DeviceContext& context) {
-    const int profile = context.state.currentProfile;
+HidReport StoredButtonFrame(DeviceContext& context) {
     std::vector<KeyMacroRecord> keys;
-    context.store.ListKeys(profile, keys);
+    context.store.ListKeys(context.state.currentProfile, keys);
+    const ButtonTable table = BuildButtonTable(
+        keys,
+        [&](int macroId) -> std::optional<MacroRecord> {
+            MacroRecord macro;
+            if (context.store.GetMacro(macroId, macro)) {
+                return macro;
+            }
+            return std::nullopt;
+        },
+        context.modelKeys ? *context.modelKeys : std::vector<KeyMacroRecord>{});
+    return BuildButtonFrame(table);
+}
+
+bool WriteButtonTable(DeviceContext& context) {
     if (context.state.macroPending) {
         const int pendingKey = context.state.pendingKeyCode;
+        std::vector<KeyMacroRecord> keys;
+        context.store.ListKeys(context.state.currentProfile, keys);
         for (const KeyMacroRecord& row : keys) {
             MacroRecord macro;
             if (row.macro_type == KeyFunction::kMacro && row.key_code == pendingKey &&
@@ -220,18 +236,10 @@ bool WriteButtonTable(DeviceContext& context) {
         context.state.macroPending = false;
         context.state.pendingKeyCode = -1;
     }
-    const ButtonTable table = BuildButtonTable(
-        keys,
-        [&](int macroId) -> std::optional<MacroRecord> {
-            MacroRecord macro;
-            if (context.store.GetMacro(macroId, macro)) {
-                return macro;
-            }
-            return std::nullopt;
-        },
-        context.modelKeys ? *context.modelKeys : std::vector<KeyMacroRecord>{});
-    HidReport frame = BuildButtonFrame(table);
+    const HidReport built = StoredButtonFrame(context);
+    HidReport frame = built;
     if (context.hid.Exchange(frame, kShortFrame)) {
+        RememberAgreed(context, built);
         return true;
     }
     ReportCommandFailure(context, kButtonsFailed);

@@ -39,5 +39,8 @@ ButtonTable BuildButtonTable(const std::vector<KeyMacroRecord>& keys,
                              const std::vector<KeyMacroRecord>& modelKeys = {});
 HidReport BuildButtonFrame(const ButtonTable& table);
 
+// The button frame of the current profile's key rows over the model's defaults.
+HidReport StoredButtonFrame(DeviceContext& context);
+
 // Uploads a pending macro, then writes the current profile's button table.
 bool WriteButtonTable(DeviceContext& context);

@@ -4,6 +4,7 @@
 #include "device/FailureReaction.h"
 #include "device/HidDeviceManager.h"
 #include "device/SettingsRead.h"
+#include "device/SettingsSync.h"
 #include "platform/DebugLog.h"
 #include "store/ConfigKeys.h"
 #include "store/ConfigStore.h"
@@ -47,6 +48,9 @@ bool DeviceStateRead(DeviceContext& context) {
     if (!state.WasSettingsRead(selected)) {
         state.MarkSettingsRead(selected);
         ReadSettings(context);
+    } else {
+        // Read earlier in this run: only what failed to reach the mouse since goes out now.
+        SendUnsentChanges(context);
     }
     return true;
 }

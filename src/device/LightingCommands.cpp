@@ -3,6 +3,7 @@
 #include "device/DeviceView.h"
 #include "device/FailureReaction.h"
 #include "device/HidDeviceManager.h"
+#include "device/SettingsSync.h"
 #include "store/ConfigStore.h"
 #include "worker/DeviceMainDef.h"
 
@@ -91,6 +92,14 @@ bool FindActiveLight(ConfigStore& store, int profile, LightRecord& row) {
     return false;
 }
 
+std::optional<HidReport> StoredLightingFrame(DeviceContext& context) {
+    LightRecord row;
+    if (!FindActiveLight(context.store, context.state.currentProfile, row)) {
+        return std::nullopt;
+    }
+    return BuildLightingFrame(row.mode, row);
+}
+
 bool WriteLightingMode(DeviceContext& context) {
     const int profile = context.state.currentProfile;
     // The store's active row of the profile decides, whatever a page last showed: a profile
@@ -104,8 +113,10 @@ bool WriteLightingMode(DeviceContext& context) {
         context.store.SetActiveLight(profile, mode);
     }
     context.state.currentLightMode = row.mode;
-    HidReport frame = BuildLightingFrame(row.mode, row);
+    const HidReport built = BuildLightingFrame(row.mode, row);
+    HidReport frame = built;
     if (context.hid.Exchange(frame, kLongFrame)) {
+        RememberAgreed(context, built);
         return true;
     }
     ReportCommandFailure(context, kLightingFailed);
@@ -118,6 +129,8 @@ void RunFactoryReset(DeviceContext& context, const std::function<void()>& resetS
     if (!context.hid.Exchange(reset, kShortFrame)) {
         context.view.CommandFailed();
     }
+    // What the mouse holds now is its own factory state: the next contact reads it.
+    context.store.ClearDeviceFrames();
     if (resetStore) {
         resetStore();
     }

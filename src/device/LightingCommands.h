@@ -7,6 +7,7 @@
 #include "store/Records.h"
 
 #include <functional>
+#include <optional>
 
 HidReport BuildLightingFrame(int mode, const LightRecord& row);
 HidReport BuildLightingDefaultFrame();
@@ -16,6 +17,9 @@ class ConfigStore;
 
 // The row marked active for the profile; false when none is.
 bool FindActiveLight(ConfigStore& store, int profile, LightRecord& row);
+
+// The frame of the current profile's active lighting row; none when no row is active.
+std::optional<HidReport> StoredLightingFrame(DeviceContext& context);
 
 // Sends the current profile's active lighting row. Without an active row, the state's current
 // mode is marked active and its row sent; nothing is sent (and true returned) when that row is

@@ -3,6 +3,7 @@
 #include "device/DpiCodec.h"
 #include "device/FailureReaction.h"
 #include "device/HidDeviceManager.h"
+#include "device/SettingsSync.h"
 #include "store/ConfigKeys.h"
 #include "store/ConfigStore.h"
 #include "worker/DeviceMainDef.h"
@@ -34,8 +35,11 @@ const char* const kDpiColoursFailed = "0x04: 设置鼠标DPI颜色数据失败";
 const char* const kAdvancedFailed = "0x02: 设置高级参数失败";
 const char* const kPowerFailed = "0x07: 设置睡眠时间、移动关闭灯效使能";
 
-bool Send(DeviceContext& context, HidReport frame, std::size_t length, const char* diagnostic) {
+bool Send(DeviceContext& context, const HidReport& built, std::size_t length,
+          const char* diagnostic) {
+    HidReport frame = built;
     if (context.hid.Exchange(frame, length)) {
+        RememberAgreed(context, built);
         return true;
     }
     ReportCommandFailure(context, diagnostic);
@@ -94,45 +98,61 @@ HidReport BuildPowerFrame(int sleepLight, int moveWakeup, int moveCloseLight, in
     return frame;
 }
 
-bool WriteReportRate(DeviceContext& context) {
-    return Send(context, BuildReportRateFrame(Config(context, ConfigKey::kReportRate)), kLongFrame,
-                kReportRateFailed);
+HidReport StoredReportRateFrame(DeviceContext& context) {
+    return BuildReportRateFrame(Config(context, ConfigKey::kReportRate));
 }
 
-bool WriteDpiStages(DeviceContext& context) {
+HidReport StoredDpiStagesFrame(DeviceContext& context) {
     DpiStagesSetting setting;
     setting.index = Config(context, ConfigKey::kDpiIndex);
     setting.count = Config(context, ConfigKey::kDpiCount);
     for (int n = 0; n < kDpiStageCount; ++n) {
         setting.values[n] = Config(context, ConfigKey::DpiValueKey(n));
     }
-    const HidReport frame = BuildDpiStagesFrame(setting, context.state.sensorId, context.state.minDpi,
-                                                context.state.maxDpi);
-    // What the mouse now holds, so that its own report of the same stage changes nothing.
-    context.state.deviceDpiStage = setting.index;
-    context.state.deviceDpiCount = setting.count;
-    return Send(context, frame, kShortFrame, nullptr);
+    return BuildDpiStagesFrame(setting, context.state.sensorId, context.state.minDpi,
+                               context.state.maxDpi);
 }
 
-bool WriteDpiColours(DeviceContext& context) {
+HidReport StoredDpiColoursFrame(DeviceContext& context) {
     std::array<int, kDpiStageCount> colours{};
     for (int n = 0; n < kDpiStageCount; ++n) {
         colours[n] = Config(context, ConfigKey::DpiColourKey(n));
     }
-    return Send(context, BuildDpiColoursFrame(colours), kLongFrame, kDpiColoursFailed);
+    return BuildDpiColoursFrame(colours);
+}
+
+HidReport StoredAdvancedFrame(DeviceContext& context) {
+    return BuildAdvancedFrame(Config(context, ConfigKey::kLiftoffHeight),
+                              Config(context, ConfigKey::kSensorFlag));
+}
+
+HidReport StoredPowerFrame(DeviceContext& context) {
+    return BuildPowerFrame(Config(context, ConfigKey::kSleepLight),
+                           Config(context, ConfigKey::kMoveWakeup),
+                           Config(context, ConfigKey::kMoveCloseLight),
+                           Config(context, ConfigKey::kButtonRespondTime));
+}
+
+bool WriteReportRate(DeviceContext& context) {
+    return Send(context, StoredReportRateFrame(context), kLongFrame, kReportRateFailed);
+}
+
+bool WriteDpiStages(DeviceContext& context) {
+    const HidReport frame = StoredDpiStagesFrame(context);
+    // What the mouse now holds, so that its own report of the same stage changes nothing.
+    context.state.deviceDpiStage = frame[kDpiSelector] >> 4;
+    context.state.deviceDpiCount = frame[kDpiSelector] & 0x0F;
+    return Send(context, frame, kShortFrame, nullptr);
+}
+
+bool WriteDpiColours(DeviceContext& context) {
+    return Send(context, StoredDpiColoursFrame(context), kLongFrame, kDpiColoursFailed);
 }
 
 bool WriteAdvanced(DeviceContext& context) {
-    return Send(context,
-                BuildAdvancedFrame(Config(context, ConfigKey::kLiftoffHeight),
-                                   Config(context, ConfigKey::kSensorFlag)),
-                kLongFrame, kAdvancedFailed);
+    return Send(context, StoredAdvancedFrame(context), kLongFrame, kAdvancedFailed);
 }
 
 bool WritePower(DeviceContext& context) {
-    return Send(context,
-                BuildPowerFrame(Config(context, ConfigKey::kSleepLight), Config(context, ConfigKey::kMoveWakeup),
-                                Config(context, ConfigKey::kMoveCloseLight),
-                                Config(context, ConfigKey::kButtonRespondTime)),
-                kLongFrame, kPowerFailed);
+    return Send(context, StoredPowerFrame(context), kLongFrame, kPowerFailed);
 }

@@ -23,6 +23,14 @@ HidReport BuildDpiColoursFrame(const std::array<int, kDpiStageCount>& colours);
 HidReport BuildAdvancedFrame(int liftoffHeight, int sensorFlag);
 HidReport BuildPowerFrame(int sleepLight, int moveWakeup, int moveCloseLight, int respondTime);
 
+// The frames the current profile's stored values encode to.
+HidReport StoredReportRateFrame(DeviceContext& context);
+HidReport StoredDpiStagesFrame(DeviceContext& context);
+HidReport StoredDpiColoursFrame(DeviceContext& context);
+HidReport StoredAdvancedFrame(DeviceContext& context);
+HidReport StoredPowerFrame(DeviceContext& context);
+
+// Each sends its stored frame; a frame the mouse accepted is remembered as agreed.
 bool WriteReportRate(DeviceContext& context);
 bool WriteDpiStages(DeviceContext& context);
 bool WriteDpiColours(DeviceContext& context);

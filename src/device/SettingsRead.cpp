@@ -5,8 +5,7 @@
 #include "device/DpiCodec.h"
 #include "device/HidDeviceManager.h"
 #include "device/PerformanceCommands.h"
-#include "store/ConfigKeys.h"
-#include "store/ConfigStore.h"
+#include "device/SettingsSync.h"
 #include "worker/DeviceMainDef.h"
 
 #include <cstdio>
@@ -19,14 +18,6 @@ struct RateClass {
 };
 constexpr RateClass kRateClasses[] = {{16, 5}, {32, 6}, {64, 7}};
 constexpr int kDefaultRateClass = 4;
-
-// Where the DPI stages read (0x13) keeps each stage's value, as delivered.
-constexpr std::size_t kStageOffsets[kDpiStageCount] = {7, 9, 13, 17, 21, 25};
-constexpr int kLowestStoredDpi = 50;
-
-// sensor_flag bits read back from the two option bytes of 0x16.
-constexpr int kSensorFlagFirst = 8;
-constexpr int kSensorFlagSecond = 4;
 
 bool Read(DeviceContext& context, uint8_t command, HidReport& reply) {
     reply = Frame::Request(command);
@@ -82,64 +73,12 @@ std::string ReceiverVersionText(int high, int low) {
 }
 
 void ReadSettings(DeviceContext& context) {
-    ConfigStore& store = context.store;
-    DeviceMainDef& state = context.state;
-    const int profile = state.currentProfile;
     HidReport reply;
-
     Read(context, Command::kSettingsPrelude, reply);
-
-    if (Read(context, Command::kReadReportRate, reply)) {
-        store.SetConfigInt(profile, ConfigKey::kReportRate, reply[P]);
-        store.SetConfigInt(profile, ConfigKey::kReportRateWireless, reply[P]);
-    }
-    if (Read(context, Command::kReadDpiStages, reply)) {
-        const int count = reply[P] & 0x0F;
-        const int index = reply[P] >> 4;
-        store.SetConfigInt(profile, ConfigKey::kDpiFlag, count);
-        store.SetConfigInt(profile, ConfigKey::kDpiCount, count);
-        store.SetConfigInt(profile, ConfigKey::kDpiIndex, index);
-        state.deviceDpiCount = count;
-        state.deviceDpiStage = index;
-        for (int n = 0; n < kDpiStageCount; ++n) {
-            const int dpi = DecodeDpi(state.sensorId, Frame::Le16(reply, kStageOffsets[n]));
-            if (dpi >= kLowestStoredDpi) {
-                store.SetConfigInt(profile, ConfigKey::DpiValueKey(n), dpi);
-            }
-        }
-    }
-    if (Read(context, Command::kReadDpiColours, reply)) {
-        for (int n = 0; n < kDpiStageCount; ++n) {
-            const std::size_t at = P + 3 * static_cast<std::size_t>(n);
-            store.SetConfigInt(profile, ConfigKey::DpiColourKey(n),
-                               reply[at] | (reply[at + 1] << 8) | (reply[at + 2] << 16));
-        }
-    }
-    if (Read(context, Command::kReadLighting, reply)) {
-        const int mode = reply[P];
-        state.currentLightMode = mode;
-        store.SetActiveLight(profile, mode);
-        LightRecord row;
-        if (store.GetLight(profile, mode, row)) {
-            row.brightness = reply[P + 1] >> 4;
-            row.speed = reply[P + 1] & 0x0F;
-            store.UpdateLight(mode, row);
-        }
-    }
-    if (Read(context, Command::kReadAdvanced, reply)) {
-        store.SetConfigInt(profile, ConfigKey::kLiftoffHeight, reply[P]);
-        store.SetConfigInt(profile, ConfigKey::kSensorFlag,
-                           (reply[P + 1] == 1 ? kSensorFlagFirst : 0) + (reply[P + 2] == 1 ? kSensorFlagSecond : 0));
-    }
-    if (Read(context, Command::kReadPower, reply)) {
-        store.SetConfigInt(profile, ConfigKey::kSleepLight, reply[P]);
-        store.SetConfigInt(profile, ConfigKey::kMoveWakeup, reply[P + 1]);
-        store.SetConfigInt(profile, ConfigKey::kMoveCloseLight, reply[P + 2]);
-        store.SetConfigInt(profile, ConfigKey::kButtonRespondTime, reply[P + 3]);
-    }
+    SyncSettings(context);
     if (context.hid.SelectedMode() == kModeReceiver && Read(context, Command::kReadReceiverVersion, reply)) {
         const std::string version = ReceiverVersionText(reply[P], reply[P + 1]);
-        state.SetReceiverVersion(version);
+        context.state.SetReceiverVersion(version);
         context.view.ShowReceiverVersion(kTextReceiverVersion, version, kTextReceiverSecondLine);
     }
 }

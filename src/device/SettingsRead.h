@@ -21,7 +21,9 @@ void ApplyBatteryBytes(DeviceContext& context, const HidReport& reply);
 // Pushes the battery bytes held in the state to the view.
 void PushBattery(DeviceContext& context);
 
-// Reads every setting of the mouse into the current profile; a failed read leaves its values.
+// Reads every setting of the mouse into the current profile by the agreement rules of
+// SettingsSync (an unsent change is sent instead; only values whose bytes differ are taken); a
+// failed read leaves its values.
 void ReadSettings(DeviceContext& context);
 // "x.yy" from the receiver version bytes (high, low) as the window shows it.
 std::string ReceiverVersionText(int high, int low);

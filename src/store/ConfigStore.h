@@ -12,6 +12,7 @@
 #include "store/SQLiteDB.h"
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -118,6 +119,18 @@ public:
                          const std::vector<std::pair<std::string, int>>& options);
     int GetAppRuleOption(const std::string& name, int fallback);
     bool SetAppRuleOption(const std::string& name, int value);
+
+    // --- what the store and the mouse last agreed on, per write command ---
+    // The frame (as text) and the profile it belongs to; GetDeviceFrame is false when none is
+    // recorded.
+    bool SetDeviceFrame(int command, int profile, const std::string& frame);
+    bool GetDeviceFrame(int command, int& profile, std::string& frame);
+    bool ClearDeviceFrames();
+
+    // Runs step inside one write transaction that holds off every other connection from its
+    // start (reads included), so what step reads cannot change before its writes land. False,
+    // and step not run, when the database stays locked by another program.
+    bool RunExclusive(const std::function<void()>& step);
 
     // The store lock, for callers that must run several operations as one step.
     std::recursive_mutex& Lock() { return lock_; }

@@ -15,6 +15,7 @@
 
 struct RunResult {
     int status = -1;
+    int signal = 0; // the signal that ended the program, if one did
     std::string out;
     std::string err;
 
@@ -94,6 +95,9 @@ public:
             unsetenv("LANG");
             unsetenv("LC_ALL");
             alarm(kRunTimeLimitSeconds); // a run that hangs ends as a failure, not a stuck test
+            for (const auto& [name, value] : environment) {
+                setenv(name.c_str(), value.c_str(), 1);
+            }
             if (!freopen("/dev/null", "r", stdin) || !freopen(outPath.c_str(), "w", stdout) ||
                 !freopen(errPath.c_str(), "w", stderr)) {
                 _exit(127);
@@ -111,10 +115,14 @@ public:
         waitpid(child, &status, 0);
         RunResult result;
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         result.out = ReadText(outPath);
         result.err = ReadText(errPath);
         return result;
     }
+
+    // Variables set for the runs that follow (on top of the folders above).
+    std::vector<std::pair<std::string, std::string>> environment;
 
     // The same with --simulate in front.
     RunResult Sim(std::vector<std::string> words) const {

@@ -3,6 +3,7 @@
 
 #include "cli/CliRunner.h"
 
+#include <csignal>
 #include <fstream>
 #include <regex>
 
@@ -115,6 +116,69 @@ TEST_F(CliAgreementTest, DpiButtonsOfTheModelReachTheMouseWithTheirDefaultFuncti
     EXPECT_EQ(slots, (std::vector<int>{0x40, 0x02, 0x00, 0x40, 0x03, 0x00}));
     const std::string buttons = home.Run({"--simulate=aurora_w1", "buttons"}).out;
     EXPECT_TRUE(Has(buttons, "DPI +")) << buttons;
+}
+
+// The DPI values of `show --json`, stage by stage.
+std::vector<int> StageValues(const std::string& json) {
+    std::vector<int> values;
+    const std::regex stage(R"re("stage":\d+,"dpi":(\d+))re");
+    for (std::sregex_iterator it(json.begin(), json.end(), stage), end; it != end; ++it) {
+        values.push_back(std::stoi((*it)[1]));
+    }
+    return values;
+}
+
+TEST_F(CliAgreementTest, RepeatedRunsOnASensorWhoseTablesDoNotInvertKeepEveryStage) {
+    const std::vector<std::string> model = {"--simulate=cirrus_s3"};
+    const auto run = [&](std::vector<std::string> words) {
+        words.insert(words.begin(), model.begin(), model.end());
+        return home.Run(words);
+    };
+    const std::vector<int> before = StageValues(run({"--json", "show"}).out);
+    ASSERT_EQ(before.size(), 6u);
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(run({"dpi", "active", "1"}).status, 0);
+    }
+    EXPECT_EQ(StageValues(run({"--json", "show"}).out), before);
+}
+
+TEST_F(CliAgreementTest, ValuesTheMouseDoesNotReportSurviveTheNextRun) {
+    EXPECT_RUN_OK(home.Sim({"sensor", "ripple", "on"}));
+    const std::string shown = home.Sim({"--json", "show"}).out;
+    EXPECT_TRUE(Has(shown, R"("ripple_control":true)")) << shown;
+}
+
+TEST_F(CliAgreementTest, AnImportKilledAfterItsFirstFrameIsCompletedByTheNextRun) {
+    EXPECT_RUN_OK(home.Sim({"dpi", "set", "2", "1600"}));
+    EXPECT_RUN_OK(home.Sim({"rate", "500"}));
+    EXPECT_RUN_OK(home.Sim({"sleep", "30"}));
+    EXPECT_RUN_OK(home.Sim({"light", "steady", "colour", "112233"}));
+    const std::string file = home.File("Saved.xml");
+    EXPECT_RUN_OK(home.Sim({"profile", "export", file}));
+    EXPECT_RUN_OK(home.Sim({"dpi", "set", "2", "3200"}));
+    EXPECT_RUN_OK(home.Sim({"rate", "1000"}));
+    EXPECT_RUN_OK(home.Sim({"sleep", "5"}));
+    EXPECT_RUN_OK(home.Sim({"light", "neon"}));
+
+    home.environment = {{"MOUSECFG_SIM_KILL_AFTER", "09"}};
+    const RunResult killed = home.Sim({"--trace", "profile", "import", file});
+    home.environment.clear();
+    ASSERT_EQ(killed.signal, SIGKILL) << killed.out << killed.err;
+    ASSERT_EQ(Writes(killed, "W 00 09").size(), 1u);
+
+    const RunResult next = home.Sim({"--trace", "--json", "show"});
+    EXPECT_RUN_OK(next);
+    for (const char* command : {"W 00 02", "W 00 03", "W 00 05", "W 00 07"}) {
+        EXPECT_EQ(Writes(next, command).size(), 1u) << command << next.err;
+    }
+    EXPECT_EQ(LastPayload(next, "W 00 02").at(1), 2); // 500 Hz
+    for (const std::string& json : {next.out, home.Sim({"--json", "show"}).out}) {
+        EXPECT_EQ(StageValues(json).at(1), 1600) << json;
+        EXPECT_TRUE(Has(json, R"("report_rate_hz":500)")) << json;
+        EXPECT_TRUE(Has(json, R"("sleep_minutes":30)")) << json;
+        EXPECT_TRUE(std::regex_search(json, std::regex(R"(\{"mode":3,[^}]*"active":true\})")))
+            << json;
+    }
 }
 
 } // namespace
