@@ -11,8 +11,10 @@
 #include "app/Screenshots.h"
 #include "catalogue/DeviceCatalogue.h"
 #include "catalogue/StartupConfig.h"
+#include "device/FailureReaction.h"
 #include "device/HidDeviceManager.h"
 #include "device/HidapiBackend.h"
+#include "device/MouseLock.h"
 #include "device/TracingBackend.h"
 #include "device/UdevMonitor.h"
 #include "i18n/LanguageText.h"
@@ -40,6 +42,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <set>
 
@@ -58,6 +61,7 @@ struct HidStack {
     std::unique_ptr<SimBackend> sim;
     std::unique_ptr<TracingBackend> tracer;
     std::unique_ptr<HidDeviceManager> manager;
+    std::string simModel; // the simulated model, empty for real mice
 
     bool Build(const AppOptions& options, const AppConfig& config, const std::string& userDir) {
         HidBackend* backend = nullptr;
@@ -67,6 +71,7 @@ struct HidStack {
                 model = config.modes.front().model.definitionName;
             }
             sim = MakeProgramSimulation(config.modes, model, userDir);
+            simModel = model;
             if (!sim) {
                 std::fprintf(stderr, "mousecfg: --simulate=%s: no such model\n", model.c_str());
                 return false;
@@ -167,6 +172,7 @@ int main(int argc, char** argv) {
     DeviceMainCore* corePointer = nullptr;
     std::unique_ptr<ui::DeviceMainDlg> window;
     std::unique_ptr<ui::WindowViews> views;
+    std::unique_ptr<MouseLock> mouseLock;
     std::unique_ptr<DeviceMainCore> core;
     std::unique_ptr<ui::CoreLink> link;
 
@@ -180,6 +186,11 @@ int main(int argc, char** argv) {
     viewSet.profile = views.get();
     viewSet.catalogue = views.get();
     core = std::make_unique<DeviceMainCore>(store, *hid.manager, settings, paths, viewSet);
+    mouseLock = std::make_unique<MouseLock>(MouseLockPath(userDir, hid.simModel));
+    mouseLock->SetWaitReporter([](const std::string& holder) {
+        DebugLog(kDiagnosticLevel, "waiting for the mouse: %s is using it", holder.c_str());
+    });
+    core->SetMouseLock(mouseLock.get());
     corePointer = core.get();
     UpdateHooks(*core).view = views.get();
     link = std::make_unique<ui::CoreLink>(*core);

@@ -5,6 +5,7 @@
 #include "cli/CliArgs.h"
 #include "device/HidDeviceManager.h"
 #include "device/HidapiBackend.h"
+#include "device/MouseLock.h"
 #include "device/TracingBackend.h"
 #include "i18n/LanguageText.h"
 #include "platform/DebugLog.h"
@@ -105,6 +106,16 @@ void CliSession::Open() {
     if (!core_->LoadCatalogue()) {
         throw CliError("cannot read " + dataDir_ + "config.xml", kExitFailed);
     }
+    ShareMouse();
+}
+
+void CliSession::ShareMouse() {
+    mouseLock_ = std::make_unique<MouseLock>(MouseLockPath(userDataDir_, simModel_));
+    mouseLock_->SetWaitReporter([](const std::string& holder) {
+        std::fprintf(stderr, "mousectl: waiting for the mouse: %s is using it\n",
+                     holder.empty() ? "another program" : holder.c_str());
+    });
+    core_->SetMouseLock(mouseLock_.get());
 }
 
 void CliSession::SetUpLanguage() {

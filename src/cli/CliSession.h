@@ -15,6 +15,7 @@
 
 class DeviceMainCore;
 class HidBackend;
+class MouseLock;
 class HidDeviceManager;
 class SimBackend;
 
@@ -67,6 +68,7 @@ public:
 private:
     void SetUpLanguage();
     void MakeBackend(const AppConfig& config);
+    void ShareMouse();
     [[noreturn]] void FailNoMouse();
 
     CliOptions options_;
@@ -80,6 +82,7 @@ private:
     std::unique_ptr<HidBackend> hidapi_;
     std::unique_ptr<HidBackend> tracer_;
     std::unique_ptr<HidDeviceManager> hid_;
+    std::unique_ptr<MouseLock> mouseLock_;
     std::unique_ptr<DeviceMainCore> core_;
     bool scanned_ = false;
     int scanFailures_ = 0;

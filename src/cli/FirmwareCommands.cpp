@@ -145,9 +145,12 @@ int CmdFirmwareFlash(CommandContext& context, CliArgs& args) {
     CliSession& session = context.session;
     session.Connect();
     TerminalView& view = session.View();
-    const bool written = WriteFirmware(session.Hid(), image, [&view](int textNumber, int percent) {
-        view.FirmwareProgress(textNumber, percent);
-    });
+    bool written = false;
+    if (const MouseLock::Hold hold = session.Core().HoldMouse()) {
+        written = WriteFirmware(session.Hid(), image, [&view](int textNumber, int percent) {
+            view.FirmwareProgress(textNumber, percent);
+        });
+    }
     view.FinishProgress();
     const std::string report = SimulationReport(session, image);
     if (!written) {

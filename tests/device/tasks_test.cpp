@@ -130,6 +130,48 @@ TEST_F(TasksTest, WriteEverythingAttemptsEachWriteAfterAFailure) {
     EXPECT_EQ(Commands(), (std::vector<int>{0x09, 0x05, 0x03, 0x04, 0x02, 0x06, 0x07}));
 }
 
+TEST_F(TasksTest, TwoProgramsSharingTheMouseNeverInterleaveTheirSequences) {
+    // A second program: its own HID manager, store connection and core, on the same mouse.
+    HidDeviceManager otherHid{sim};
+    otherHid.SetSleep([](int) {});
+    ConfigStore otherStore;
+    RecordingView otherView;
+    Settings otherSettings(folder.path + "/other.ini");
+    DeviceMainViews otherViews;
+    otherViews.device = &otherView;
+    DeviceMainCore other(
+        otherStore, otherHid, otherSettings,
+        DeviceMainPaths{folder.path + "/data", folder.path + "/skins", folder.path + "/user"},
+        otherViews);
+    ASSERT_TRUE(other.LoadCatalogue());
+    MouseLock lock(folder.path + "/mouse.lock");
+    MouseLock otherLock(folder.path + "/mouse.lock");
+    core->SetMouseLock(&lock);
+    other.SetMouseLock(&otherLock);
+    core->RunTask(kTaskScanAndRefresh);
+    other.RunTask(kTaskScanAndRefresh);
+    sim.ClearLog();
+
+    constexpr int kRounds = 15;
+    std::thread second([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            other.RunTask(kTaskWriteEverything);
+        }
+    });
+    for (int i = 0; i < kRounds; ++i) {
+        core->RunTask(kTaskWriteEverything);
+    }
+    second.join();
+    const std::vector<int> sequence{0x09, 0x05, 0x03, 0x04, 0x02, 0x06, 0x07};
+    const std::vector<int> commands = Commands();
+    ASSERT_EQ(commands.size(), 2 * kRounds * sequence.size());
+    for (std::size_t at = 0; at < commands.size(); at += sequence.size()) {
+        EXPECT_EQ(std::vector<int>(commands.begin() + at, commands.begin() + at + sequence.size()),
+                  sequence)
+            << "at frame " << at;
+    }
+}
+
 TEST_F(TasksTest, SingleWriteTasks) {
     core->RunTask(kTaskScanAndRefresh);
     struct Case {

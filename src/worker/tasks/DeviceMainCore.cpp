@@ -201,12 +201,12 @@ void DeviceMainCore::RefreshPages() {
     }
 }
 
-void DeviceMainCore::FullRefresh(int delayMs) {
+bool DeviceMainCore::FullRefresh(int delayMs) {
     hid_.Sleep(delayMs);
     state_.presence = 0;
     DeviceContext context = Context();
     if (!DeviceRefresh(context, Hooks::Selection(*this))) {
-        return;
+        return false;
     }
     view_->RefreshProfileList();
     RefreshPages();
@@ -214,10 +214,48 @@ void DeviceMainCore::FullRefresh(int delayMs) {
     if (DeviceStateRead(context)) {
         RefreshPages();
         view_->RefreshVersionLines();
-        worker_->Dispatcher().Run(kTaskCheckFirmware);
-    } else {
-        DebugLog(kDiagnosticLevel, kRefreshFailed, hid_.SelectedMode());
+        return true;
     }
+    DebugLog(kDiagnosticLevel, kRefreshFailed, hid_.SelectedMode());
+    return false;
+}
+
+void DeviceMainCore::ScanAndRefresh(int delayMs) {
+    bool read = false;
+    {
+        MouseLock::Hold hold = HoldMouse();
+        if (!hold) {
+            return;
+        }
+        DeviceContext context = Context();
+        ScanAndSelect(context, modes_, Hooks::Selection(*this));
+        read = FullRefresh(delayMs);
+    }
+    // The update server is asked without keeping other programs from the mouse.
+    if (read) {
+        worker_->Dispatcher().Run(kTaskCheckFirmware);
+    }
+}
+
+MouseLock::Hold DeviceMainCore::HoldMouse() {
+    if (mouseLock_ == nullptr) {
+        return MouseLock::Hold::Unguarded();
+    }
+    MouseLock::Hold hold = mouseLock_->Take();
+    if (!hold) {
+        DebugLog(kDiagnosticLevel, "the mouse is kept busy by %s", mouseLock_->Holder().c_str());
+        view_->CommandFailed();
+    }
+    return hold;
+}
+
+std::function<void()> DeviceMainCore::Guarded(std::function<void()> handler) {
+    return [this, handler = std::move(handler)] {
+        MouseLock::Hold hold = HoldMouse();
+        if (hold) {
+            handler();
+        }
+    };
 }
 
 void DeviceMainCore::EnsureLightRows() {
@@ -273,28 +311,31 @@ void DeviceMainCore::ResetStoreToFactory() {
 }
 
 void DeviceMainCore::RegisterDeviceTasks() {
-    // Every device task talks to the mouse anyway; a battery reading due now rides along.
+    // Every device task talks to the mouse anyway; a battery reading due now rides along, under
+    // the mouse's lock like the task itself.
     struct RidingTasks {
         DeviceMainCore& core;
         void Register(int code, std::function<void()> handler) {
             core.worker_->Dispatcher().Register(code, [&core = core, handler = std::move(handler)] {
                 handler();
-                core.SampleBatteryIfDue();
+                if (const MouseLock::Hold hold = core.HoldMouse()) {
+                    core.SampleBatteryIfDue();
+                }
             });
         }
     } tasks{*this};
-    tasks.Register(kTaskScanAndRefresh, [this] {
-        DeviceContext context = Context();
-        ScanAndSelect(context, modes_, Hooks::Selection(*this));
-        FullRefresh(0);
-    });
-    tasks.Register(kTaskDeviceArrival, [this] {
-        DeviceContext context = Context();
-        ScanAndSelect(context, modes_, Hooks::Selection(*this));
-        FullRefresh(kArrivalDelayMs);
-    });
+    tasks.Register(kTaskScanAndRefresh, [this] { ScanAndRefresh(0); });
+    tasks.Register(kTaskDeviceArrival, [this] { ScanAndRefresh(kArrivalDelayMs); });
+    // Every other device task is one exchange sequence under the mouse's lock.
+    const auto guarded = [this, &tasks](int code, std::function<void()> handler) {
+        tasks.Register(code, Guarded(std::move(handler)));
+    };
     tasks.Register(kTaskDeviceRemoval, [this] {
         hid_.Sleep(kRemovalWaitMs);
+        MouseLock::Hold hold = HoldMouse();
+        if (!hold) {
+            return;
+        }
         DeviceContext context = Context();
         if (!DeviceRefresh(context, Hooks::Selection(*this))) {
             return;
@@ -305,7 +346,7 @@ void DeviceMainCore::RegisterDeviceTasks() {
             view_->RefreshVersionLines();
         }
     });
-    tasks.Register(kTaskSelectWireless, [this] {
+    guarded(kTaskSelectWireless, [this] {
         view_->RefreshProfileList();
         RefreshPages();
         DeviceContext context = Context();
@@ -314,44 +355,44 @@ void DeviceMainCore::RegisterDeviceTasks() {
             view_->RefreshVersionLines();
         }
     });
-    tasks.Register(kTaskWriteEverything, [this] { WriteEverything(); });
-    tasks.Register(kTaskWriteButtons, [this] {
+    guarded(kTaskWriteEverything, [this] { WriteEverything(); });
+    guarded(kTaskWriteButtons, [this] {
         DeviceContext context = Context();
         WriteButtonTable(context);
     });
-    tasks.Register(kTaskWriteLighting, [this] {
+    guarded(kTaskWriteLighting, [this] {
         EnsureLightRows();
         DeviceContext context = Context();
         WriteLightingMode(context);
     });
-    tasks.Register(kTaskWriteDpiStages, [this] {
+    guarded(kTaskWriteDpiStages, [this] {
         DeviceContext context = Context();
         WriteDpiStages(context);
     });
-    tasks.Register(kTaskWriteDpiColours, [this] {
+    guarded(kTaskWriteDpiColours, [this] {
         DeviceContext context = Context();
         WriteDpiColours(context);
     });
-    tasks.Register(kTaskWriteReportRate, [this] {
+    guarded(kTaskWriteReportRate, [this] {
         DeviceContext context = Context();
         WriteReportRate(context);
     });
-    tasks.Register(kTaskWriteAdvanced, [this] {
+    guarded(kTaskWriteAdvanced, [this] {
         DeviceContext context = Context();
         WriteAdvanced(context);
     });
-    tasks.Register(kTaskWritePower, [this] {
+    guarded(kTaskWritePower, [this] {
         DeviceContext context = Context();
         WritePower(context);
     });
-    tasks.Register(kTaskRestoreDpiDefaults, [this] {
+    guarded(kTaskRestoreDpiDefaults, [this] {
         RestoreFactoryDefaults(store_, state_.currentProfile, catalogue_->DefinitionFilePath(), true);
         view_->RefreshDpiPage();
         DeviceContext context = Context();
         WriteDpiStages(context);
         WriteDpiColours(context);
     });
-    tasks.Register(kTaskFactoryReset, [this] {
+    guarded(kTaskFactoryReset, [this] {
         DeviceContext context = Context();
         RunFactoryReset(context, [this] { ResetStoreToFactory(); });
     });

@@ -5,6 +5,7 @@
 
 #include "device/DeviceContext.h"
 #include "device/DeviceView.h"
+#include "device/MouseLock.h"
 #include "worker/DeviceMainDef.h"
 
 #include <atomic>
@@ -94,11 +95,23 @@ public:
     // exist (what selecting a mouse does).
     void LoadDefinition(int deviceType);
 
+    // The lock this program shares with the others that talk to the same mouse; every device
+    // task runs as one sequence under it. Without one, nothing is guarded.
+    void SetMouseLock(MouseLock* lock) { mouseLock_ = lock; }
+    // Holds the mouse for the caller's exchange sequence; false (and the view told of a failed
+    // command) when another program kept it past the limit.
+    MouseLock::Hold HoldMouse();
+
 private:
     struct Hooks;
     class BatteryRelay;
     void RegisterDeviceTasks();
-    void FullRefresh(int delayMs);
+    // The device part of the full refresh; true when the state read succeeded (the firmware
+    // check follows, outside the mouse's lock).
+    bool FullRefresh(int delayMs);
+    void ScanAndRefresh(int delayMs);
+    // The handler run under the mouse's lock.
+    std::function<void()> Guarded(std::function<void()> handler);
     void RefreshPages();
     void WriteEverything();
     // Default lighting rows for the current profile when it has none (lighting models only).
@@ -124,6 +137,7 @@ private:
     std::atomic<bool> showDpiTips_{true};
     mutable std::mutex modelKeysLock_;
     std::shared_ptr<const std::vector<KeyMacroRecord>> modelKeys_;
+    MouseLock* mouseLock_ = nullptr;
 };
 
 // Registers the update tasks 23, 24, 26 and 27 (worker/tasks/UpdateTasks.cpp). Called by the

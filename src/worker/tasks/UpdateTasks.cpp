@@ -84,7 +84,8 @@ void RegisterUpdateTasks(DeviceMainCore& core) {
         UpdateView& view = ViewOf(*hooks);
         const FirmwareWriter writer = [owner](const std::vector<std::uint8_t>& image,
                                               const FirmwareProgress& progress) {
-            return WriteFirmware(owner->Hid(), image, progress);
+            const MouseLock::Hold hold = owner->HoldMouse();
+            return hold && WriteFirmware(owner->Hid(), image, progress);
         };
         DownloadFirmwareUpdate(SettingsOf(*owner), owner->State(), view, writer);
         // Whatever the outcome, the popup closes.
