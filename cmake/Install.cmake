@@ -92,5 +92,10 @@ function(mousecfg_install_files)
         install(FILES "${dist}/${MOUSECFG_APP_ID}.metainfo.xml"
                 DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
         install(DIRECTORY "${dist}/icons/hicolor" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")
+        # Automatic profiles on Wayland: the KWin script the program loads by path, and the
+        # GNOME Shell extension users enable once.
+        install(DIRECTORY "${dist}/kwin/" DESTINATION "${CMAKE_INSTALL_DATADIR}/mousecfg/kwin")
+        install(DIRECTORY "${dist}/gnome-shell/active-window@mousecfg.org"
+                DESTINATION "${CMAKE_INSTALL_DATADIR}/gnome-shell/extensions")
     endif()
 endfunction()

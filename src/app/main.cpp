@@ -6,6 +6,7 @@
 #include "app/AppOptions.h"
 #include "app/DesktopAppearance.h"
 #include "app/DeferredCoreLink.h"
+#include "app/DesktopFeatures.h"
 #include "app/InstanceHandOver.h"
 #include "app/ReadyProbe.h"
 #include "app/Screenshots.h"
@@ -197,6 +198,9 @@ int main(int argc, char** argv) {
     lateLink.Set(link.get());
     // The pages' logic, installed before the window builds its controls.
     ui::PageSet pages(*window, *core);
+    // Battery notices and the tray badge; profiles that follow the application in front.
+    auto features = std::make_unique<DesktopFeatures>(*window, *core, pages);
+    features->SetKWinScript(dataDir + "kwin/mousecfg-active-window/contents/code/main.js");
 
     // Hot-plug: the udev monitor is read in the event loop.
     UdevMonitor monitor;
@@ -219,6 +223,7 @@ int main(int argc, char** argv) {
     window->CreateMain();
     if (!screenshots) {
         handOver.Listen(deviceName, [&window] { window->RestoreFromTray(); });
+        features->StartAutoSwitch();
     }
 
     int result = kExitOrderly;
@@ -243,6 +248,7 @@ int main(int argc, char** argv) {
 
     // Orderly end: the window's destruction stops the worker and removes the tray icon.
     window->DestroyWindow();
+    features.reset(); // the worker has stopped: nothing reports battery readings any more
     plugNotifier.reset();
     monitor.Stop();
     core.reset();

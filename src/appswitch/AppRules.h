@@ -23,6 +23,8 @@ struct AppRuleSet {
 };
 
 AppRuleSet LoadAppRules(ConfigStore& store);
+// True when the store holds profile `profile`.
+bool StoreHasProfile(ConfigStore& store, int profile);
 
 // The profile for `app`: the rule of its first name that has one (app id, WM_CLASS class,
 // instance, executable; ASCII case ignored), else the default (0 for none).

@@ -16,12 +16,6 @@
 
 namespace {
 
-bool ProfileExists(ConfigStore& store, int profile) {
-    std::vector<ProfileRecord> list;
-    store.ListProfiles(list);
-    return std::any_of(list.begin(), list.end(), [profile](const ProfileRecord& r) { return r.profile == profile; });
-}
-
 int TakeProfile(CliArgs& args, ConfigStore& store, bool noneAllowed) {
     if (noneAllowed && args.Peek() == "none") {
         args.Word("profile");
@@ -31,7 +25,7 @@ int TakeProfile(CliArgs& args, ConfigStore& store, bool noneAllowed) {
     if (noneAllowed && profile == 0) {
         return 0;
     }
-    if (!ProfileExists(store, profile)) {
+    if (!StoreHasProfile(store, profile)) {
         args.Fail("there is no profile " + std::to_string(profile) + " (see mousectl profile list)");
     }
     return profile;
@@ -85,7 +79,7 @@ int Import(CliArgs& args, ConfigStore& store, const std::string& path) {
         throw CliError(args.Name() + ": no such file: " + path, kExitFailed);
     }
     AppRulesImport read;
-    if (!ReadAppRulesFile(path, [&store](int p) { return ProfileExists(store, p); }, read)) {
+    if (!ReadAppRulesFile(path, [&store](int p) { return StoreHasProfile(store, p); }, read)) {
         throw CliError(args.Name() + ": " + path + " is not an application rules file (nothing was changed)",
                        kExitFailed);
     }

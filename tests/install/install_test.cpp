@@ -115,6 +115,10 @@ TEST_F(Installed, EveryFileIsWhereTheSystemLooks) {
                                             "share/applications/" + kAppId + ".desktop",
                                             "share/metainfo/" + kAppId + ".metainfo.xml",
                                             "share/icons/hicolor/scalable/apps/" + kAppId + ".svg",
+                                            "share/mousecfg/kwin/mousecfg-active-window/contents/code/main.js",
+                                            "share/mousecfg/kwin/mousecfg-active-window/metadata.json",
+                                            "share/gnome-shell/extensions/active-window@mousecfg.org/extension.js",
+                                            "share/gnome-shell/extensions/active-window@mousecfg.org/metadata.json",
                                         });
         for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
             const std::string folder = std::to_string(size) + "x" + std::to_string(size);

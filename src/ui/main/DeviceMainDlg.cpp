@@ -428,6 +428,9 @@ void DeviceMainDlg::RebindTexts() {
     if (tray_ != nullptr) {
         tray_->setToolTip(QString::fromStdString(trayTip_));
     }
+    if (trayLevel_ >= 0) {
+        ShowTrayBattery(trayLevel_, trayCharging_); // its lines in the new language
+    }
     if (!versionLine_.empty()) {
         // The catalogue's line, composed again in the new language.
         versionLine_ = LanguageText(ui_text::kVersionLabel) + ": v" + core_.Links().version;

@@ -4,6 +4,7 @@
 // control notification to the page that owns it, handles the window messages, keeps the tray
 // icon and the two popups, and decides whether closing hides it or ends the process.
 
+#include "battery/BatteryEstimate.h"
 #include "ui/dui/MDialog.h"
 #include "ui/main/MainCoreLink.h"
 #include "ui/main/MessageRoutes.h"
@@ -93,6 +94,15 @@ public:
     std::string TrayTip() const { return trayTip_; }
     void RemoveTray();
     void RestoreFromTray();
+    // The tray balloon (where no notification server answers).
+    void ShowTrayNotice(const std::string& title, const std::string& body, bool critical);
+    // Where the tray learns the time left for a battery reading, and the warning levels its
+    // badge colours by; without it the tray shows the level only.
+    struct TrayBattery {
+        std::function<BatteryEstimate(int level, bool charging)> estimate;
+        std::function<std::pair<int, int>()> lowAndCritical;
+    };
+    void SetTrayBattery(TrayBattery battery) { trayBattery_ = std::move(battery); }
 
     // A plug event from the system's monitor (any thread).
     void PostPlugEvent(const std::string& path, bool arrival);
@@ -141,6 +151,8 @@ private:
     void EndProcess();
     void AddTray();
     void ShowTrayMenu();
+    // The tray's badge and tooltip for a battery reading (level < 0: none, on the cable).
+    void ShowTrayBattery(int level, bool charging);
     void SetVisibleIds(std::initializer_list<int> ids, bool visible);
     bool UsableDeviceSelected();
 
@@ -154,6 +166,9 @@ private:
     QMenu* trayMenu_ = nullptr;
     bool trayPresent_ = false;
     std::string trayTip_;
+    TrayBattery trayBattery_;
+    int trayLevel_ = -1; // the last reading the tray shows
+    bool trayCharging_ = false;
     std::string versionLine_;
     std::mutex plugLock_;
     std::deque<std::pair<std::string, bool>> plugEvents_;

@@ -166,6 +166,7 @@ void DeviceMainDlg::SetBattery(int deviceType, int batteryA, int batteryB) {
     if (auto* battery = Ctrl<DUI::BatteryCtrl>(kBattery)) {
         battery->SetBattery(cable ? -1 : batteryA, !cable && batteryB != 0);
     }
+    ShowTrayBattery(cable ? -1 : batteryA, !cable && batteryB != 0);
     auto* list = Ctrl<DUI::CDeviceList>(kDeviceList);
     const int index = list != nullptr ? list->FindDeviceType(deviceType) : -1;
     if (index >= 0) {

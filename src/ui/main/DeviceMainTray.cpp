@@ -7,6 +7,8 @@
 #include "ui/UiTexts.h"
 #include "ui/dui/DUI.h"
 #include "ui/main/WindowMessages.h"
+#include "ui/notify/BatteryBadge.h"
+#include "ui/notify/BatteryTexts.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -34,10 +36,43 @@ void DeviceMainDlg::AddTray() {
     }
     tray_->setToolTip(QString::fromStdString(trayTip_));
     tray_->setIcon(DUI::Theme::AppIcon());
+    if (trayLevel_ >= 0) {
+        ShowTrayBattery(trayLevel_, trayCharging_);
+    }
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         tray_->show();
     }
     trayPresent_ = true;
+}
+
+void DeviceMainDlg::ShowTrayBattery(int level, bool charging) {
+    trayLevel_ = level;
+    trayCharging_ = charging;
+    const std::string name = DUI::Manager::GetDeviceName();
+    BatteryEstimate estimate;
+    if (level >= 0) {
+        if (trayBattery_.estimate) {
+            estimate = trayBattery_.estimate(level, charging);
+        } else {
+            estimate.kind = charging ? BatteryEstimate::Kind::kCharging : BatteryEstimate::Kind::kTooFewSamples;
+            estimate.level = level;
+        }
+    }
+    trayTip_ = TrayTipWithBattery(name, estimate);
+    if (tray_ == nullptr) {
+        return;
+    }
+    const auto [low, critical] = trayBattery_.lowAndCritical ? trayBattery_.lowAndCritical() : std::pair{20, 5};
+    tray_->setToolTip(QString::fromStdString(trayTip_));
+    tray_->setIcon(BatteryBadgeIcon(DUI::Theme::AppIcon(), level, charging, low, critical));
+}
+
+void DeviceMainDlg::ShowTrayNotice(const std::string& title, const std::string& body, bool critical) {
+    if (tray_ == nullptr || !trayPresent_) {
+        return;
+    }
+    tray_->showMessage(QString::fromStdString(title), QString::fromStdString(body),
+                       critical ? QSystemTrayIcon::Critical : QSystemTrayIcon::Information);
 }
 
 void DeviceMainDlg::RemoveTray() {

@@ -82,6 +82,7 @@ constexpr RouteRange kRoutes[] = {
     {281, 282, RouteTarget::kSettings, false},
     {286, 287, RouteTarget::kSettings, false},
     {802, 802, RouteTarget::kSettings, false}, // appearance choice
+    {900, 907, RouteTarget::kSettings, false}, // battery warnings and automatic profiles
 };
 
 } // namespace

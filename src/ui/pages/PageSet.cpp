@@ -17,7 +17,9 @@ PageSet::PageSet(DeviceMainDlg& window, DeviceMainCore& core) {
         window.SetPageHandler(target, page.get());
         pages_.push_back(std::move(page));
     };
-    install(RouteTarget::kSettings, std::make_unique<SettingsPage>(window, core));
+    auto settings = std::make_unique<SettingsPage>(window, core);
+    settings_ = settings.get();
+    install(RouteTarget::kSettings, std::move(settings));
     install(RouteTarget::kProfiles, std::make_unique<ProfilesPage>(window, core));
     install(RouteTarget::kDpi, std::make_unique<DpiPage>(window, core));
     install(RouteTarget::kLighting, std::make_unique<LightingPage>(window, core));

@@ -11,6 +11,7 @@ namespace ui {
 
 class DeviceMainDlg;
 class PageHandler;
+class SettingsPage;
 
 class PageSet {
 public:
@@ -19,8 +20,11 @@ public:
     PageSet(const PageSet&) = delete;
     PageSet& operator=(const PageSet&) = delete;
 
+    SettingsPage& Settings() { return *settings_; }
+
 private:
     std::vector<std::unique_ptr<PageHandler>> pages_;
+    SettingsPage* settings_ = nullptr;
 };
 
 } // namespace ui

@@ -1,11 +1,15 @@
 // The software settings page and the device page's buttons: the language list and choice, the
-// autostart pair of checkboxes, the close behaviour, the factory reset and the firmware buttons.
+// autostart pair of checkboxes, the close behaviour, the factory reset, the firmware buttons, and
+// the battery warning levels and automatic profile switching.
 
 #include "PageFixture.h"
+#include "appswitch/AppRules.h"
+#include "battery/BatterySettings.h"
 #include "catalogue/DeviceCatalogue.h"
 #include "platform/Autostart.h"
 #include "ui/dui/Scheme.h"
 #include "ui/pages/settings/AppearanceChoice.h"
+#include "ui/pages/settings/AutomationSettings.h"
 #include "ui/pages/settings/SettingsIds.h"
 #include "ui/pages/settings/SettingsPage.h"
 #include "worker/DeviceTask.h"
@@ -242,6 +246,62 @@ TEST_F(SettingsTest, FrameRoutesItsRestoreButtonAndTheDevicePageButtonsHere) {
     Click(frame::kRestoreButton);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, LanguageText(text::kResetTitle));
+}
+
+
+// --- battery warnings and automatic profiles ---
+
+class AutomationTest : public SettingsTest {
+protected:
+    void OpenWith(SwitchUnavailable reason) {
+        ASSERT_TRUE(store.OpenStore((root / "user").string() + "/", "automation"));
+        page->Automation().SetHooks({[reason] { return reason; }, [this] { ++appliedNow; }});
+        Open();
+    }
+    DUI::MComboBox* Combo(int id) { return window->Ctrl<DUI::MComboBox>(id); }
+    int appliedNow = 0;
+};
+
+TEST_F(AutomationTest, BatteryLevelsShowWhatIsStoredAndAChoiceIsKept) {
+    settings->WriteInt(kSettingBatteryLow, 15);
+    OpenWith(SwitchUnavailable::kNone);
+    using namespace ui::automation_settings;
+    EXPECT_EQ(Combo(kLowLevel)->GetItemText(Combo(kLowLevel)->GetCurSel()), "15 %");
+    EXPECT_EQ(Combo(kCriticalLevel)->GetItemText(Combo(kCriticalLevel)->GetCurSel()), "5 %") << "the default";
+    Combo(kLowLevel)->Choose(7); // 40 %
+    Combo(kCriticalLevel)->Choose(0); // no critical warning
+    QApplication::processEvents();
+    const BatteryThresholds stored = ReadBatteryThresholds(*settings);
+    EXPECT_EQ(stored.low, 40);
+    EXPECT_EQ(stored.critical, 0);
+}
+
+TEST_F(AutomationTest, WhereTheDesktopCannotTellTheWindowThePageSaysWhyAndSwitchingStaysOff) {
+    OpenWith(SwitchUnavailable::kOtherWayland);
+    using namespace ui::automation_settings;
+    EXPECT_TRUE(window->GetControl(kUnavailable)->IsVisible());
+    EXPECT_EQ(Title(kUnavailable), "Automatic switching is not available on this desktop.\n"
+                                   "This Wayland desktop does not tell programs which window is in front.");
+    EXPECT_FALSE(Check(kSwitchOn)->IsEnabled());
+    for (SwitchUnavailable reason : {SwitchUnavailable::kNoSession, SwitchUnavailable::kOtherWayland,
+                                     SwitchUnavailable::kNoX11Support, SwitchUnavailable::kNoSessionBus,
+                                     SwitchUnavailable::kKWinRefused, SwitchUnavailable::kGnomeExtensionOff}) {
+        EXPECT_FALSE(LanguageText(ui::UnavailableReasonText(reason)).empty()) << static_cast<int>(reason);
+    }
+}
+
+TEST_F(AutomationTest, TurningSwitchingOnStoresItAndAppliesTheRulesToTheWindowInFront) {
+    OpenWith(SwitchUnavailable::kNone);
+    using namespace ui::automation_settings;
+    EXPECT_FALSE(window->GetControl(kUnavailable)->IsVisible());
+    ASSERT_TRUE(Check(kSwitchOn)->IsEnabled());
+    EXPECT_FALSE(Check(kSwitchOn)->GetCheck());
+    Click(kSwitchOn);
+    EXPECT_EQ(store.GetAppRuleOption(kAppRuleOptionEnabled, 0), 1);
+    EXPECT_EQ(appliedNow, 1);
+    Click(kSwitchOn);
+    EXPECT_EQ(store.GetAppRuleOption(kAppRuleOptionEnabled, 1), 0);
+    EXPECT_EQ(appliedNow, 1) << "turning it off applies nothing";
 }
 
 } // namespace

@@ -63,8 +63,12 @@ std::vector<std::pair<std::string, int>> OfferedLanguages(const std::set<int>& o
 }
 
 SettingsPage::SettingsPage(DeviceMainDlg& window, DeviceMainCore& core)
-    : window_(window), core_(core), autostart_(DUI::Manager::GetDeviceName()), updates_(window),
-      appearance_(window) {}
+    : window_(window),
+      core_(core),
+      autostart_(DUI::Manager::GetDeviceName()),
+      updates_(window),
+      appearance_(window),
+      automation_(window, core) {}
 
 std::set<int> SettingsPage::ReadOfferedLanguages() const {
     const std::string path = (std::filesystem::path(core_.Paths().dataDir) / "config.xml").string();
@@ -173,6 +177,7 @@ void SettingsPage::InitPage() {
     }
     const bool toTray = window_.ReadSetting(kSettingExitMode) == 1;
     window_.Ctrl<DUI::CRadioButton>(toTray ? kExitToTray : kExitEnds)->SetCheck(true);
+    automation_.Init(*page);
 }
 
 void SettingsPage::SizePage() {
@@ -209,6 +214,8 @@ void SettingsPage::SizePage() {
     place(kCheckSoftware, right, 104, 220, 40);
     place(kFactoryReset, right + 240, 104, 220, 40);
     appearance_.Place(right, 184, rightWidth);
+    // Battery levels under the close behaviour, automatic switching beside it.
+    automation_.Size({left, 436}, {right, 322}, std::min(460, rightWidth));
     // Links along the bottom, centred.
     place(kLinksCaption, 0, h - 104, w, 26);
     constexpr int linkWidth = 220;
@@ -229,10 +236,14 @@ void SettingsPage::RebindTexts() {
         }
     }
     appearance_.RebindTexts();
+    automation_.RebindTexts();
 }
 
 DUI::MsgParam SettingsPage::OnPageMessage(int id, int code, DUI::MsgParam /*value*/,
                                           DUI::MsgParam /*extra*/) {
+    if (automation_.OnMessage(id, code)) {
+        return 1;
+    }
     if (code != DUI::kNotifyClick) {
         return 0;
     }

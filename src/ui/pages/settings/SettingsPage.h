@@ -5,6 +5,7 @@
 
 #include "platform/Autostart.h"
 #include "ui/pages/settings/AppearanceChoice.h"
+#include "ui/pages/settings/AutomationSettings.h"
 #include "ui/main/PageHandler.h"
 #include "ui/pages/update/UpdatePrompts.h"
 
@@ -42,6 +43,8 @@ public:
     // The program started at log-in (default: this executable).
     void SetProgramPath(std::string path) { programPath_ = std::move(path); }
     UpdatePrompts& Updates() { return updates_; }
+    // The battery warnings and automatic profiles section.
+    AutomationSettings& Automation() { return automation_; }
 
     void ChooseLanguage();
     void SetAutorun();
@@ -59,6 +62,7 @@ private:
     Autostart autostart_;
     UpdatePrompts updates_;
     AppearanceChoice appearance_;
+    AutomationSettings automation_;
     std::set<int> offered_;
     bool offeredSet_ = false;
     std::string programPath_;
