@@ -67,7 +67,7 @@ SwitchUnavailable AutomationSettings::Unavailable() const {
 }
 
 void AutomationSettings::Init(DUI::MTabLayout& page) {
-    const uint32_t mainText = DUI::Theme::kText.rgba();
+    const uint32_t mainText = DUI::Theme::DarkPalette().text.rgba(); // shown by the scheme in use
     auto caption = [&](int id, int number, bool heading) {
         auto* label = page.CreateAs<DUI::MText>("MText", id, {}, LanguageText(number));
         label->SetTextColor(heading ? settings_page::kWhite : mainText);
