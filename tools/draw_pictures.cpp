@@ -1,6 +1,7 @@
 // Draws the skin pictures the catalogue names: for each model "<model>.png" (the key page's large
 // picture) and "<model>_small.png" (the device card), and the window and tray icon
-// "DeviceDriver.ico". Usage: draw_pictures OUTPUT_SKIN_FOLDER MODEL...
+// "DeviceDriver.png" (what the window loads) and "DeviceDriver.ico" (kept for older setups).
+// Usage: draw_pictures OUTPUT_SKIN_FOLDER MODEL...
 
 #include "ui/dui/Theme.h"
 
@@ -46,7 +47,9 @@ int main(int argc, char** argv) {
         failures += !Draw(base + QStringLiteral(".png"), 420, 560, i - 2);
         failures += !Draw(base + QStringLiteral("_small.png"), 220, 300, i - 2);
     }
+    const QImage iconImage = DUI::Theme::AppIconPixmap(64).toImage();
+    failures += !iconImage.save(folder + QStringLiteral("/DeviceDriver.png"));
     QImageWriter icon(folder + QStringLiteral("/DeviceDriver.ico"), "ico");
-    failures += !icon.write(DUI::Theme::AppIconPixmap(64).toImage());
+    failures += !icon.write(iconImage);
     return failures == 0 ? 0 : 1;
 }

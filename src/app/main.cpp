@@ -8,6 +8,8 @@
 #include "app/DeferredCoreLink.h"
 #include "app/DesktopFeatures.h"
 #include "app/InstanceHandOver.h"
+#include "app/LanguageWatch.h"
+#include "app/DeferredUpdateChecks.h"
 #include "app/ReadyProbe.h"
 #include "app/Screenshots.h"
 #include "catalogue/DeviceCatalogue.h"
@@ -144,6 +146,7 @@ int main(int argc, char** argv) {
     Settings settings = Settings::ForDevice(deviceName);
     SetLanguageFolder(dataDir + "language/");
     SetCurrentLanguageId(ChooseLanguage(settings, UserLanguageId(languages), languages));
+    WatchLanguageFiles(app);
     DUI::Manager::SetSkinDir(SkinDir(DUI::Manager::GetTheme()));
     // Light or dark: the stored choice, else the desktop's preference, followed while running.
     // Screenshots use the stored choice alone so that they do not depend on the desktop.
@@ -194,6 +197,9 @@ int main(int argc, char** argv) {
     core->SetMouseLock(mouseLock.get());
     corePointer = core.get();
     UpdateHooks(*core).view = views.get();
+    DeferUpdateChecks(*window, *core, [&window, corePointer] {
+        return window->isVisible() && !corePointer->HasPendingTask();
+    });
     link = std::make_unique<ui::CoreLink>(*core);
     lateLink.Set(link.get());
     // The pages' logic, installed before the window builds its controls.

@@ -2,6 +2,7 @@
 
 #include "cli/CliArgs.h"
 #include "cli/CliOptions.h"
+#include "i18n/LanguageFileCheck.h"
 #include "cli/CliSession.h"
 #include "cli/CommandTable.h"
 #include "cli/JsonResult.h"
@@ -30,6 +31,8 @@ std::string CommandName(const CommandEntry& entry) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // One run is too short for an edited language file to matter: each is read once.
+    SetLanguageFileCheck(LanguageFileCheck::kNever);
     CliOptions options;
     try {
         options = ParseCliOptions(argc, argv);

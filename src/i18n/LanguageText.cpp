@@ -1,6 +1,7 @@
 #include "i18n/LanguageText.h"
 
 #include "i18n/LanFile.h"
+#include "i18n/LanguageFileCheck.h"
 
 #include <atomic>
 #include <cstdint>
@@ -28,10 +29,13 @@ struct FileStamp {
 struct CachedFile {
     std::string path;
     FileStamp stamp;
+    std::uint64_t checkedAt = 0; // the value of `changes` when the stamp was taken
     std::shared_ptr<const lan::TextTable> texts;
 };
 
 std::atomic<int> currentLanguageId{kInitialLanguageId};
+std::atomic<LanguageFileCheck> fileCheck{LanguageFileCheck::kEveryLookup};
+std::atomic<std::uint64_t> changes{0}; // counts LanguageFilesChanged calls
 
 std::mutex folderMutex;
 std::string languageFolder;
@@ -65,11 +69,24 @@ std::string LanguageFilePath(int languageId) {
 // The parsed file of a language, read again when its path or its stamp has changed.
 std::shared_ptr<const lan::TextTable> TextsOf(int languageId) {
     const std::string path = LanguageFilePath(languageId);
+    const LanguageFileCheck check = fileCheck.load();
+    const std::uint64_t changesNow = changes.load();
+    {
+        // A burst of lookups (a page filled, a command's output) costs no file system call.
+        std::lock_guard lock(cacheMutex);
+        const auto found = cache.find(languageId);
+        if (found != cache.end() && found->second.path == path &&
+            (check == LanguageFileCheck::kNever ||
+             (check == LanguageFileCheck::kWhenTold && found->second.checkedAt == changesNow))) {
+            return found->second.texts;
+        }
+    }
     const FileStamp stamp = StampOf(path);
     {
         std::lock_guard lock(cacheMutex);
         const auto found = cache.find(languageId);
         if (found != cache.end() && found->second.path == path && found->second.stamp == stamp) {
+            found->second.checkedAt = changesNow;
             return found->second.texts;
         }
     }
@@ -81,7 +98,7 @@ std::shared_ptr<const lan::TextTable> TextsOf(int languageId) {
     if (cache.size() >= kMaxCachedLanguages && cache.find(languageId) == cache.end()) {
         cache.clear();
     }
-    cache[languageId] = CachedFile{path, stamp, texts};
+    cache[languageId] = CachedFile{path, stamp, changesNow, texts};
     return texts;
 }
 
@@ -113,4 +130,12 @@ std::string LanguageTextIn(int languageId, int number) {
     const auto texts = TextsOf(languageId);
     const auto found = texts->find(number);
     return found == texts->end() ? std::string() : found->second;
+}
+
+void SetLanguageFileCheck(LanguageFileCheck check) {
+    fileCheck.store(check);
+}
+
+void LanguageFilesChanged() {
+    changes.fetch_add(1);
 }

@@ -4,7 +4,9 @@
 // an empty text. A language change takes effect at the next lookup.
 //
 // Safe to call from any thread. Each language's file is parsed once and kept; it is read again
-// when its modification time or size changes, so an edited file is seen at the next lookup.
+// when its modification time or size changes. How often that is looked at is set with
+// SetLanguageFileCheck (LanguageFileCheck.h): by default at every lookup, so an edited file is
+// seen at the next one.
 
 #include <string>
 
@@ -19,3 +21,4 @@ void SetCurrentLanguageId(int id);
 std::string LanguageText(int number);
 // Same lookup in an explicitly named language.
 std::string LanguageTextIn(int languageId, int number);
+

@@ -55,12 +55,16 @@ std::vector<Entry> ParseEntries(std::string_view content) {
     return entries;
 }
 
-std::vector<Entry> LoadEntries(const std::string& path) {
+std::string LoadContent(const std::string& path) {
     std::string content;
     if (ReadBoundedFile(path, kMaxFileBytes, content) != FileRead::kDone) {
         return {};
     }
-    return ParseEntries(content);
+    return content;
+}
+
+std::vector<Entry> LoadEntries(const std::string& path) {
+    return ParseEntries(LoadContent(path));
 }
 
 // A name that reads back as written: no '=', no control characters, no surrounding blanks,
@@ -125,7 +129,8 @@ bool Settings::WriteInt(std::string_view name, int value) {
         return false;
     }
     std::lock_guard<std::mutex> guard(g_settingsLock);
-    std::vector<Entry> entries = LoadEntries(filePath_);
+    const std::string previous = LoadContent(filePath_);
+    std::vector<Entry> entries = ParseEntries(previous);
     bool replaced = false;
     for (Entry& entry : entries) {
         if (entry.first == name) {
@@ -139,6 +144,9 @@ bool Settings::WriteInt(std::string_view name, int value) {
     std::string content = std::string(kSectionLine) + "\n";
     for (const Entry& entry : entries) {
         content += entry.first + "=" + entry.second + "\n";
+    }
+    if (content == previous) {
+        return true; // unchanged: no rewrite, no sync of the file and its folder
     }
     const std::string folder = FolderOf(filePath_);
     if (!folder.empty() && !CreateFolderTree(folder)) {

@@ -3,6 +3,7 @@
 #include "platform/DebugLog.h"
 #include "platform/Utf8.h"
 #include "store/Schema.h"
+#include "store/StoreQuery.h"
 
 #include <filesystem>
 #include <system_error>
@@ -11,6 +12,8 @@ namespace {
 
 constexpr const char* kDbFolder = "db";
 constexpr const char* kDbFileSuffix = "_data1.db";
+constexpr const char* kFindIndex =
+    "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?";
 
 std::string DatabasePath(const std::string& userDataDir, const std::string& definitionName) {
     std::string path = userDataDir;
@@ -18,6 +21,21 @@ std::string DatabasePath(const std::string& userDataDir, const std::string& defi
         path += '/';
     }
     return path + kDbFolder + '/' + definitionName + kDbFileSuffix;
+}
+
+// Makes the added indexes a database lacks; a database that has them is not written to.
+void AddMissingIndexes(SQLiteDB& db) {
+    for (const AddedIndex& index : kAddedIndexes) {
+        const std::string name = index.name;
+        if (storequery::ReadInt(db, kFindIndex, name) > 0) {
+            continue;
+        }
+        const int result = db.Execute(index.statement);
+        if (result != SQLITE_OK) {
+            // Only slower without it; a locked or read-only database tries again next time.
+            DebugLog(1, "ConfigStore: index not made (%d): %s", result, index.name);
+        }
+    }
 }
 
 } // namespace
@@ -53,6 +71,9 @@ bool ConfigStore::OpenStore(const std::string& userDataDir, const std::string& d
         result = CreateSchema();
     }
     open_ = result;
+    if (result) {
+        AddMissingIndexes(db_);
+    }
     return result;
 }
 

@@ -14,14 +14,19 @@ constexpr const char* kAddLight =
     "colorindex, color_value1, color_value2, color_value3, color_value4, color_value5, "
     "color_value6, color_value7, config_func, reserved, status) "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?);";
+// Rows that already hold the values are left alone (nothing is written when nothing changed).
 constexpr const char* kUpdateLight =
-    "UPDATE t_light_data SET brightness = ?, speed = ?, direction = ?, colorful = ?, "
-    "colorindex = ?, color_value1 = ?, color_value2 = ?, color_value3 = ?, color_value4 = ?, "
-    "color_value5 = ?, color_value6 = ?, color_value7 = ?, config_func = ?, reserved = ? "
-    "WHERE profile = ? and mode = ?";
-constexpr const char* kClearLightStatus = "UPDATE t_light_data SET status = ? WHERE profile = ?";
+    "UPDATE t_light_data SET brightness = ?1, speed = ?2, direction = ?3, colorful = ?4, "
+    "colorindex = ?5, color_value1 = ?6, color_value2 = ?7, color_value3 = ?8, "
+    "color_value4 = ?9, color_value5 = ?10, color_value6 = ?11, color_value7 = ?12, "
+    "config_func = ?13, reserved = ?14 WHERE profile = ?15 and mode = ?16 AND "
+    "(brightness, speed, direction, colorful, colorindex, color_value1, color_value2, "
+    "color_value3, color_value4, color_value5, color_value6, color_value7, config_func, "
+    "reserved) IS NOT (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)";
+constexpr const char* kClearLightStatus = "UPDATE t_light_data SET status = ?1 WHERE profile = ?2 "
+                                          "AND mode IS NOT ?3 AND status IS NOT ?1";
 constexpr const char* kSetLightStatus =
-    "UPDATE t_light_data SET status = ? WHERE profile = ? and mode = ?";
+    "UPDATE t_light_data SET status = ?1 WHERE profile = ?2 and mode = ?3 AND status IS NOT ?1";
 constexpr const char* kGetActiveLight =
     "SELECT mode FROM t_light_data WHERE profile = ? and status = ?";
 constexpr const char* kGetLight = "SELECT * FROM t_light_data WHERE profile = ? AND mode = ?";
@@ -57,7 +62,7 @@ bool ConfigStore::UpdateLight(int mode, const LightRecord& r) {
 bool ConfigStore::SetActiveLight(int profile, int mode) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     SQLiteAutoTransaction transaction(&db_);
-    RunWrite(db_, kClearLightStatus, kInactive, profile);
+    RunWrite(db_, kClearLightStatus, kInactive, profile, mode);
     return RunWrite(db_, kSetLightStatus, kActive, profile, mode);
 }
 

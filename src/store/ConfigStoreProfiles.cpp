@@ -13,8 +13,10 @@ using namespace storequery;
 
 namespace {
 
+// A value that is already stored is left alone, so storing what was read back from the mouse
+// writes nothing to disk when nothing changed.
 constexpr const char* kSetConfigValue =
-    "UPDATE t_configdata SET value = ? WHERE profile = ? and key = ?";
+    "UPDATE t_configdata SET value = ?1 WHERE profile = ?2 and key = ?3 AND value IS NOT ?1";
 constexpr const char* kGetConfigValue =
     "SELECT value FROM t_configdata WHERE profile = ? and key = ?";
 constexpr const char* kInsertConfigValue =

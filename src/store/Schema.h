@@ -54,6 +54,18 @@ inline constexpr std::array<SchemaTable, 8> kSchemaTables{{
      "CREATE INDEX IF NOT EXISTS keylightindex ON t_key_light_data(keylight_id)"},
 }};
 
+// Indexes that speed up lookups without changing a table: made with every new database, and in
+// an older database the first time it is opened without them.
+struct AddedIndex {
+    const char* name;
+    const char* statement;
+};
+inline constexpr std::array<AddedIndex, 1> kAddedIndexes{{
+    // A macro's events are read by macro id; without this every read scans all macros' events.
+    {"macrorecordmacroindex",
+     "CREATE INDEX IF NOT EXISTS macrorecordmacroindex ON t_macrorecord(macro_id, record_index)"},
+}};
+
 // The fifteen creation statements in order; built on first use, once per process.
 const std::vector<std::string>& SchemaStatements();
 

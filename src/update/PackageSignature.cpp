@@ -1,8 +1,5 @@
 #include "update/PackageSignature.h"
 
-#include "i18n/LanguageText.h"
-#include "update/UpdateTexts.h"
-
 #include <sodium.h>
 
 #include <array>
@@ -202,26 +199,4 @@ SignatureResult VerifyFileSignature(const std::string& filePath, const std::stri
         return SignatureResult::kInvalid;
     }
     return SignatureResult::kValid;
-}
-
-std::string DescribeSignatureResult(SignatureResult result) {
-    switch (result) {
-    case SignatureResult::kValid:
-        return LanguageText(UpdateText::kSignatureValid);
-    case SignatureResult::kNoKey:
-        return LanguageText(UpdateText::kNoSigningKey);
-    case SignatureResult::kBadKey:
-        return LanguageText(UpdateText::kBadSigningKey);
-    case SignatureResult::kNoSignature:
-        return LanguageText(UpdateText::kNoSignature);
-    case SignatureResult::kMalformed:
-        return LanguageText(UpdateText::kMalformedSignature);
-    case SignatureResult::kWrongKey:
-        return LanguageText(UpdateText::kWrongSigningKey);
-    case SignatureResult::kUnreadableFile:
-        return LanguageText(UpdateText::kUnreadablePackage);
-    case SignatureResult::kInvalid:
-        return LanguageText(UpdateText::kSignatureMismatch);
-    }
-    return LanguageText(UpdateText::kNotVerified);
 }

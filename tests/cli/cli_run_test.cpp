@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <numeric>
 #include <regex>
 #include <set>
@@ -356,6 +357,63 @@ TEST_F(CliRunTest, FirmwareImageIsFlashedWithProgressAndAssembledByTheMouse) {
     }
     ASSERT_GE(sent.size(), image.size());
     EXPECT_EQ(sent.substr(0, image.size()), image);
+}
+
+// Size and modification time of every file below the user folders (the program's own output
+// files at the top are the test's, not the program's).
+std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> UserFiles(
+    const std::filesystem::path& root) {
+    std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>> files;
+    for (const char* folder : {"home", "data", "config", "run"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
+            if (entry.is_regular_file()) {
+                files[entry.path().string()] = {entry.file_size(), entry.last_write_time()};
+            }
+        }
+    }
+    return files;
+}
+
+// A command that only reads leaves every file as it was: no settings, store or mouse state
+// rewritten with what it already held, no file made or left behind.
+TEST_F(CliRunTest, ReadOnlyCommandsWriteNothing) {
+    EXPECT_RUN_OK(home.Sim({"macro", "create", "Greeting"}));
+    EXPECT_RUN_OK(home.Sim({"macro", "add", "1", "key", "h"}));
+    EXPECT_RUN_OK(home.Sim({"dpi", "set", "1", "800"}));
+    // A first run makes the user's files (the store of a real mouse too, even without one).
+    EXPECT_RUN_OK(home.Sim({"show"}));
+    home.Run({"show"});
+    const std::vector<std::vector<std::string>> commands = {
+        {"--simulate", "show"},         {"--simulate", "list"},
+        {"--simulate", "info"},         {"--simulate", "buttons"},
+        {"--simulate", "lights"},       {"--simulate", "profile", "list"},
+        {"--simulate", "macro", "list"}, {"--simulate", "macro", "show", "1"},
+        {"--simulate", "--json", "show"}, {"--help"},
+        {"show"},                       {"profile", "list"},
+    };
+    for (const auto& words : commands) {
+        std::string line;
+        for (const std::string& word : words) {
+            line += word + " ";
+        }
+        const auto before = UserFiles(home.Root());
+        const RunResult result = home.Run(words);
+        // Without --simulate there is no mouse here: the run fails, and still writes nothing.
+        if (words[0] == "--simulate" || words[0] == "--help") {
+            EXPECT_RUN_OK(result) << line;
+        }
+        const auto after = UserFiles(home.Root());
+        EXPECT_EQ(after.size(), before.size()) << line;
+        for (const auto& [path, stamp] : before) {
+            const auto found = after.find(path);
+            ASSERT_NE(found, after.end()) << line << ": " << path << " removed";
+            EXPECT_EQ(found->second.first, stamp.first) << line << ": " << path << " size";
+            EXPECT_TRUE(found->second.second == stamp.second) << line << ": " << path << " rewritten";
+        }
+        for (const auto& [path, stamp] : after) {
+            EXPECT_TRUE(before.count(path) == 1) << line << ": " << path << " made";
+        }
+    }
 }
 
 TEST_F(CliRunTest, ListAndInfoDescribeTheSimulatedMouse) {

@@ -1,4 +1,5 @@
 #include "i18n/LanguageText.h"
+#include "i18n/LanguageFileCheck.h"
 
 #include "TestFiles.h"
 
@@ -92,6 +93,42 @@ TEST_F(LanguageTextTest, RewrittenCreatedAndDeletedFilesAreSeen) {
 
     std::filesystem::remove(folder_.Path() / "1033.lan");
     EXPECT_EQ(LanguageText(5), "");
+}
+
+// A short-lived program reads each file once; the window looks again only when told the folder
+// changed; a folder change is always seen.
+TEST_F(LanguageTextTest, FileCheckPolicyDecidesWhenAnEditIsSeen) {
+    struct Restore {
+        ~Restore() { SetLanguageFileCheck(LanguageFileCheck::kEveryLookup); }
+    } restore;
+    SetCurrentLanguageId(1033);
+    int seconds = 0;
+    const auto edit = [&](const char* text) {
+        WriteLanguage(1033, std::string("[LAN]\n5=") + text + "\n");
+        Touch(1033, seconds += 2);
+    };
+
+    edit("one");
+    SetLanguageFileCheck(LanguageFileCheck::kNever);
+    EXPECT_EQ(LanguageText(5), "one");
+    edit("two");
+    EXPECT_EQ(LanguageText(5), "one");
+    LanguageFilesChanged();
+    EXPECT_EQ(LanguageText(5), "one");
+
+    SetLanguageFileCheck(LanguageFileCheck::kWhenTold);
+    LanguageFilesChanged();
+    EXPECT_EQ(LanguageText(5), "two");
+    edit("six");
+    EXPECT_EQ(LanguageText(5), "two");
+    LanguageFilesChanged();
+    EXPECT_EQ(LanguageText(5), "six");
+    EXPECT_EQ(LanguageTextIn(1033, 5), "six");
+
+    TempFolder other;
+    WriteBytes(other.Path() / "1033.lan", "[LAN]\n5=elsewhere\n");
+    SetLanguageFolder(other.Slashed());
+    EXPECT_EQ(LanguageText(5), "elsewhere");
 }
 
 TEST_F(LanguageTextTest, FolderChangeIsSeenAndTrailingSlashIsOptional) {

@@ -96,6 +96,7 @@ TEST_F(Installed, EveryFileIsWhereTheSystemLooks) {
     const std::string rules = MOUSECFG_UDEV_RULES_DIR;
     std::vector<std::string> expected = {
         "bin/mousectl",
+        "lib/mousecfg/libmousecfg-update.so",
         "share/mousecfg/config.xml",
         "share/mousecfg/device/aurora_w1.xml",
         "share/mousecfg/language/1033.lan",
@@ -133,6 +134,31 @@ TEST_F(Installed, EveryFileIsWhereTheSystemLooks) {
     EXPECT_FALSE(fs::exists(Prefix() / rules / "71-mousecfg-plugdev.rules"));
     const auto permissions = fs::status(Prefix() / "bin/mousectl").permissions();
     EXPECT_NE(permissions & fs::perms::others_exec, fs::perms::none);
+}
+
+// The HTTP, ZIP and signature libraries are the update plug-in's alone: the programs do not load
+// them at start, and the plug-in the installed programs open is the installed one.
+TEST_F(Installed, ProgramsLeaveTheTransferLibrariesToThePlugin) {
+    if (!HasProgram("readelf")) {
+        GTEST_SKIP() << "readelf is not installed (binutils)";
+    }
+    std::vector<std::string> programs = {"bin/mousectl"};
+    if (MOUSECFG_BUILD_UI) {
+        programs.push_back("bin/mousecfg");
+    }
+    for (const std::string& program : programs) {
+        const Output needed = Shell("readelf -d " + Quoted((Prefix() / program).string()));
+        ASSERT_EQ(needed.status, 0) << needed.text;
+        for (const char* library : {"libcurl", "libminizip", "libsodium"}) {
+            EXPECT_EQ(needed.text.find(library), std::string::npos) << program << " needs " << library;
+        }
+    }
+    const Output plugin =
+        Shell("readelf -d " + Quoted((Prefix() / "lib/mousecfg/libmousecfg-update.so").string()));
+    ASSERT_EQ(plugin.status, 0) << plugin.text;
+    for (const char* library : {"libcurl", "libminizip", "libsodium"}) {
+        EXPECT_NE(plugin.text.find(library), std::string::npos) << library;
+    }
 }
 
 TEST_F(Installed, DestdirKeepsThePrefixBelowIt) {

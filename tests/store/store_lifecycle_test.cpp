@@ -24,6 +24,7 @@ TEST_F(StoreTest, NewDatabaseGetsEveryTableAndIndexInOrder) {
         {"index", "otheridindex"},     {"table", "t_macro_data"},     {"index", "macroidindex"},
         {"table", "t_macrorecord"},    {"index", "macrorecordindex"}, {"table", "t_light_data"},
         {"index", "lightindex"},       {"table", "t_key_light_data"}, {"index", "keylightindex"},
+        {"index", "macrorecordmacroindex"},
     };
     EXPECT_EQ(SchemaObjects(DbPath()), expected);
     EXPECT_TRUE(store_.IsOpen());
@@ -154,6 +155,28 @@ TEST_F(StoreTest, NullAndMalformedTextColumnsReadAsEmpty) {
     EXPECT_EQ(profiles[0].name, "");
     EXPECT_EQ(profiles[0].app, "");
     EXPECT_EQ(profiles[4].name, "\xE4\xB8\xAD");
+}
+
+// A macro's events are found through the index, also in a database made before it existed.
+TEST_F(StoreTest, MacroEventsAreReadThroughTheirIndexInOldDatabasesToo) {
+    const char* plan = "EXPLAIN QUERY PLAN SELECT * FROM t_macrorecord WHERE macro_id = 3 "
+                       "ORDER BY record_index ASC";
+    // The index serves both the lookup and the order (no sorting step).
+    const auto usesIndex = [&] {
+        std::string details;
+        for (const auto& row : Query(DbPath(), plan)) {
+            details += row.back() + "\n";
+        }
+        return details.find("macrorecordmacroindex") != std::string::npos &&
+               details.find("TEMP B-TREE") == std::string::npos;
+    };
+    EXPECT_TRUE(usesIndex());
+
+    store_.CloseStore();
+    ASSERT_TRUE(Exec(DbPath(), "DROP INDEX macrorecordmacroindex"));
+    EXPECT_FALSE(usesIndex());
+    ASSERT_TRUE(store_.OpenStore(folder_.Path(), kModel));
+    EXPECT_TRUE(usesIndex());
 }
 
 } // namespace

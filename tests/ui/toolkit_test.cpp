@@ -2,6 +2,9 @@
 // dragged and typed into; updates from another thread reach the widgets on the UI thread.
 
 #include "TestDialog.h"
+#include "i18n/LanguageText.h"
+#include "ui/dui/FontFamilies.h"
+#include "ui/dui/Manager.h"
 
 #include <QLineEdit>
 #include <QTimer>
@@ -334,6 +337,41 @@ TEST(Toolkit, TimersRestartWhenSetAgain) {
     EXPECT_TRUE(dialog.fired.empty());
     QTRY_COMPARE_WITH_TIMEOUT(dialog.fired.size(), size_t{1}, 500);
     EXPECT_FALSE(dialog.IsTimerActive(100));
+}
+
+} // namespace
+
+namespace {
+
+// A script's own family is asked for only where the interface is written in it.
+TEST(Toolkit, FontFamiliesNameAScriptFamilyOnlyForItsLanguages) {
+    const int saved = CurrentLanguageId();
+    const struct {
+        int language;
+        const char* family; // expected among the families; nullptr: none of the script families
+    } cases[] = {{1033, nullptr},           {1031, nullptr},           {1049, nullptr},
+                 {2052, "Noto Sans CJK SC"}, {1028, "Noto Sans CJK TC"}, {1041, "Noto Sans CJK JP"},
+                 {1025, "Noto Sans Arabic"}};
+    for (const auto& c : cases) {
+        const QStringList families = DUI::FontFamiliesFor(c.language, QStringLiteral("Toolkit"));
+        EXPECT_EQ(families.front(), QStringLiteral("Toolkit")) << c.language;
+        int scriptFamilies = 0;
+        for (const QString& family : families) {
+            scriptFamilies += family.contains(QStringLiteral("CJK")) ||
+                              family.contains(QStringLiteral("Arabic"));
+        }
+        EXPECT_EQ(scriptFamilies, c.family != nullptr ? 1 : 0) << c.language;
+        if (c.family != nullptr) {
+            EXPECT_TRUE(families.contains(QString::fromLatin1(c.family))) << c.language;
+        }
+        // The toolkit's fonts follow the interface language.
+        SetCurrentLanguageId(c.language);
+        EXPECT_EQ(DUI::Manager::Font(14).families(),
+                  DUI::FontFamiliesFor(c.language,
+                                       QString::fromStdString(DUI::Manager::GetFontName())))
+            << c.language;
+    }
+    SetCurrentLanguageId(saved);
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "ui/dui/Manager.h"
+#include "i18n/LanguageText.h"
+#include "ui/dui/FontFamilies.h"
 
 #include "ui/dui/Theme.h"
 
@@ -125,9 +127,7 @@ std::string Manager::GetFontName() {
 
 QFont Manager::Font(int pixelSize, bool bold) {
     QFont font;
-    font.setFamilies({QString::fromStdString(GetFontName()), QStringLiteral("Noto Sans"),
-                      QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans Arabic"),
-                      QStringLiteral("DejaVu Sans")});
+    font.setFamilies(FontFamiliesFor(CurrentLanguageId(), QString::fromStdString(GetFontName())));
     font.setPixelSize(pixelSize > 0 ? pixelSize : 14);
     font.setBold(bold);
     font.setStyleStrategy(QFont::PreferAntialias);

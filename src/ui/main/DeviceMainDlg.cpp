@@ -137,8 +137,12 @@ void DeviceMainDlg::RefreshPage(RouteTarget target) {
 int DeviceMainDlg::OnInitDialog() {
     DUI::MDialog::OnInitDialog();
     setProperty(DUI::Manager::GetDeviceName().c_str(), 1);
-    const QString iconPath =
-        QString::fromStdString(DUI::Manager::GetSkinDir()) + QStringLiteral("DeviceDriver.ico");
+    // A PNG decodes without a search through the image plug-ins; an older skin has only the ICO.
+    const QString skin = QString::fromStdString(DUI::Manager::GetSkinDir());
+    QString iconPath = skin + QStringLiteral("DeviceDriver.png");
+    if (!QFile::exists(iconPath)) {
+        iconPath = skin + QStringLiteral("DeviceDriver.ico");
+    }
     QIcon icon = QFile::exists(iconPath) ? QIcon(iconPath) : DUI::Theme::AppIcon();
     AddTray();
     if (tray_ != nullptr) {

@@ -67,9 +67,15 @@ void RegisterUpdateTasks(DeviceMainCore& core) {
     DeviceMainCore* owner = &core;
 
     core.RegisterTask(kTaskCheckSoftware, [owner, hooks] {
+        if (hooks->holdBackCheck && hooks->holdBackCheck(kTaskCheckSoftware)) {
+            return;
+        }
         CheckSoftwareUpdate(SettingsOf(*owner), owner->State(), ViewOf(*hooks));
     });
     core.RegisterTask(kTaskCheckFirmware, [owner, hooks] {
+        if (hooks->holdBackCheck && hooks->holdBackCheck(kTaskCheckFirmware)) {
+            return;
+        }
         DeviceMainDef& state = owner->State();
         CheckFirmwareUpdate(SettingsOf(*owner), MouseFirmwareText(state), state, ViewOf(*hooks));
     });

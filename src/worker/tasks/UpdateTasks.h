@@ -16,6 +16,9 @@ struct UpdateTaskHooks {
     UpdateView* view = nullptr;                  // null: nothing is shown
     std::shared_ptr<InstallerLauncher> launcher; // default: posix_spawn, then the process ends
     std::function<void(std::chrono::milliseconds)> sleep; // default: std::this_thread::sleep_for
+    // Asked before a version check (task 23 or 24) runs; true keeps it back: the owner queues
+    // the task again when it wants the check to run (the window, a few seconds after it is idle).
+    std::function<bool(int task)> holdBackCheck;
 };
 
 // The hooks of a core's update tasks (created by RegisterUpdateTasks).
