@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
+#include <sstream>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -14,17 +18,39 @@ namespace {
 
 constexpr std::chrono::milliseconds kFirstRetry{1};
 constexpr std::chrono::milliseconds kLongestRetry{10};
-constexpr std::size_t kHolderBytes = 256;
 
 // "<program>, process <pid>", the program's name as the system knows it.
-std::string SelfDescription() {
+std::string ProcessDescription(long pid) {
     std::string name;
-    std::ifstream comm("/proc/self/comm");
+    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
     std::getline(comm, name);
     if (name.empty()) {
         name = "another program";
     }
-    return name + ", process " + std::to_string(getpid());
+    return name + ", process " + std::to_string(pid);
+}
+
+// The process holding a flock() on the file `device`/`inode`, from /proc/locks, whose lines read
+// "1: FLOCK  ADVISORY  WRITE 1234 fd:01:5678 0 EOF" (device numbers in hex); 0 when none.
+long FlockHolder(dev_t device, ino_t inode) {
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream words(line);
+        std::string number, kind, mode, access, file;
+        long pid = 0;
+        if (!(words >> number >> kind >> mode >> access >> pid >> file) || kind != "FLOCK") {
+            continue;
+        }
+        unsigned major = 0, minor = 0;
+        unsigned long long node = 0;
+        if (std::sscanf(file.c_str(), "%x:%x:%llu", &major, &minor, &node) == 3 &&
+            node == static_cast<unsigned long long>(inode) && major == major(device) &&
+            minor == minor(device)) {
+            return pid;
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -80,32 +106,22 @@ bool MouseLock::Lock() {
         std::this_thread::sleep_for(retry);
         retry = std::min(retry * 2, kLongestRetry);
     }
-    WriteHolder();
     return true;
 }
 
-void MouseLock::WriteHolder() {
-    const std::string text = SelfDescription();
-    if (ftruncate(fd_, 0) == 0) {
-        [[maybe_unused]] const ssize_t written = pwrite(fd_, text.data(), text.size(), 0);
-    }
-}
-
+// The lock file is never written: the kernel's table of locks names the holder, so taking and
+// leaving the lock costs no disk write.
 std::string MouseLock::Holder() const {
-    const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    struct stat file {};
+    if (stat(path_.c_str(), &file) != 0) {
         return {};
     }
-    char text[kHolderBytes] = {};
-    const ssize_t count = pread(fd, text, sizeof text - 1, 0);
-    close(fd);
-    return count > 0 ? std::string(text, static_cast<std::size_t>(count)) : std::string();
+    const long pid = FlockHolder(file.st_dev, file.st_ino);
+    return pid > 0 ? ProcessDescription(pid) : std::string();
 }
 
 void MouseLock::Unlock() {
     if (--depth_ == 0) {
-        // Nobody holds it: no holder text (a failed truncation leaves a stale one, harmless).
-        [[maybe_unused]] const int truncated = ftruncate(fd_, 0);
         flock(fd_, LOCK_UN);
     }
     threads_.unlock();

@@ -53,13 +53,12 @@ public:
 
     // Waits for the lock (see Timing). An empty Hold when it was not taken.
     Hold Take();
-    // Who holds the lock now, as the holder wrote it; empty when nobody does or it is unknown.
+    // Who holds the lock now ("mousectl, process 1234"); empty when nobody does or it is unknown.
     std::string Holder() const;
 
 private:
     bool Lock();
     void Unlock();
-    void WriteHolder();
 
     std::string path_;
     Timing timing_;

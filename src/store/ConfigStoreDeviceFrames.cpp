@@ -23,6 +23,12 @@ constexpr const char* kEnd = "END";
 
 bool ConfigStore::SetDeviceFrame(int command, int profile, const std::string& frame) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
+    // Most contacts agree with what was last sent: leave the file untouched then.
+    int agreedProfile = 0;
+    std::string agreed;
+    if (GetDeviceFrame(command, agreedProfile, agreed) && agreedProfile == profile && agreed == frame) {
+        return true;
+    }
     if (!RunWrite(db_, kCreateFrames)) {
         return false;
     }
