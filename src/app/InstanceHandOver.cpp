@@ -1,11 +1,11 @@
 #include "app/InstanceHandOver.h"
 
-#include "platform/Paths.h"
+#include "platform/DebugLog.h"
+#include "platform/PeerCredentials.h"
+#include "platform/SingleInstance.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
-
-#include <unistd.h>
 
 namespace {
 const QByteArray kShowRequest = "show\n";
@@ -13,15 +13,22 @@ const QByteArray kShownReply = "shown\n";
 } // namespace
 
 QString InstanceHandOver::ServerName(const std::string& deviceName) {
-    return QStringLiteral("%1-%2.show")
-        .arg(QString::fromStdString(SafeFileName(deviceName)))
-        .arg(static_cast<qulonglong>(getuid()));
+    return QString::fromStdString(SingleInstance::SocketPathFor(deviceName));
 }
 
 bool InstanceHandOver::AskRunningCopy(const std::string& deviceName, int timeoutMs) {
+    const QString name = ServerName(deviceName);
+    if (name.isEmpty()) {
+        return false;
+    }
     QLocalSocket socket;
-    socket.connectToServer(ServerName(deviceName));
+    socket.connectToServer(name);
     if (!socket.waitForConnected(timeoutMs)) {
+        return false;
+    }
+    if (!PeerIsThisUser(static_cast<int>(socket.socketDescriptor()))) {
+        DebugLog(2, "hand-over: the socket belongs to another user");
+        socket.abort();
         return false;
     }
     socket.write(kShowRequest);
@@ -33,9 +40,13 @@ bool InstanceHandOver::AskRunningCopy(const std::string& deviceName, int timeout
 
 bool InstanceHandOver::Listen(const std::string& deviceName, std::function<void()> show) {
     show_ = std::move(show);
+    const QString name = ServerName(deviceName);
+    if (name.isEmpty()) {
+        DebugLog(2, "hand-over: no private runtime folder, a second start cannot reach this one");
+        return false;
+    }
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString name = ServerName(deviceName);
     if (!server_->listen(name)) {
         // A socket left by a copy that crashed: we hold the lock, so it is stale.
         QLocalServer::removeServer(name);
@@ -45,6 +56,13 @@ bool InstanceHandOver::Listen(const std::string& deviceName, std::function<void(
     }
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            if (!PeerIsThisUser(static_cast<int>(socket->socketDescriptor()))) {
+                DebugLog(2, "hand-over: refused a connection from another user");
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
             connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
                 if (socket->readAll().startsWith("show")) {
                     if (show_) {
@@ -54,7 +72,6 @@ bool InstanceHandOver::Listen(const std::string& deviceName, std::function<void(
                     socket->flush();
                 }
             });
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         }
     });
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 // The single-instance hand-over between two starts of the program: the first start listens on a
-// local socket named by the device name; a second start asks it to show its window.
+// local socket beside its lock, in the user's private runtime folder; a second start asks it to
+// show its window. Each side talks only to a peer of the same user.
 
 #include <QObject>
 #include <QString>
@@ -13,12 +14,13 @@ class QLocalServer;
 class InstanceHandOver : public QObject {
     Q_OBJECT
 public:
-    // The socket name for a device name (one per user).
+    // The socket's full path for a device name; empty when the user has no private runtime
+    // folder (then there is no hand-over).
     static QString ServerName(const std::string& deviceName);
     // Second start: asks the running copy to show itself; true when it answered.
     static bool AskRunningCopy(const std::string& deviceName, int timeoutMs = 2000);
 
-    // First start: listens and calls `show` for each request.
+    // First start: listens and calls `show` for each request from this user.
     bool Listen(const std::string& deviceName, std::function<void()> show);
 
 private:

@@ -43,10 +43,14 @@ bool DeviceRefresh(DeviceContext& context, const SelectionHooks& hooks) {
     view.SetAllDeviceState(0);
     bool anyTyped = false;
     std::vector<int> shown;
+    int firstOnline = 0;
     for (const auto& record : hid.Records()) {
         if (record->deviceType > 0) {
             anyTyped = true;
             shown.push_back(record->deviceType);
+            if (record->online && firstOnline == 0) {
+                firstOnline = record->deviceType;
+            }
             view.SetDeviceState(record->deviceType, record->mode, record->online);
             view.SetDeviceVersion(record->deviceType, record->releaseNumber);
         }
@@ -54,9 +58,12 @@ bool DeviceRefresh(DeviceContext& context, const SelectionHooks& hooks) {
     if (anyTyped) {
         int chosen = view.SelectDevice(stored);
         // A list always has a choice among what it shows: with none (no list at all, or a list
-        // that answers with a type it does not show) the first mouse found is taken.
+        // that answers with a type it does not show) the first mouse found online is taken (the
+        // first found when none is online), and the list then highlights that one, the mouse
+        // whose pages open.
         if (std::find(shown.begin(), shown.end(), chosen) == shown.end()) {
-            chosen = shown.front();
+            chosen = firstOnline != 0 ? firstOnline : shown.front();
+            view.SelectDevice(chosen);
         }
         context.state.selectedDeviceType = chosen;
         hid.SetSelectedDeviceType(chosen);

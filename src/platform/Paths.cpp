@@ -80,6 +80,14 @@ std::string SafeFileName(std::string_view deviceName) {
     return name;
 }
 
+std::string WithExtensionIfNone(const std::string& path, std::string_view extension) {
+    const std::filesystem::path name = std::filesystem::path(path).filename();
+    if (path.empty() || name.empty() || name.has_extension()) {
+        return path;
+    }
+    return path + std::string(extension);
+}
+
 std::string ExePath() {
     char buffer[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer));

@@ -13,6 +13,10 @@
 inline constexpr std::size_t kMaxFileNameBytes = 240;
 std::string SafeFileName(std::string_view deviceName);
 
+// `path` with `extension` (".xml") added when its file name has no extension at all; a file
+// dialog may hand back a name typed without one.
+std::string WithExtensionIfNone(const std::string& path, std::string_view extension);
+
 // Full path of the running executable (from /proc/self/exe); empty when it cannot be read.
 std::string ExePath();
 // Folder of the running executable; "./" when it cannot be read.

@@ -4,6 +4,8 @@
 #include "platform/Paths.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,6 +15,9 @@ namespace {
 
 constexpr const char* kFallbackFolderPrefix = "/tmp/mousecfg-";
 constexpr const char* kLockSuffix = ".lock";
+constexpr const char* kSocketSuffix = ".sock";
+// A socket path must fit sockaddr_un's 108 bytes with its terminating zero.
+constexpr std::size_t kMaxSocketPath = 107;
 
 // $XDG_RUNTIME_DIR, or a private folder in /tmp that must be ours: a folder (not a link)
 // owned by this user, so that nobody else can plant or hold our lock file.
@@ -27,6 +32,10 @@ std::string LockFolder() {
     if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()) {
         return {};
     }
+    // Ours, so only we could have opened it to others: close it again.
+    if ((info.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0) {
+        return {};
+    }
     return folder + "/";
 }
 
@@ -35,7 +44,30 @@ std::string LockPathFor(std::string_view deviceName) {
     return folder.empty() ? std::string() : folder + SafeFileName(deviceName) + kLockSuffix;
 }
 
+// FNV-1a: a short name that stays the same from one start to the next.
+std::string ShortName(std::string_view text) {
+    uint64_t hash = 1469598103934665603ULL;
+    for (const unsigned char c : text) {
+        hash = (hash ^ c) * 1099511628211ULL;
+    }
+    char name[32];
+    std::snprintf(name, sizeof(name), "mousecfg-%016llx", static_cast<unsigned long long>(hash));
+    return name;
+}
+
 } // namespace
+
+std::string SingleInstance::SocketPathFor(std::string_view deviceName) {
+    const std::string folder = LockFolder();
+    if (folder.empty()) {
+        return {};
+    }
+    std::string path = folder + SafeFileName(deviceName) + kSocketSuffix;
+    if (path.size() > kMaxSocketPath) {
+        path = folder + ShortName(deviceName) + kSocketSuffix;
+    }
+    return path.size() > kMaxSocketPath ? std::string() : path;
+}
 
 SingleInstance::SingleInstance(std::string_view deviceName) : lockPath_(LockPathFor(deviceName)) {}
 

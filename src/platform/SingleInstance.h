@@ -1,6 +1,7 @@
 #pragma once
 // Keeps a second copy of the program from running: an exclusive lock on a file named by the
-// device name in the user's runtime folder. The lock goes with the process.
+// device name in the user's runtime folder. The lock goes with the process. The hand-over
+// socket of the running copy lives beside the lock.
 
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ public:
     bool IsHeld() const { return fd_ >= 0; }
 
     const std::string& LockPath() const { return lockPath_; }
+    // The running copy's hand-over socket for `deviceName`, beside its lock in the private
+    // runtime folder; empty when there is no such folder.
+    static std::string SocketPathFor(std::string_view deviceName);
 
 private:
     struct ExactPath {};

@@ -136,6 +136,22 @@ TEST_F(DiscoveryTest, StoredTypeNotFoundTakesTheListsChoice) {
     EXPECT_EQ(view.connectionTexts, std::vector<int>{kTextReceiverConnected});
 }
 
+TEST_F(DiscoveryTest, AStoredTypeThatIsNotFoundLeavesTheFoundMouseHighlighted) {
+    AddMouse({Cable()});
+    storedType = 99; // a card of the catalogue, but no such mouse is attached
+    DeviceContext context = Context();
+    ASSERT_TRUE(DeviceRefresh(context, Hooks()));
+    EXPECT_EQ(state.selectedDeviceType, kTestType);
+    std::vector<std::string> selections;
+    for (const std::string& call : view.calls) {
+        if (call.rfind("select ", 0) == 0) {
+            selections.push_back(call);
+        }
+    }
+    ASSERT_FALSE(selections.empty());
+    EXPECT_EQ(selections.back(), "select 7") << "the highlighted card is the open mouse";
+}
+
 TEST_F(DiscoveryTest, NoMouseHidesTheList) {
     DeviceContext context = Context();
     EXPECT_FALSE(DeviceRefresh(context, Hooks()));

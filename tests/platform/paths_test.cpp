@@ -47,6 +47,23 @@ TEST(SafeFileNameTest, DeviceNameCannotLeaveItsFolder) {
     }
 }
 
+TEST(WithExtensionIfNoneTest, AddsTheExtensionOnlyToANameWithoutOne) {
+    const struct {
+        std::string path;
+        std::string expected;
+    } cases[] = {
+        {"/home/u/work", "/home/u/work.xml"},
+        {"/home/u/work.xml", "/home/u/work.xml"},
+        {"/home/u/work.XML", "/home/u/work.XML"},
+        {"/home/u/my.profile", "/home/u/my.profile"},
+        {"/home/u/dir.d/work", "/home/u/dir.d/work.xml"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WithExtensionIfNone(c.path, ".xml"), c.expected) << c.path;
+    }
+}
+
 TEST(SafeFileNameTest, LongNameIsCutBetweenCharacters) {
     EXPECT_EQ(SafeFileName(std::string(300, 'a')), std::string(kMaxFileNameBytes, 'a'));
     std::string wide = "a";

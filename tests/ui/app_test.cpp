@@ -7,12 +7,21 @@
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -102,6 +111,150 @@ TEST(AppIdentityTest, DesktopFileNameIsTheShippedEntry) {
                               QStringLiteral(".desktop")))
         << id.toStdString();
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("mousecfg"));
+}
+
+std::string ShippedDeviceName() {
+    const std::optional<StartupConfig> startup =
+        ReadStartupConfig(std::string(MOUSECFG_TEST_DATA_DIR) + "/config.xml");
+    return startup && startup->deviceName ? *startup->deviceName : std::string();
+}
+
+// A private runtime folder, as the session makes $XDG_RUNTIME_DIR.
+QString MakeRuntimeFolder(const QTemporaryDir& home, const QString& name) {
+    const QString folder = home.path() + QLatin1Char('/') + name;
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return folder;
+}
+
+// Runs the event loop until `condition` holds; false when `milliseconds` pass first.
+bool WaitFor(const std::function<bool()>& condition, int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds) {
+            return false;
+        }
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+// Sets $XDG_RUNTIME_DIR for this process until it goes out of scope.
+class RuntimeFolder {
+public:
+    explicit RuntimeFolder(const QString& folder) : old_(qgetenv("XDG_RUNTIME_DIR")) {
+        qputenv("XDG_RUNTIME_DIR", folder.toUtf8());
+    }
+    ~RuntimeFolder() { qputenv("XDG_RUNTIME_DIR", old_); }
+
+private:
+    QByteArray old_;
+};
+
+TEST(SecondStart, CopiesWithDifferentRuntimeFoldersNeverReachEachOther) {
+    const std::string deviceName = ShippedDeviceName();
+    ASSERT_FALSE(deviceName.empty());
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString first = MakeRuntimeFolder(home, QStringLiteral("run-a"));
+    const QString second = MakeRuntimeFolder(home, QStringLiteral("run-b"));
+
+    // This process is the copy of session A.
+    int shows = 0;
+    auto copyA = std::make_unique<InstanceHandOver>();
+    {
+        RuntimeFolder session(first);
+        ASSERT_TRUE(copyA->Listen(deviceName, [&shows] { ++shows; }));
+        EXPECT_TRUE(InstanceHandOver::ServerName(deviceName).startsWith(first))
+            << "the socket lives beside the lock, in the private runtime folder";
+    }
+
+    // The program started in session B finds no copy there and becomes B's running copy.
+    QProcess copyB;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), second);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+    env.insert(QStringLiteral("MOUSECFG_DATA_DIR"), QStringLiteral(MOUSECFG_TEST_DATA_DIR));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    copyB.setProcessEnvironment(env);
+    copyB.start(QStringLiteral(MOUSECFG_TEST_BINARY_DIR "/bin/mousecfg"), {"--simulate"});
+    ASSERT_TRUE(copyB.waitForStarted(5000));
+    QString socketB;
+    {
+        RuntimeFolder session(second);
+        socketB = InstanceHandOver::ServerName(deviceName);
+    }
+    EXPECT_TRUE(WaitFor(
+        [&] { return QFile::exists(socketB) || copyB.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(copyB.state(), QProcess::Running) << "B did not hand over to A and end";
+    EXPECT_EQ(shows, 0) << "A was not asked to show itself";
+    {
+        RuntimeFolder session(second);
+        EXPECT_TRUE(InstanceHandOver::AskRunningCopy(deviceName)) << "B answers in session B";
+    }
+    EXPECT_EQ(shows, 0);
+    // Without A, session A finds nobody: B is out of its reach.
+    copyA.reset();
+    {
+        RuntimeFolder session(first);
+        EXPECT_FALSE(InstanceHandOver::AskRunningCopy(deviceName, 500));
+    }
+    copyB.kill();
+    copyB.waitForFinished(5000);
+}
+
+TEST(SecondStart, TheRunningCopyIgnoresAnotherUser) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "connecting as another user needs root to change user";
+    }
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    // A folder anyone may enter, so that only the peer check stands in the way.
+    const QString folder = home.path() + QStringLiteral("/open");
+    QDir().mkpath(folder);
+    QFile::setPermissions(home.path(), QFileDevice::Permissions(0x7777));
+    QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
+    RuntimeFolder session(folder);
+    int shows = 0;
+    InstanceHandOver copy;
+    ASSERT_TRUE(copy.Listen("Peer Test", [&shows] { ++shows; }));
+    const std::string path = InstanceHandOver::ServerName("Peer Test").toStdString();
+    chmod(path.c_str(), 0777);
+
+    int result[2];
+    ASSERT_EQ(pipe(result), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Another user connects and asks; it must get no answer.
+        char answer = 'n';
+        if (setgid(65534) == 0 && setuid(65534) == 0) {
+            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
+            if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
+                answer = 'c';
+                const char request[] = "show\n";
+                char reply[16] = {};
+                if (write(fd, request, sizeof(request) - 1) > 0 && read(fd, reply, 15) > 0) {
+                    answer = 'r'; // answered: the check failed
+                }
+            }
+        }
+        (void)!write(result[1], &answer, 1);
+        _exit(0);
+    }
+    char answer = 0;
+    EXPECT_TRUE(WaitFor([&] { return waitpid(child, nullptr, WNOHANG) == child; }, 10000));
+    ASSERT_EQ(read(result[0], &answer, 1), 1);
+    EXPECT_EQ(answer, 'c') << "the other user could connect but got no answer";
+    QApplication::processEvents();
+    EXPECT_EQ(shows, 0);
+    close(result[0]);
+    close(result[1]);
 }
 
 TEST(SecondStart, AsksTheRunningCopyToShowItselfAndEndsWithZero) {

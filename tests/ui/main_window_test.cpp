@@ -2,6 +2,7 @@
 // a device, closing, tray messages, routing and the worker's updates.
 
 #include "FakeCore.h"
+#include "i18n/LanguageText.h"
 #include "ui/dialogs/DPIMsgDlg.h"
 #include "ui/dui/DUI.h"
 #include "ui/main/DeviceMainDlg.h"
@@ -139,6 +140,7 @@ TEST_F(MainWindow, ATabClickClosesTheSettingsPage) {
 }
 
 TEST_F(MainWindow, CloseHidesWithExitModeOneAndEndsOtherwise) {
+    window->SetTrayAvailability([] { return true; });
     core.settings["exit_mode"] = 1;
     QTest::mouseClick(window->GetControl(kClose), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
@@ -156,6 +158,17 @@ TEST_F(MainWindow, CloseHidesWithExitModeOneAndEndsOtherwise) {
     window->DispatchNotification(kClose, 2, 0, 0);
     EXPECT_EQ(exits, (std::vector<int>{0, 0, 0}));
     EXPECT_FALSE(window->TrayPresent());
+}
+
+TEST_F(MainWindow, WithoutATrayCloseMinimisesAndTheIconWaitsForATray) {
+    window->SetTrayAvailability([] { return false; });
+    core.settings["exit_mode"] = 1;
+    QTest::mouseClick(window->GetControl(kClose), Qt::LeftButton);
+    EXPECT_TRUE(window->isVisible()) << "hidden, nothing would bring it back";
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_TRUE(exits.empty());
+    // The icon stays requested, so a tray that starts later shows it.
+    EXPECT_TRUE(window->TrayIconShown());
 }
 
 TEST_F(MainWindow, QuitMessagesEndTheProcess) {
@@ -276,6 +289,68 @@ TEST_F(MainWindow, UpdateFoundAsksAndQueuesOnlyOnConsent) {
     window->SendMessage(ui::kWmUpdateFound, 1, 0);
     EXPECT_EQ(settings.messages, std::vector<uint32_t>{ui::kWmUpdateFound});
     EXPECT_EQ(boxes.size(), 2u);
+}
+
+TEST_F(MainWindow, FocusMovedByHidingAPageShowsNoFocusRing) {
+    OpenFirstCard();
+    // The restore button takes the focus with a click, then goes with the device pages.
+    QTest::mouseClick(window->GetControl(kRestoreButton), Qt::LeftButton);
+    ASSERT_TRUE(window->GetControl(kRestoreButton)->hasFocus());
+    ClickTab(0);
+    for (DUI::MControl* control : window->findChildren<DUI::MControl*>()) {
+        EXPECT_FALSE(control->FocusRingShown()) << control->GetID();
+    }
+    // A Tab key press still shows where the focus went.
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, Qt::Key_Tab);
+    auto* now = dynamic_cast<DUI::MControl*>(QApplication::focusWidget());
+    ASSERT_NE(now, nullptr);
+    EXPECT_TRUE(now->FocusRingShown());
+}
+
+TEST_F(MainWindow, ConnectionTextIsShownAgainInANewLanguage) {
+    SetLanguageFolder(std::string(MOUSECFG_TEST_DATA_DIR) + "/language");
+    SetCurrentLanguageId(1033);
+    window->ShowConnectionText(51);
+    auto* state = window->Ctrl<DUI::CDeviceState>(kDeviceState);
+    EXPECT_EQ(state->GetTitle(), LanguageTextIn(1033, 51));
+    SetCurrentLanguageId(1028);
+    window->SendMessage(ui::kWmRebindTexts);
+    EXPECT_EQ(state->GetTitle(), LanguageTextIn(1028, 51));
+    EXPECT_NE(LanguageTextIn(1028, 51), LanguageTextIn(1033, 51));
+    SetCurrentLanguageId(1033);
+}
+
+TEST_F(MainWindow, MouseSettingsTriesEachDesktopProgramAndNamesThemWhenNoneStarts) {
+    SetLanguageFolder(std::string(MOUSECFG_TEST_DATA_DIR) + "/language");
+    SetCurrentLanguageId(1033);
+    std::vector<std::string> tried;
+    window->SetProgramStarter([&](const std::string& program, const std::vector<std::string>&) {
+        tried.push_back(program);
+        return false;
+    });
+    std::string shown;
+    window->SetMessageBoxHandler([&](const std::string&, const std::string& message, int) {
+        shown = message;
+        return 1;
+    });
+    window->DispatchNotification(kMouseSettings, 2, 0, 0);
+    ASSERT_GE(tried.size(), 3u);
+    EXPECT_NE(shown.find("No desktop mouse settings program"), std::string::npos) << shown;
+    for (const std::string& program : tried) {
+        EXPECT_NE(shown.find(program), std::string::npos) << program;
+    }
+    // The first program that starts ends the search without a message.
+    tried.clear();
+    shown.clear();
+    window->SetProgramStarter([&](const std::string& program, const std::vector<std::string>&) {
+        tried.push_back(program);
+        return tried.size() == 2;
+    });
+    window->DispatchNotification(kMouseSettings, 2, 0, 0);
+    EXPECT_EQ(tried.size(), 2u);
+    EXPECT_TRUE(shown.empty());
 }
 
 TEST(MainWindowStart, HiddenStartRunsTheFirstShowHandlerWithoutAWindow) {

@@ -223,6 +223,53 @@ TEST(Toolkit, TabStripShowsTheBoundPageAndReportsTheIndex) {
     EXPECT_EQ(dialog.CodesOf(48), (std::vector<Notification>{{48, 2, 1, 0}}));
 }
 
+TEST(Toolkit, ADisabledTabStripShowsNoAccent) {
+    TestDialog dialog;
+    auto* tabs = dialog.CreateAs<DUI::MTabCtrl>("MTabCtrl", 48, QRect(0, 0, 380, 60));
+    tabs->InsertItem(1, "Home", "icon\\tab_home.png", nullptr);
+    tabs->InsertItem(2, "Keys", "icon\\tab_key.png", nullptr);
+    tabs->SetSelectItem(1);
+    auto accentPixels = [&] {
+        const QImage image = tabs->grab().toImage();
+        const QColor accent = DUI::Theme::Accent();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                count += std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) +
+                                     std::abs(c.blue() - accent.blue()) <
+                                 40
+                             ? 1
+                             : 0;
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(accentPixels(), 20) << "the selected item is marked in the accent colour";
+    tabs->SetEnabled(false);
+    EXPECT_EQ(accentPixels(), 0) << "disabled, the strip looks disabled";
+}
+
+TEST(Toolkit, CalloutsMeetTheMousePictureAtAnyWidth) {
+    TestDialog dialog;
+    auto* picture = dialog.CreateAs<DUI::MouseCtrl>("MouseCtrl", 108, QRect(0, 0, 600, 330));
+    picture->SetDesignSize(600, 330);
+    // Side buttons on the left, main buttons on the right, as the shipped definitions place them.
+    picture->AddItem("Back", 3, 0, 232, 90, 250, true);
+    picture->AddItem("Forward", 4, 0, 232, 90, 200, true);
+    picture->AddItem("Left", 0, 0, 262, 90, 70, false);
+    picture->AddItem("Right", 1, 1, 338, 510, 70, false);
+    for (const QSize size : {QSize(600, 330), QSize(900, 322), QSize(1200, 300), QSize(500, 330)}) {
+        picture->SetRect(0, 0, size.width(), size.height());
+        const QRectF body = picture->MouseBodyRect();
+        for (int i = 0; i < picture->GetItemCount(); ++i) {
+            const QPointF end = picture->CalloutInnerEnd(i);
+            EXPECT_TRUE(body.contains(end)) << picture->GetItemName(i).c_str() << " at "
+                                            << size.width() << "x" << size.height();
+        }
+    }
+}
+
 TEST(Toolkit, ComboChoiceSelectsAndReports) {
     TestDialog dialog;
     auto* combo = dialog.CreateAs<DUI::MComboBox>("MComboBox", 145, QRect(0, 0, 200, 36));

@@ -21,6 +21,15 @@ ButtonBase::ButtonBase(MDialog* owner, int id, QWidget* parent) : MControlFont(o
 
 void ButtonBase::SetCheck(bool checked) {
     DUI_ON_UI_THREAD(SetCheck(checked));
+    if (checked && !group_.empty() && Owner() != nullptr) {
+        // A group holds one checked button, however the check was set.
+        for (ButtonBase* other : Owner()->findChildren<ButtonBase*>()) {
+            if (other != this && other->group_ == group_ && other->checked_) {
+                other->checked_ = false;
+                other->update();
+            }
+        }
+    }
     checked_ = checked;
     update();
 }
@@ -43,19 +52,6 @@ void ButtonBase::Click() {
     }
     OnClicked();
     Notify(kNotifyClick);
-}
-
-void ButtonBase::CheckInGroup() {
-    if (group_.empty() || Owner() == nullptr) {
-        SetCheck(true);
-        return;
-    }
-    for (ButtonBase* other : Owner()->findChildren<ButtonBase*>()) {
-        if (other != this && other->group_ == group_) {
-            other->SetCheck(false);
-        }
-    }
-    SetCheck(true);
 }
 
 QRectF ButtonBase::ButtonBox() const {

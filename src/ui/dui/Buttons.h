@@ -14,7 +14,8 @@ public:
 
     virtual void SetCheck(bool checked);
     bool GetCheck() const;
-    // Radio and colour buttons: buttons of one group in one dialog exclude each other.
+    // Radio and colour buttons: buttons of one group in one dialog exclude each other; checking
+    // one (by a click or by SetCheck) unchecks the others.
     void SetGroup(const std::string& group) { group_ = group; }
     std::string GetGroup() const { return group_; }
     // A caption drawn left of the button (MButton2); width 0 takes 45 % of the control.
@@ -26,7 +27,6 @@ public:
 protected:
     // What a click does before the notification (toggle, group check).
     virtual void OnClicked() {}
-    void CheckInGroup();
     QRectF ButtonBox() const;
     void DrawLabel(QPainter& painter) const;
     void DrawFocus(QPainter& painter, const QRectF& box, double radius) const;
@@ -132,7 +132,7 @@ public:
     CRadioButton(MDialog* owner, int id, QWidget* parent);
 
 protected:
-    void OnClicked() override { CheckInGroup(); }
+    void OnClicked() override { SetCheck(true); }
     void paintEvent(QPaintEvent* event) override;
 };
 
@@ -145,7 +145,7 @@ public:
     uint32_t GetColor() const { return color_; }
 
 protected:
-    void OnClicked() override { CheckInGroup(); }
+    void OnClicked() override { SetCheck(true); }
     void paintEvent(QPaintEvent* event) override;
 
 private:

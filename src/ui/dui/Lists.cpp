@@ -168,6 +168,10 @@ void TextList::EditItem(int index) {
     editor_->setFocus();
 }
 
+void TextList::FinishEdit() {
+    CommitEdit();
+}
+
 void TextList::CommitEdit() {
     if (editing_ < 0) {
         return;
@@ -190,7 +194,11 @@ void TextList::CancelEdit() {
 bool TextList::eventFilter(QObject* watched, QEvent* event) {
     if (watched == editor_) {
         if (event->type() == QEvent::FocusOut) {
-            CommitEdit();
+            // The window losing activation (a popup menu, another window) does not end the edit.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+                CommitEdit();
+            }
         } else if (event->type() == QEvent::KeyPress &&
                    static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             CancelEdit();
@@ -445,6 +453,7 @@ void CRecordList::EnsureVisible(int index) {
     } else if (index >= scroll_ + visible) {
         scroll_ = index - visible + 1;
     }
+    update();
 }
 
 QRect CRecordList::ItemRect(int index) const {

@@ -1,6 +1,6 @@
 #pragma once
 // Item lists: MacroList (macro names, renamed in place, context click 5), DListBox (profile
-// names, edited in place when enabled) and CRecordList (the macro event list with text, type,
+// names, edited in place when enabled, context click 5) and CRecordList (the macro event list with text, type,
 // value and stamp per item, context click 9). A click selects and reports 2 (value = index);
 // an in-place edit reports 29 (value = index) after the new text is in the item.
 
@@ -34,6 +34,8 @@ public:
     bool IsEditable() const { return editable_; }
     // Opens the in-place editor on an item (as a double click does).
     void EditItem(int index);
+    // Ends an open edit, keeping the typed text (as Return does); nothing when none is open.
+    void FinishEdit();
     QLineEdit* Editor() const { return editor_; }
     QRect ItemRect(int index) const;
     void ClickItem(int index);
@@ -82,10 +84,14 @@ private:
     std::string editImage_;
 };
 
+// A context click reports 5 (value = index).
 class DListBox : public TextList {
     Q_OBJECT
 public:
     using TextList::TextList;
+
+protected:
+    int ContextCode() const override { return kNotifyListContext; }
 };
 
 // One entry of the macro event list.
@@ -128,6 +134,8 @@ public:
     QRect ItemRect(int index) const;
     void ClickItem(int index);
     void ContextClickItem(int index);
+    // Scrolls as little as needed to show the item.
+    void EnsureVisible(int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -136,7 +144,6 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void EnsureVisible(int index);
 
     std::vector<RecordItem> items_;
     int selected_ = -1;

@@ -147,9 +147,12 @@ void MControl::leaveEvent(QEvent* event) {
 }
 
 void MControl::focusInEvent(QFocusEvent* event) {
-    keyboardFocus_ = event->reason() == Qt::TabFocusReason ||
-                     event->reason() == Qt::BacktabFocusReason ||
-                     event->reason() == Qt::ShortcutFocusReason;
+    // Qt also gives the focus with the Tab reason when the focused widget is hidden (a page
+    // switch); only a focus move the user made with the keyboard marks the window for rings.
+    const bool keyReason = event->reason() == Qt::TabFocusReason ||
+                           event->reason() == Qt::BacktabFocusReason ||
+                           event->reason() == Qt::ShortcutFocusReason;
+    keyboardFocus_ = keyReason && window()->testAttribute(Qt::WA_KeyboardFocusChange);
     OnFocus(true);
     update();
     QWidget::focusInEvent(event);

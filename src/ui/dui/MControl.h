@@ -67,6 +67,8 @@ public:
 
     // Reports a notification to the owning dialog (on the UI thread).
     void Notify(int code, MsgParam value = 0, MsgParam extra = 0);
+    // True while the control draws its focus ring (focus moved there by the keyboard).
+    bool FocusRingShown() const { return KeyboardFocus() && isEnabled(); }
 
 protected:
     // The state frame to draw: 0 normal, 1 hover, 2 pressed, 3 disabled (+4 when checked).

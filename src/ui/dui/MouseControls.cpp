@@ -17,6 +17,12 @@ namespace DUI {
 namespace {
 constexpr int kLabelWidth = 130;
 constexpr int kLabelHeight = 30;
+
+// The picture sits in the middle of the control, across 40 % of its width.
+QRectF PictureBox(const QSizeF& size) {
+    return QRectF(size.width() * 0.3, size.height() * 0.06, size.width() * 0.4,
+                  size.height() * 0.88);
+}
 } // namespace
 
 MouseCtrl::MouseCtrl(MDialog* owner, int id, QWidget* parent) : MControlFont(owner, id, parent) {
@@ -28,6 +34,8 @@ void MouseCtrl::SetMouseImage(const std::string& file, int variant) {
     DUI_ON_UI_THREAD(SetMouseImage(file, variant));
     picture_ = file;
     variant_ = variant;
+    const QString path = QString::fromStdString(file);
+    pixmap_ = !path.isEmpty() && QFile::exists(path) ? QPixmap(path) : Theme::Skin(file);
     update();
 }
 
@@ -87,11 +95,33 @@ int MouseCtrl::GetSelectItem() const {
     return selected_;
 }
 
+QRectF MouseCtrl::BodyRect(const QSizeF& controlSize) const {
+    const QRectF box = PictureBox(controlSize);
+    if (pixmap_.isNull()) {
+        return Theme::MouseBodyRect(box, variant_);
+    }
+    const QSizeF size = QSizeF(pixmap_.size()).scaled(box.size(), Qt::KeepAspectRatio);
+    return QRectF(box.center().x() - size.width() / 2, box.center().y() - size.height() / 2,
+                  size.width(), size.height());
+}
+
 QPointF MouseCtrl::Map(double x, double y) const {
     if (designWidth_ <= 0 || designHeight_ <= 0) {
         return QPointF(x, y);
     }
-    return QPointF(x * width() / designWidth_, y * height() / designHeight_);
+    const QRectF design = BodyRect(QSizeF(designWidth_, designHeight_));
+    const QRectF body = MouseBodyRect();
+    const double scale = design.height() > 0 ? body.height() / design.height() : 1.0;
+    return body.center() + (QPointF(x, y) - design.center()) * scale;
+}
+
+QPointF MouseCtrl::CalloutInnerEnd(int index) const {
+    if (index < 0 || index >= static_cast<int>(items_.size())) {
+        return {};
+    }
+    const Callout& c = items_[index];
+    // Labels left of the mouse (direction 0) meet it with their right end, and the other way.
+    return Map(c.direction == 0 ? std::max(c.x1, c.x2) : std::min(c.x1, c.x2), c.y);
 }
 
 QRect MouseCtrl::LabelRect(int index) const {
@@ -120,23 +150,11 @@ void MouseCtrl::paintEvent(QPaintEvent* /*event*/) {
     if (!DrawSkin(painter, rect())) {
         Theme::DrawCard(painter, rect(), Theme::Colors().cardShade, Qt::transparent, 10);
     }
-    // The picture sits in the middle third.
-    const QRectF pictureBox(width() * 0.3, height() * 0.06, width() * 0.4, height() * 0.88);
-    QString file = QString::fromStdString(picture_);
-    QPixmap picture;
-    if (!file.isEmpty() && QFile::exists(file)) {
-        picture.load(file);
+    if (!pixmap_.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(MouseBodyRect(), pixmap_, pixmap_.rect());
     } else {
-        picture = Theme::Skin(picture_);
-    }
-    if (!picture.isNull()) {
-        const QSizeF size = picture.size().scaled(pictureBox.size().toSize(), Qt::KeepAspectRatio);
-        const QRectF target(pictureBox.center().x() - size.width() / 2,
-                            pictureBox.center().y() - size.height() / 2, size.width(),
-                            size.height());
-        painter.drawPixmap(target, picture, picture.rect());
-    } else {
-        Theme::DrawMousePicture(painter, pictureBox, variant_, Theme::Accent());
+        Theme::DrawMousePicture(painter, PictureBox(QSizeF(size())), variant_, Theme::Accent());
     }
     painter.setFont(TextFont());
     for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
@@ -152,7 +170,7 @@ void MouseCtrl::paintEvent(QPaintEvent* /*event*/) {
         const QPointF b = Map(c.x2, c.y);
         painter.drawLine(a, b);
         // The end that touches the mouse carries a dot.
-        const QPointF inner = c.direction == 0 ? (a.x() > b.x() ? a : b) : (a.x() < b.x() ? a : b);
+        const QPointF inner = CalloutInnerEnd(i);
         painter.setPen(Qt::NoPen);
         painter.setBrush(line);
         painter.drawEllipse(inner, 3, 3);

@@ -5,6 +5,7 @@
 
 #include "ui/dui/MControl.h"
 
+#include <QPixmap>
 #include <QString>
 
 #include <vector>
@@ -33,13 +34,19 @@ public:
     int GetSelectItem() const;
     QRect LabelRect(int index) const;
     void ClickItem(int index);
+    // Where the mouse is drawn, and where a callout line meets it.
+    QRectF MouseBodyRect() const { return BodyRect(QSizeF(size())); }
+    QPointF CalloutInnerEnd(int index) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // Design coordinates follow the mouse picture: scaled with it and centred on it, so a
+    // callout meets the same point of the mouse however wide the control is.
     QPointF Map(double x, double y) const;
+    QRectF BodyRect(const QSizeF& controlSize) const;
 
     struct Callout {
         QString name;
@@ -51,6 +58,7 @@ private:
     std::vector<Callout> items_;
     int selected_ = -1;
     std::string picture_;
+    QPixmap pixmap_;
     int variant_ = 0;
     int designWidth_ = 0;
     int designHeight_ = 0;

@@ -107,6 +107,9 @@ void MTabCtrl::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(TextFont());
+    if (!isEnabled()) {
+        painter.setOpacity(0.6);
+    }
     const QPixmap back = Theme::Skin(GetImage());
     for (size_t i = 0; i < items_.size(); ++i) {
         const int index = static_cast<int>(i);
@@ -122,9 +125,12 @@ void MTabCtrl::paintEvent(QPaintEvent* /*event*/) {
             }
             Theme::DrawCard(painter, QRectF(box).adjusted(4, 6, -4, -6), fill, Qt::transparent, 8);
         }
-        const QColor color = !isEnabled() ? Theme::Colors().textDisabled
-                             : selected   ? Theme::Colors().text
-                                          : Theme::Colors().textDim;
+        const bool enabled = isEnabled();
+        const QColor color = !enabled   ? Theme::Colors().textDisabled
+                             : selected ? Theme::Colors().text
+                                        : Theme::Colors().textDim;
+        // Disabled (while a macro records), even the selected item loses its accent.
+        const QColor mark = enabled ? Theme::Accent() : Theme::Colors().textDisabled;
         const QFontMetrics metrics = painter.fontMetrics();
         const QString text = metrics.elidedText(items_[i].text, Qt::ElideRight, box.width() - 60);
         const double textWidth = metrics.horizontalAdvance(text);
@@ -137,14 +143,14 @@ void MTabCtrl::paintEvent(QPaintEvent* /*event*/) {
             painter.drawPixmap(iconBox.toRect(), iconImage);
         } else {
             Theme::DrawGlyph(painter, iconBox, Theme::GlyphForImage(items_[i].icon),
-                             selected ? Theme::Accent() : color);
+                             selected ? mark : color);
         }
         painter.setPen(color);
         painter.drawText(QRectF(iconBox.right() + 10, box.top(), textWidth + 2, box.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, text);
         if (selected) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(Theme::Accent());
+            painter.setBrush(mark);
             painter.drawRoundedRect(QRectF(box.center().x() - 24, box.bottom() - 5, 48, 3), 1.5,
                                     1.5);
         }

@@ -300,10 +300,7 @@ void DrawMousePicture(QPainter& painter, const QRectF& box, int variant, const Q
     DrawMousePicture(painter, box, variant, accent, Colors());
 }
 
-void DrawMousePicture(QPainter& painter, const QRectF& box, int variant, const QColor& accent,
-                      const Palette& colors) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
+QRectF MouseBodyRect(const QRectF& box, int variant) {
     // Three families of shells: symmetric, right-handed ergonomic, and slim.
     const int shape = ((variant % 3) + 3) % 3;
     const double aspect = shape == 1 ? 0.64 : shape == 2 ? 0.54 : 0.58;
@@ -313,7 +310,15 @@ void DrawMousePicture(QPainter& painter, const QRectF& box, int variant, const Q
         width = box.width() * 0.9;
         height = width / aspect;
     }
-    const QRectF body(box.center().x() - width / 2, box.center().y() - height / 2, width, height);
+    return QRectF(box.center().x() - width / 2, box.center().y() - height / 2, width, height);
+}
+
+void DrawMousePicture(QPainter& painter, const QRectF& box, int variant, const QColor& accent,
+                      const Palette& colors) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int shape = ((variant % 3) + 3) % 3;
+    const QRectF body = MouseBodyRect(box, variant);
     const double x0 = body.left();
     const double y0 = body.top();
     const double w = body.width();

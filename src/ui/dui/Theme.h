@@ -80,6 +80,8 @@ void DrawMousePicture(QPainter& painter, const QRectF& box, int variant, const Q
 // The same in the colours of `colors` (the program's icon is always drawn dark).
 void DrawMousePicture(QPainter& painter, const QRectF& box, int variant, const QColor& accent,
                       const Palette& colors);
+// Where DrawMousePicture puts the mouse's body inside `box`.
+QRectF MouseBodyRect(const QRectF& box, int variant);
 // The program's icon drawn at a size.
 QPixmap AppIconPixmap(int size);
 QIcon AppIcon();

@@ -1,5 +1,6 @@
 #include "ui/main/DeviceMainDlg.h"
 
+#include "i18n/ComposedText.h"
 #include "i18n/LanguageText.h"
 #include "platform/Settings.h"
 #include "ui/UiTexts.h"
@@ -42,12 +43,18 @@ constexpr int kUpdateQuestionText = 583;
 constexpr int kDownloadingText = 590;
 constexpr int kSoftwareStatusLine = 275;
 
-// The desktop's mouse settings panels, tried in turn.
-const char* const kMouseSettingsCommands[][3] = {
-    {"gnome-control-center", "mouse", nullptr},
-    {"systemsettings", "kcm_mouse", nullptr},
-    {"kcmshell5", "mouse", nullptr},
-    {"xfce4-mouse-settings", nullptr, nullptr},
+constexpr int kNoMouseSettingsText = 760;
+
+// The desktop's mouse settings programs, tried in turn: program and its one argument.
+struct MouseSettingsCommand {
+    const char* program;
+    const char* argument;
+};
+constexpr MouseSettingsCommand kMouseSettingsCommands[] = {
+    {"gnome-control-center", "mouse"},  {"systemsettings", "kcm_mouse"},
+    {"kcmshell6", "kcm_mouse"},         {"kcmshell5", "mouse"},
+    {"xfce4-mouse-settings", nullptr},  {"cinnamon-settings", "mouse"},
+    {"mate-mouse-properties", nullptr}, {"lxqt-config-input", nullptr},
 };
 
 } // namespace
@@ -63,19 +70,15 @@ DeviceMainDlg::DeviceMainDlg(MainCoreLink& core) : core_(core) {
     messageBox_ = [this](const std::string& title, const std::string& message, int kind) {
         return ShowMessageBox(this, title, message, kind);
     };
-    openMouseSettings_ = [this] {
-        for (const auto& command : kMouseSettingsCommands) {
-            QStringList arguments;
-            if (command[1] != nullptr) {
-                arguments << QString::fromLatin1(command[1]);
-            }
-            if (QProcess::startDetached(QString::fromLatin1(command[0]), arguments)) {
-                return;
-            }
+    startProgram_ = [](const std::string& program, const std::vector<std::string>& arguments) {
+        QStringList list;
+        for (const std::string& argument : arguments) {
+            list << QString::fromStdString(argument);
         }
-        MessageBoxText(ui_text::kNoticeTitle, 536, kMessageBoxOneButton);
+        return QProcess::startDetached(QString::fromStdString(program), list);
     };
     about_ = [this] { ShowAboutDialog(this, core_.ReleaseNumber(0)); };
+    trayAvailable_ = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     dragBand_ = kCaptionHeight;
 }
 
@@ -254,7 +257,7 @@ DUI::MsgParam DeviceMainDlg::OnFrameMessage(int id, int /*code*/, DUI::MsgParam 
         }
         return 1;
     case kMouseSettings:
-        openMouseSettings_();
+        OpenMouseSettings();
         return 1;
     default:
         return 0;
@@ -396,6 +399,22 @@ void DeviceMainDlg::ShowSaveWait() {
     }
     saveWait_->ShowWait();
 }
+void DeviceMainDlg::OpenMouseSettings() {
+    std::string tried;
+    for (const MouseSettingsCommand& command : kMouseSettingsCommands) {
+        std::vector<std::string> arguments;
+        if (command.argument != nullptr) {
+            arguments.emplace_back(command.argument);
+        }
+        if (startProgram_(command.program, arguments)) {
+            return;
+        }
+        tried += (tried.empty() ? "" : ", ") + std::string(command.program);
+    }
+    MessageBox(LanguageText(ui_text::kNoticeTitle),
+               FillText(LanguageText(kNoMouseSettingsText), tried), kMessageBoxOneButton);
+}
+
 void DeviceMainDlg::RebindTexts() {
     DUI_ON_UI_THREAD(RebindTexts());
     const std::pair<int, int> titles[] = {
@@ -423,6 +442,10 @@ void DeviceMainDlg::RebindTexts() {
     auto* tabs = Ctrl<DUI::MTabCtrl>(kTabStrip);
     for (int i = 0; i < static_cast<int>(std::size(kTabItems)); ++i) {
         tabs->SetItemText(i, LanguageText(kTabItems[i].textNumber));
+    }
+    if (auto* state = Ctrl<DUI::CDeviceState>(kDeviceState)) {
+        state->SetTitle(
+            LanguageText(connectionText_ != 0 ? connectionText_ : ui_text::kNoDevice));
     }
     if (auto* list = Ctrl<DUI::CDeviceList>(kDeviceList)) {
         list->SetCaptions(LanguageText(ui_text::kVersionCaption), LanguageText(ui_text::kCable),

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class QSystemTrayIcon;
 class QMenu;
@@ -91,6 +92,10 @@ public:
 
     // --- tray ---
     bool TrayPresent() const { return trayPresent_; }
+    // True when a system tray runs now (the icon is kept shown either way: a tray that starts
+    // later takes it).
+    bool TrayAvailable() const { return trayAvailable_(); }
+    bool TrayIconShown() const;
     std::string TrayTip() const { return trayTip_; }
     void RemoveTray();
     void RestoreFromTray();
@@ -116,10 +121,15 @@ public:
         std::function<int(const std::string&, const std::string&, int)> handler) {
         messageBox_ = std::move(handler);
     }
-    void SetMouseSettingsOpener(std::function<void()> opener) {
-        openMouseSettings_ = std::move(opener);
+    // Starts a program without waiting for it; false when it could not be started.
+    void SetProgramStarter(
+        std::function<bool(const std::string&, const std::vector<std::string>&)> starter) {
+        startProgram_ = std::move(starter);
     }
     void SetAboutHandler(std::function<void()> handler) { about_ = std::move(handler); }
+    void SetTrayAvailability(std::function<bool()> available) {
+        trayAvailable_ = std::move(available);
+    }
     // Opens the profile list (the profile page installs it).
     void SetProfileListOpener(std::function<void()> opener) { openProfiles_ = std::move(opener); }
 
@@ -148,6 +158,8 @@ private:
     void AskForUpdate(int kind);
     void ToggleMaximise();
     void OpenLink(const std::string& url, bool skipEmpty);
+    // The desktop's mouse settings: the first program that starts, else a message naming them.
+    void OpenMouseSettings();
     void EndProcess();
     void AddTray();
     void ShowTrayMenu();
@@ -170,14 +182,17 @@ private:
     int trayLevel_ = -1; // the last reading the tray shows
     bool trayCharging_ = false;
     std::string versionLine_;
+    // The connection state's text number (0: none shown yet), shown again in a new language.
+    int connectionText_ = 0;
     std::mutex plugLock_;
     std::deque<std::pair<std::string, bool>> plugEvents_;
 
     std::function<void(int)> exit_;
     std::function<void(const std::string&)> openUrl_;
     std::function<int(const std::string&, const std::string&, int)> messageBox_;
-    std::function<void()> openMouseSettings_;
+    std::function<bool(const std::string&, const std::vector<std::string>&)> startProgram_;
     std::function<void()> about_;
+    std::function<bool()> trayAvailable_;
     std::function<void()> openProfiles_;
 };
 

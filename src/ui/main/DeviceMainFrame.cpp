@@ -143,7 +143,8 @@ void DeviceMainDlg::OpenLink(const std::string& url, bool skipEmpty) {
 
 void DeviceMainDlg::Close() {
     if (core_.ReadSetting(kSettingExitMode) == 1) {
-        ShowWindow(DUI::kSwHide);
+        // Hidden with no tray to bring it back, the window would be lost: the task bar keeps it.
+        ShowWindow(TrayAvailable() ? DUI::kSwHide : DUI::kSwMinimize);
         return;
     }
     EndProcess();
@@ -230,6 +231,8 @@ void DeviceMainDlg::ShowSettingsPage() {
         page->raise();
     }
     settingsOpen_ = true;
+    // The page shows what is true now (whether a tray runs, for one).
+    RefreshPage(RouteTarget::kSettings);
 }
 
 void DeviceMainDlg::CloseSettingsPanel() {

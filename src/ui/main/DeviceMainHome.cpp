@@ -153,6 +153,7 @@ void DeviceMainDlg::ShowDevicePages(bool show) {
 
 void DeviceMainDlg::ShowConnectionText(int textNumber) {
     DUI_ON_UI_THREAD(ShowConnectionText(textNumber));
+    connectionText_ = textNumber;
     if (auto* state = Ctrl<DUI::CDeviceState>(kDeviceState)) {
         state->SetTitle(LanguageText(textNumber));
         state->SetState(textNumber != ui_text::kNoDevice);

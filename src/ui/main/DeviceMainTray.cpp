@@ -39,9 +39,8 @@ void DeviceMainDlg::AddTray() {
     if (trayLevel_ >= 0) {
         ShowTrayBattery(trayLevel_, trayCharging_);
     }
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        tray_->show();
-    }
+    // Shown even without a tray running: the platform adds the icon when a tray appears.
+    tray_->show();
     trayPresent_ = true;
 }
 
@@ -73,6 +72,10 @@ void DeviceMainDlg::ShowTrayNotice(const std::string& title, const std::string& 
     }
     tray_->showMessage(QString::fromStdString(title), QString::fromStdString(body),
                        critical ? QSystemTrayIcon::Critical : QSystemTrayIcon::Information);
+}
+
+bool DeviceMainDlg::TrayIconShown() const {
+    return tray_ != nullptr && tray_->isVisible();
 }
 
 void DeviceMainDlg::RemoveTray() {

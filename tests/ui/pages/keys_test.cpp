@@ -57,6 +57,10 @@ TEST_F(KeyPageTest, LeftButtonRefusesEveryAssigningActionButMayBeReset) {
         EXPECT_EQ(boxes[0].message, LanguageText(text::LockMessage));
         EXPECT_EQ(boxes[0].title, LanguageText(text::LockCaption));
         EXPECT_EQ(boxes[0].kind, 0);
+        // The choosers show the button's real function again, not the refused choice.
+        EXPECT_TRUE(Ctrl<DUI::MComboBox2>(kMouseCombo)->GetCheck());
+        EXPECT_EQ(Ctrl<DUI::MComboBox2>(kMultimediaCombo)->GetCurSel(), kMultimediaDefaultIndex);
+        EXPECT_EQ(Ctrl<DUI::MComboBox2>(kDpiCombo)->GetCurSel(), 0);
     }
     EXPECT_TRUE(Rows().empty());
     EXPECT_TRUE(tasks.empty());

@@ -7,6 +7,7 @@
 #include "ui/main/FrameIds.h"
 #include "ui/main/WindowMessages.h"
 #include "ui/pages/keys/KeyPageIds.h"
+#include "ui/pages/macros/RecordEditDlg.h"
 
 #include <fstream>
 
@@ -19,8 +20,13 @@ enum : int {
     kEventList = 166,
     kInsert = 167,
     kRecord = 172,
+    kNoDelayRadio = 174,
+    kRealDelayRadio = 175,
     kFixedDelayRadio = 176,
     kFixedDelayEdit = 178,
+    kPlayHeldRadio = 181,
+    kPlayToggleRadio = 182,
+    kPlayCountRadio = 183,
     kPlayCountEdit = 184,
     kKindCombo = 186,
     kValueEdit = 187,
@@ -279,6 +285,74 @@ TEST_F(MacroPageTest, ExportedMacroImportsAsANewMacro) {
     chosen.clear();
     window->SendMessage(ui::kWmMacroListMenu, 105);
     EXPECT_EQ(list->GetItemCount(), 2);
+
+    // A name typed without an extension is saved as XML, where the import dialog shows it.
+    for (const int command : {102, 106}) {
+        chosen = folder + "/typed" + std::to_string(command);
+        window->SendMessage(ui::kWmMacroListMenu, command);
+        EXPECT_TRUE(std::filesystem::exists(chosen + ".xml")) << command;
+        EXPECT_FALSE(std::filesystem::exists(chosen)) << command;
+    }
+}
+
+TEST_F(MacroPageTest, DelayAndPlayRadiosStayExclusiveAcrossMacros) {
+    NewMacro();
+    const int toggle = NewMacro();
+    MacroRecord stored;
+    ASSERT_TRUE(store.GetMacro(toggle, stored));
+    stored.play_type = 2;
+    stored.delay_type = 0;
+    ASSERT_TRUE(store.UpdateMacro(toggle, stored));
+    auto checked = [this](std::initializer_list<int> ids) {
+        std::vector<int> on;
+        for (int id : ids) {
+            if (Ctrl<DUI::CRadioButton>(id)->GetCheck()) {
+                on.push_back(id);
+            }
+        }
+        return on;
+    };
+    auto* list = Ctrl<DUI::MacroList>(kMacroList);
+    const struct {
+        int index;
+        int play;
+        int delay;
+    } shown[] = {{1, kPlayToggleRadio, kNoDelayRadio},
+                 {0, kPlayCountRadio, kRealDelayRadio},
+                 {1, kPlayToggleRadio, kNoDelayRadio}};
+    for (const auto& s : shown) {
+        list->ClickItem(s.index);
+        EXPECT_EQ(checked({kPlayHeldRadio, kPlayToggleRadio, kPlayCountRadio}),
+                  std::vector<int>{s.play})
+            << s.index;
+        EXPECT_EQ(checked({kNoDelayRadio, kRealDelayRadio, kFixedDelayRadio}),
+                  std::vector<int>{s.delay})
+            << s.index;
+    }
+}
+
+TEST_F(MacroPageTest, AnotherMacroOpensAtTheTopOfItsEvents) {
+    NewMacro();
+    for (int i = 0; i < 40; ++i) {
+        window->SendMessage(ui::kWmInsertMenu, 103); // a delay
+    }
+    NewMacro();
+    auto* list = Ctrl<DUI::MacroList>(kMacroList);
+    auto* events = Ctrl<DUI::CRecordList>(kEventList);
+    list->ClickItem(0);
+    ASSERT_EQ(events->GetItemCount(), 40);
+    // The first event is in view, not scrolled away above the list.
+    EXPECT_GE(events->ItemRect(0).top(), 0);
+    EXPECT_LT(events->ItemRect(0).bottom(), events->height());
+}
+
+TEST(RecordEditDialog, DrawsOnTheThemesPanelColour) {
+    ui::RecordEditDlg dialog;
+    dialog.Create(nullptr, "RecordEditDlg", DUI::kWsPopupWindow, DUI::kWsExToolWindow,
+                  QRect(0, 0, ui::RecordEditDlg::kWidth, ui::RecordEditDlg::kHeight));
+    const QImage image = dialog.grab().toImage();
+    EXPECT_EQ(image.pixelColor(dialog.width() / 2, dialog.height() - 6), DUI::Theme::Colors().panel);
+    dialog.DestroyWindow();
 }
 
 } // namespace

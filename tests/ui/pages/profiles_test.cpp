@@ -8,6 +8,7 @@
 #include "worker/DeviceTask.h"
 
 #include <QLineEdit>
+#include <QPointer>
 
 namespace {
 
@@ -85,6 +86,7 @@ TEST_F(ProfilesTest, EmptyRenameIsIgnoredAndAnotherNameIsStoredAtOnce) {
     Open();
     Rename(3, QString());
     EXPECT_EQ(StoredName(ids[3]), "Work");
+    EXPECT_EQ(Texts()[3], "Work") << "the list keeps the old name";
     EXPECT_FALSE(dialog->NameEdited());
 
     Rename(3, QStringLiteral("Gaming"));
@@ -92,6 +94,38 @@ TEST_F(ProfilesTest, EmptyRenameIsIgnoredAndAnotherNameIsStoredAtOnce) {
     EXPECT_TRUE(dialog->NameEdited());
     EXPECT_EQ(dialog->ProfileId(), ids[3]);
     EXPECT_TRUE(link.tasks.empty());
+}
+
+TEST_F(ProfilesTest, DoubleClickAndTheContextMenuRename) {
+    Open();
+    QPointer<ui::ProfileDlg> open = dialog;
+    QTest::mouseDClick(List(), Qt::LeftButton, Qt::NoModifier, List()->ItemRect(2).center());
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    ASSERT_FALSE(open.isNull());
+    ASSERT_TRUE(open->isVisible()) << "the double click did not close the list";
+    auto* editor = List()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor->isVisible());
+    editor->setText(QStringLiteral("Desk"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(StoredName(ids[2]), "Desk");
+
+    // Right click: rename, export and import.
+    List()->ContextClickItem(3);
+    ASSERT_NE(dialog->ContextMenu(), nullptr);
+    ASSERT_EQ(dialog->ContextMenu()->GetItemCount(), 3);
+    dialog->ContextMenu()->Choose(ui::ProfileDlg::kMenuRename);
+    QApplication::processEvents();
+    ASSERT_TRUE(editor->isVisible());
+    editor->setText(QStringLiteral("Games"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(StoredName(ids[3]), "Games");
+
+    const std::string path = (root / "menu.xml").string();
+    page->SetExportChooser([path] { return path; });
+    List()->ContextClickItem(0);
+    dialog->ContextMenu()->Choose(ui::ProfileDlg::kMenuExport);
+    QTest::qWait(50); // the menu's message, then the list's request to the window
+    EXPECT_TRUE(std::filesystem::exists(path));
 }
 
 TEST_F(ProfilesTest, ClickingAProfileSelectsItAndWritesEverything) {
@@ -127,6 +161,13 @@ TEST_F(ProfilesTest, ExportAfterARenameSelectsFirstAndWritesTheFile) {
     page->OnPageWindowMessage(ui::kWmProfileRequest, ui::kRequestImport, 0);
     EXPECT_EQ(StoredName(ids[0]), "out");
     EXPECT_EQ(link.tasks, std::vector<int>{kTaskWriteEverything});
+}
+
+TEST_F(ProfilesTest, ANameWithoutExtensionIsExportedAsXml) {
+    page->SetExportChooser([this] { return (root / "desk").string(); });
+    page->ExportProfileFile(ids[0]);
+    EXPECT_TRUE(std::filesystem::exists(root / "desk.xml"));
+    EXPECT_FALSE(std::filesystem::exists(root / "desk"));
 }
 
 TEST_F(ProfilesTest, CancelledOrMissingFilesChangeNothing) {

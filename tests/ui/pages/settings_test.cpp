@@ -33,6 +33,7 @@ protected:
         page = std::make_unique<ui::SettingsPage>(*window, *core);
         page->SetProgramPath("/opt/mouse/bin/mousecfg");
         window->SetPageHandler(ui::RouteTarget::kSettings, page.get());
+        window->SetTrayAvailability([this] { return trayRunning; });
     }
     void Open(std::set<int> offered = {1033, 2052}) {
         page->SetOfferedLanguages(std::move(offered));
@@ -43,6 +44,7 @@ protected:
     bool QueuedAny() { return !link.tasks.empty(); }
 
     std::unique_ptr<ui::SettingsPage> page;
+    bool trayRunning = true;
 };
 
 TEST(SettingsLanguages, OnlyOfferedLanguagesInTableOrder) {
@@ -166,6 +168,23 @@ TEST_F(SettingsTest, ExitModeDefaultsToEndingTheProgram) {
     Open();
     EXPECT_TRUE(window->Ctrl<DUI::CRadioButton>(kExitEnds)->GetCheck());
     EXPECT_FALSE(window->Ctrl<DUI::CRadioButton>(kExitToTray)->GetCheck());
+}
+
+TEST_F(SettingsTest, WithoutATrayTheTrayChoiceIsUnavailableAndTheNoteSaysWhy) {
+    trayRunning = false;
+    link.settings["exit_mode"] = 1;
+    Open();
+    EXPECT_FALSE(window->GetControl(kExitToTray)->IsEnabled());
+    EXPECT_TRUE(window->GetControl(kTrayNote)->IsVisible());
+    EXPECT_EQ(Title(kTrayNote), LanguageText(761));
+    EXPECT_EQ(link.settings["exit_mode"], 1) << "the stored choice waits for a tray";
+
+    // A tray that starts later makes the choice available the next time the page opens.
+    trayRunning = true;
+    window->CloseSettingsPanel();
+    window->ShowSettingsPage();
+    EXPECT_TRUE(window->GetControl(kExitToTray)->IsEnabled());
+    EXPECT_FALSE(window->GetControl(kTrayNote)->IsVisible());
 }
 
 TEST_F(SettingsTest, FirmwareButtonsWithoutAnAddressOnlyShowTheirMessage) {

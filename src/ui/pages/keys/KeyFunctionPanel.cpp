@@ -76,6 +76,8 @@ void KeyPage::RefreshFunctionPanel() {
     window_.Ctrl<DUI::MComboBox2>(kMultimediaCombo)->SetCurSel(kMultimediaDefaultIndex);
     window_.Ctrl<DUI::MComboBox2>(kMacroCombo)->SetCurSel(0);
     window_.Ctrl<DUI::MComboBox2>(kSystemCombo)->SetCurSel(kSystemDefaultIndex);
+    window_.Ctrl<DUI::MComboBox2>(kDpiCombo)->SetCurSel(0);
+    window_.Ctrl<DUI::MComboBox2>(kSpecialCombo)->SetCurSel(0);
 
     KeyMacroRecord row;
     if (!core_.Store().GetKey(core_.State().currentProfile, currentKeyCode_, row)) {
@@ -140,6 +142,8 @@ void KeyPage::StoreAndQueue(const KeyMacroRecord& record) {
 
 void KeyPage::AssignFromCombo(int comboId) {
     if (!PassesLeftButtonLock()) {
+        // The refused choice must not stay shown as if it were the button's function.
+        RefreshFunctionPanel();
         return;
     }
     HideSubPanels();

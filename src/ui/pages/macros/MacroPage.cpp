@@ -4,6 +4,7 @@
 
 #include "i18n/LanguageText.h"
 #include "macros/MacroNames.h"
+#include "ui/dialogs/FileDialogs.h"
 #include "ui/dui/DUI.h"
 #include "ui/main/DeviceMainDlg.h"
 #include "ui/main/FrameIds.h"
@@ -13,7 +14,6 @@
 #include "ui/pages/macros/RecordEditDlg.h"
 #include "worker/tasks/DeviceMainCore.h"
 
-#include <QFileDialog>
 
 namespace ui {
 
@@ -46,23 +46,15 @@ constexpr std::pair<int, int> kTitles[] = {
     {kButtonLabel, 392},
 };
 
-std::string DialogPath(const QString& path) {
-    return path.toStdString();
-}
-
 } // namespace
 
 MacroPage::MacroPage(DeviceMainDlg& window, DeviceMainCore& core)
     : window_(window), core_(core), editor_(std::make_unique<MacroEditor>(core.Store())) {
     keyDialog_ = [this] { return RecordEditDlg::Run(&window_); };
     const QString filter = QStringLiteral("Macro (*.xml)");
-    openDialog_ = [this, filter] {
-        return DialogPath(QFileDialog::getOpenFileName(&window_, {}, {}, filter));
-    };
+    openDialog_ = [this, filter] { return ChooseXmlFileToOpen(&window_, filter); };
     // The save dialog asks before it replaces an existing file.
-    saveDialog_ = [this, filter] {
-        return DialogPath(QFileDialog::getSaveFileName(&window_, {}, {}, filter));
-    };
+    saveDialog_ = [this, filter] { return ChooseXmlFileToSave(&window_, filter); };
 }
 
 MacroPage::~MacroPage() {

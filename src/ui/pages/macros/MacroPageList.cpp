@@ -7,7 +7,9 @@
 #include "macros/MacroFile.h"
 #include "macros/MacroLimits.h"
 #include "macros/MacroNames.h"
+#include "platform/Paths.h"
 #include "store/ConfigStore.h"
+#include "ui/dialogs/FileDialogs.h"
 #include "ui/dui/DUI.h"
 #include "ui/main/DeviceMainDlg.h"
 #include "ui/main/WindowMessages.h"
@@ -97,6 +99,9 @@ void MacroPage::ShowMacro(int macroId) {
     }
     editor_->ShowMacro(macroId);
     ShowEvents();
+    // Filling the list followed its end; a macro opens at its first event.
+    auto* events = window_.Ctrl<DUI::CRecordList>(kEventList);
+    events->EnsureVisible(std::max(events->GetCurSel(), 0));
 }
 
 void MacroPage::NewMacro() {
@@ -284,7 +289,8 @@ void MacroPage::RunMacroFileCommand(int command) {
         if (index < 0) {
             return;
         }
-        const std::string path = saveDialog_ ? saveDialog_() : std::string();
+        const std::string path = WithExtensionIfNone(saveDialog_ ? saveDialog_() : std::string(),
+                                                     kXmlExtension);
         if (!path.empty()) {
             ExportMacroFile(core_.Store(), static_cast<int>(macros->GetItemData(index)),
                             macros->GetItemText(index), path);
@@ -292,7 +298,8 @@ void MacroPage::RunMacroFileCommand(int command) {
         return;
     }
     case filecmd::ExportAll: {
-        const std::string path = saveDialog_ ? saveDialog_() : std::string();
+        const std::string path = WithExtensionIfNone(saveDialog_ ? saveDialog_() : std::string(),
+                                                     kXmlExtension);
         if (!path.empty()) {
             ExportAllMacrosFile(core_.Store(), path);
         }

@@ -19,7 +19,8 @@ RecordEditDlg::~RecordEditDlg() {
 
 void RecordEditDlg::InitUI() {
     SetBackMode(1, 10);
-    SetBackColors(0xFF22262D, 0xFF3A404A);
+    SetBackColors(DUI::Theme::ToColorRef(DUI::Theme::DarkPalette().panel),
+                  DUI::Theme::ToColorRef(DUI::Theme::DarkPalette().panelBorder));
     CreateAs<DUI::MText>("MText", kTitle, {});
     auto* close = CreateAs<DUI::CImageButton>("CImageButton", kClose, {});
     close->SetImage("sysbtn_close.png");

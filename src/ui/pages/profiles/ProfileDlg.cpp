@@ -6,6 +6,12 @@
 #include "ui/dui/DUI.h"
 #include "ui/main/WindowMessages.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+
 #include <vector>
 
 namespace ui {
@@ -13,12 +19,16 @@ namespace ui {
 namespace {
 constexpr int kImportText = 26;
 constexpr int kExportText = 27;
+constexpr int kRenameText = 762;
+constexpr int kMenuWidth = 150;
 constexpr int kListFontSize = 14;
 constexpr int kMargin = 8;
 } // namespace
 
 ProfileDlg::ProfileDlg(ConfigStore& store, MWindow& mainWindow, int profile)
     : store_(store), mainWindow_(mainWindow), profile_(profile) {}
+
+ProfileDlg::~ProfileDlg() = default;
 
 int ProfileDlg::HeightFor(int count) {
     return 2 * kMargin + std::max(count, 1) * kRowHeight + 4 + kButtonRow;
@@ -92,30 +102,18 @@ void ProfileDlg::Post(ProfileRequest request, int profile) {
     mainWindow_.PostMessage(kWmProfileRequest, request, profile);
 }
 
-DUI::MsgParam ProfileDlg::OnMessage(int id, int code, DUI::MsgParam /*value*/,
+DUI::MsgParam ProfileDlg::OnMessage(int id, int code, DUI::MsgParam value,
                                     DUI::MsgParam /*extra*/) {
-    auto* list = Ctrl<DUI::DListBox>(kList);
     if (id == kList && code == DUI::kNotifyClick) {
-        const int selected = SelectedId();
-        closing_ = true;
-        list->clearFocus();
-        Post(kRequestSelect, selected);
-        DoOK();
+        ChooseAndClose();
         return 1;
     }
     if (id == kList && code == DUI::kNotifyCommitted) {
-        const int index = list->GetCurSel();
-        if (index < 0) {
-            return 1;
-        }
-        const std::string name = list->GetItemText(index);
-        if (name.empty()) {
-            return 1;
-        }
-        const int profile = static_cast<int>(list->GetItemData(index));
-        store_.RenameProfile(profile, name);
-        profile_ = profile;
-        nameEdited_ = true;
+        CommitName(static_cast<int>(value));
+        return 1;
+    }
+    if (id == kList && code == DUI::kNotifyListContext) {
+        OpenContextMenu(static_cast<int>(value));
         return 1;
     }
     if ((id == kImport || id == kExport) && code == DUI::kNotifyClick) {
@@ -125,12 +123,114 @@ DUI::MsgParam ProfileDlg::OnMessage(int id, int code, DUI::MsgParam /*value*/,
     return 0;
 }
 
-void ProfileDlg::RequestAndClose(ProfileRequest request) {
-    const int selected = SelectedId();
+void ProfileDlg::ChooseAndClose() {
+    if (closing_) {
+        return;
+    }
+    Post(kRequestSelect, SelectedId());
+    QTimer::singleShot(QApplication::doubleClickInterval(), this, [this] {
+        auto* list = Ctrl<DUI::DListBox>(kList);
+        if (menuOpen_ || (list != nullptr && list->Editor()->isVisible())) {
+            return; // a double click or a context click: the list stays open
+        }
+        Close();
+    });
+}
+
+void ProfileDlg::Close() {
+    if (closing_) {
+        return;
+    }
     closing_ = true;
     if (auto* list = Ctrl<DUI::DListBox>(kList)) {
+        list->FinishEdit();
         list->clearFocus();
     }
+    DoOK();
+}
+
+void ProfileDlg::CommitName(int index) {
+    auto* list = Ctrl<DUI::DListBox>(kList);
+    if (list == nullptr || index < 0 || index >= list->GetItemCount()) {
+        return;
+    }
+    const int profile = static_cast<int>(list->GetItemData(index));
+    const std::string name = list->GetItemText(index);
+    if (name.empty()) {
+        // An empty name is refused: the item shows the stored name again.
+        std::string stored;
+        if (store_.GetProfileName(profile, stored)) {
+            list->ModifyItemString(index, ProfileListText(stored, LanguageText(kProfileWordText)));
+        }
+        return;
+    }
+    store_.RenameProfile(profile, name);
+    profile_ = profile;
+    nameEdited_ = true;
+}
+
+void ProfileDlg::OpenContextMenu(int index) {
+    auto* list = Ctrl<DUI::DListBox>(kList);
+    if (list == nullptr || index < 0) {
+        return;
+    }
+    list->SetCurSel(index);
+    const QPoint cursor = QCursor::pos();
+    menu_ = std::make_unique<DUI::MenuWnd>();
+    menu_->Create(this, cursor.x(), cursor.y(), kWmListMenu, kMenuWidth);
+    menu_->AddMenu(LanguageText(kRenameText), kMenuRename);
+    menu_->AddMenu(LanguageText(kExportText), kMenuExport);
+    menu_->AddMenu(LanguageText(kImportText), kMenuImport);
+    menu_->ShowWindow(1);
+    menuOpen_ = true;
+    menuChosen_ = false;
+    connect(menu_->Menu(), &QMenu::aboutToHide, this, [this] {
+        // A choice arrives as a message posted right after the menu hides: look twice round the
+        // event loop, so that it has run before the list decides whether it still has a use.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                QMetaObject::invokeMethod(this, [this] { MenuClosed(); }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ProfileDlg::MenuClosed() {
+    menuOpen_ = false;
+    // Dismissed by a click into another window: the list goes, as it does on losing activation.
+    if (!menuChosen_ && !isActiveWindow()) {
+        OnNcActivate(false);
+    }
+}
+
+void ProfileDlg::RunMenuCommand(int command) {
+    menuChosen_ = true;
+    auto* list = Ctrl<DUI::DListBox>(kList);
+    switch (command) {
+    case kMenuRename:
+        if (list != nullptr) {
+            list->EditItem(list->GetCurSel());
+        }
+        return;
+    case kMenuExport:
+        RequestAndClose(kRequestExport);
+        return;
+    case kMenuImport:
+        RequestAndClose(kRequestImport);
+        return;
+    default:
+        return;
+    }
+}
+
+void ProfileDlg::RequestAndClose(ProfileRequest request) {
+    if (auto* list = Ctrl<DUI::DListBox>(kList)) {
+        list->FinishEdit();
+        list->clearFocus();
+    }
+    const int selected = SelectedId();
+    closing_ = true;
     if (nameEdited_) {
         Post(kRequestSelect, selected);
     }
@@ -140,17 +240,23 @@ void ProfileDlg::RequestAndClose(ProfileRequest request) {
 
 DUI::MsgParam ProfileDlg::OnWindowMessage(uint32_t message, DUI::MsgParam wParam,
                                           DUI::MsgParam lParam) {
+    if (message == kWmListMenu) {
+        RunMenuCommand(static_cast<int>(wParam));
+        return 0;
+    }
     return DUI::MDialog::OnWindowMessage(message, wParam, lParam);
 }
 
 int ProfileDlg::OnNcActivate(bool active) {
-    if (active || closing_) {
+    // The context menu may take the activation while it is open; the list stays.
+    if (active || closing_ || menuOpen_) {
         return 1;
     }
-    closing_ = true;
     if (auto* list = Ctrl<DUI::DListBox>(kList)) {
+        list->FinishEdit();
         list->clearFocus();
     }
+    closing_ = true;
     if (nameEdited_) {
         Post(kRequestSelect, profile_);
     }

@@ -1,7 +1,9 @@
 #include "ui/pages/profiles/ProfilesPage.h"
 
+#include "platform/Paths.h"
 #include "profiles/ProfileFile.h"
 #include "store/ConfigStore.h"
+#include "ui/dialogs/FileDialogs.h"
 #include "ui/dui/DUI.h"
 #include "ui/main/DeviceMainDlg.h"
 #include "ui/main/FrameIds.h"
@@ -10,8 +12,6 @@
 #include "worker/DeviceMainDef.h"
 #include "worker/DeviceTask.h"
 #include "worker/tasks/DeviceMainCore.h"
-
-#include <QFileDialog>
 
 #include <filesystem>
 
@@ -25,13 +25,11 @@ const char* const kExportFilter = "Profile (*.xml)";
 ProfilesPage::ProfilesPage(DeviceMainDlg& window, DeviceMainCore& core)
     : window_(window), core_(core) {
     chooseImport_ = [this] {
-        return QFileDialog::getOpenFileName(&window_, {}, {}, QString::fromLatin1(kImportFilter))
-            .toStdString();
+        return ChooseXmlFileToOpen(&window_, QString::fromLatin1(kImportFilter));
     };
     // The save dialog asks before overwriting an existing file.
     chooseExport_ = [this] {
-        return QFileDialog::getSaveFileName(&window_, {}, {}, QString::fromLatin1(kExportFilter))
-            .toStdString();
+        return ChooseXmlFileToSave(&window_, QString::fromLatin1(kExportFilter));
     };
     window_.SetProfileListOpener([this] { OpenList(true); });
 }
@@ -105,7 +103,7 @@ void ProfilesPage::ImportProfileFile() {
 }
 
 void ProfilesPage::ExportProfileFile(int profile) {
-    const std::string path = chooseExport_();
+    const std::string path = WithExtensionIfNone(chooseExport_(), kXmlExtension);
     if (path.empty()) {
         return;
     }

@@ -31,6 +31,7 @@ enum ControlId : int {
     kLinkWebsite = 289,
     kLinkFeedback = 290,
     kLinkQa = 291,
+    kTrayNote = 760,
 };
 
 namespace text {
@@ -54,6 +55,7 @@ inline constexpr int kFactoryReset = 611;
 inline constexpr int kCheckSoftware = 612;
 inline constexpr int kFeedback = 615;
 inline constexpr int kQuestions = 616;
+inline constexpr int kNoTray = 761;
 } // namespace text
 
 inline constexpr uint32_t kStatusGreen = 0xFF00C800;

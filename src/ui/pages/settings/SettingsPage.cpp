@@ -29,6 +29,7 @@ constexpr int kBackText = 110; // names the back arrow for screen readers
 constexpr int kAnswerSecond = 2;
 constexpr int kComboFontSize = 14;
 constexpr int kFontSize = 16;
+constexpr int kNoteFontSize = 13;
 constexpr int kLinkFontSize = 20;
 constexpr int kUnderline = 4;
 
@@ -48,6 +49,7 @@ constexpr std::pair<int, int> kTitles[] = {
     {kLinkWebsite, text::kWebsite},
     {kLinkFeedback, text::kFeedback},
     {kLinkQa, text::kQuestions},
+    {kTrayNote, text::kNoTray},
 };
 
 } // namespace
@@ -156,6 +158,10 @@ void SettingsPage::InitPage() {
         radio->SetTextColor(kWhite);
         radio->SetFont(kFontSize);
     }
+    auto* note = page->CreateAs<DUI::MText>("MText", kTrayNote, {}, LanguageText(text::kNoTray));
+    note->SetTextColor(DUI::Theme::DarkPalette().textDim.rgba());
+    note->SetFont(kNoteFontSize);
+    note->SetVCenter(false);
     auto* links = caption(kLinksCaption, text::kLinksCaption);
     links->SetAlignment(DUI::kAlignCenter);
     for (const auto& [id, number] :
@@ -178,6 +184,21 @@ void SettingsPage::InitPage() {
     const bool toTray = window_.ReadSetting(kSettingExitMode) == 1;
     window_.Ctrl<DUI::CRadioButton>(toTray ? kExitToTray : kExitEnds)->SetCheck(true);
     automation_.Init(*page);
+    ShowTrayAvailability();
+}
+
+void SettingsPage::Refresh() {
+    ShowTrayAvailability();
+}
+
+void SettingsPage::ShowTrayAvailability() {
+    const bool available = window_.TrayAvailable();
+    if (auto* toTray = window_.GetControl(kExitToTray)) {
+        toTray->SetEnabled(available);
+    }
+    if (auto* note = window_.GetControl(kTrayNote)) {
+        note->SetVisible(!available);
+    }
 }
 
 void SettingsPage::SizePage() {
@@ -207,6 +228,7 @@ void SettingsPage::SizePage() {
     place(kExitCaption, left, 322, column, 28);
     place(kExitToTray, left, 356, column, 30);
     place(kExitEnds, left, 392, column, 30);
+    place(kTrayNote, left + 28, 424, column - 28, 40);
     // Right column: the software update and the factory reset.
     const int right = w / 2 + 80;
     const int rightWidth = std::max(200, w - right - left);

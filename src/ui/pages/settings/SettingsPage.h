@@ -30,6 +30,7 @@ public:
     void InitPage() override;
     void SizePage() override;
     void RebindTexts() override;
+    void Refresh() override;
     DUI::MsgParam OnPageMessage(int id, int code, DUI::MsgParam value,
                                 DUI::MsgParam extra) override;
     DUI::MsgParam OnPageWindowMessage(uint32_t message, DUI::MsgParam wParam,
@@ -55,6 +56,8 @@ public:
 
 private:
     bool UsableDevicePresent();
+    // Without a system tray the tray choice is unavailable and the note says why.
+    void ShowTrayAvailability();
     std::set<int> ReadOfferedLanguages() const;
 
     DeviceMainDlg& window_;
