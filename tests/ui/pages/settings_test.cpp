@@ -178,6 +178,15 @@ TEST_F(SettingsTest, WithoutATrayTheTrayChoiceIsUnavailableAndTheNoteSaysWhy) {
     EXPECT_TRUE(window->GetControl(kTrayNote)->IsVisible());
     EXPECT_EQ(Title(kTrayNote), LanguageText(761));
     EXPECT_EQ(link.settings["exit_mode"], 1) << "the stored choice waits for a tray";
+    // The rows under the note make way for it and stay above the links.
+    const QRect note = window->GetControl(kTrayNote)->GetRect();
+    const QRect links = window->GetControl(kLinksCaption)->GetRect();
+    for (int below : {ui::automation_settings::kBatteryCaption, ui::automation_settings::kLowCaption,
+                      ui::automation_settings::kCriticalLevel}) {
+        const QRect row = window->GetControl(below)->GetRect();
+        EXPECT_FALSE(note.intersects(row)) << "the note covers control " << below;
+        EXPECT_FALSE(links.intersects(row)) << "the links cover control " << below;
+    }
 
     // A tray that starts later makes the choice available the next time the page opens.
     trayRunning = true;

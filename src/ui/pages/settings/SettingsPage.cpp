@@ -163,7 +163,7 @@ void SettingsPage::InitPage() {
     note->SetFont(kNoteFontSize);
     note->SetVCenter(false);
     auto* links = caption(kLinksCaption, text::kLinksCaption);
-    links->SetAlignment(DUI::kAlignCenter);
+    links->SetAlignment(DUI::kAlignRight);
     for (const auto& [id, number] :
          {std::pair{kLinkWebsite, text::kWebsite}, std::pair{kLinkFeedback, text::kFeedback},
           std::pair{kLinkQa, text::kQuestions}}) {
@@ -199,6 +199,8 @@ void SettingsPage::ShowTrayAvailability() {
     if (auto* note = window_.GetControl(kTrayNote)) {
         note->SetVisible(!available);
     }
+    // The battery rows under the close behaviour make way for the note.
+    SizePage();
 }
 
 void SettingsPage::SizePage() {
@@ -237,14 +239,18 @@ void SettingsPage::SizePage() {
     place(kFactoryReset, right + 240, 104, 220, 40);
     appearance_.Place(right, 184, rightWidth);
     // Battery levels under the close behaviour, automatic switching beside it.
-    automation_.Size({left, 436}, {right, 322}, std::min(460, rightWidth));
-    // Links along the bottom, centred.
-    place(kLinksCaption, 0, h - 104, w, 26);
+    const DUI::MControl* trayNote = window_.GetControl(kTrayNote);
+    const int batteryTop = trayNote != nullptr && !trayNote->isHidden() ? 472 : 436;
+    automation_.Size({left, batteryTop}, {right, 322}, std::min(460, rightWidth));
+    // Links along the bottom, centred, their caption before them on the same row so that the
+    // rows above keep their room.
     constexpr int linkWidth = 220;
     const int linksLeft = (w - 3 * linkWidth) / 2;
-    place(kLinkWebsite, linksLeft, h - 66, linkWidth, 32);
-    place(kLinkFeedback, linksLeft + linkWidth, h - 66, linkWidth, 32);
-    place(kLinkQa, linksLeft + 2 * linkWidth, h - 66, linkWidth, 32);
+    const int linksTop = h - 52;
+    place(kLinksCaption, left, linksTop, std::max(0, linksLeft - left - 16), 32);
+    place(kLinkWebsite, linksLeft, linksTop, linkWidth, 32);
+    place(kLinkFeedback, linksLeft + linkWidth, linksTop, linkWidth, 32);
+    place(kLinkQa, linksLeft + 2 * linkWidth, linksTop, linkWidth, 32);
 }
 
 void SettingsPage::RebindTexts() {
