@@ -252,11 +252,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 3:
                 DeviceStateRead(context);
                 break;
-            case 4: {
-                int turns = choice >> 4;
-                WorkerIdlePoll(context, (choice & 0x08) != 0, [&turns] { return turns-- <= 0; });
+            case 4:
+                hid.PrepareNotificationWait();
+                WorkerIdlePoll(context, (choice & 0x08) != 0, choice >> 4);
                 break;
-            }
             case 5:
                 Rescan(hid);
                 break;
@@ -281,7 +280,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             default: {
                 HidReport report{};
-                if (hid.ReadNotification(report, kIdlePollSliceMs)) {
+                if (hid.ReadNotification(report, 0)) {
                     HandleNotification(context, report, true);
                 }
                 break;

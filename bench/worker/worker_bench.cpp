@@ -1,6 +1,6 @@
 // Prints how long a queued task waits before its handler starts (worker idle without a mouse,
-// and worker busy in an idle poll made of 5 ms reads), and the worker's CPU time while it
-// idles for one second without a mouse.
+// and worker waiting on a silent mouse's handle), and the worker's CPU time and turns while it
+// idles for one second in each of those states.
 
 #include "worker/Worker.h"
 
@@ -12,6 +12,7 @@
 #include <pthread.h>
 #include <random>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -21,8 +22,6 @@ using namespace std::chrono_literals;
 
 constexpr int kSamples = 200;
 constexpr int kTaskCode = 9;
-constexpr auto kPollSlice = 5ms;    // one short read of the idle poll
-constexpr auto kPollBudget = 100ms; // the idle poll's longest block
 
 struct Probe {
     std::atomic<long long> startedNs{0};
@@ -84,31 +83,36 @@ int main() {
             probe.haveThread = true;
         }
     });
-    worker.SetIdleHook([&mouse] { return mouse.load(); },
-                       [&worker] {
-                           const auto end = Clock::now() + kPollBudget;
-                           while (Clock::now() < end && !worker.HasPendingTask() &&
-                                  worker.IsRunning()) {
-                               std::this_thread::sleep_for(kPollSlice);
-                           }
-                       });
+    int silentMouse[2];
+    if (pipe(silentMouse) != 0) {
+        return 1;
+    }
+    worker.SetIdleHook(
+        [&] {
+            IdleWait wait;
+            wait.watch = mouse.load();
+            wait.handles = {silentMouse[0]};
+            return wait;
+        },
+        [] { return false; });
     worker.Start();
 
+    const auto idleCost = [&](const char* title) {
+        std::this_thread::sleep_for(50ms); // let the worker fall asleep
+        const std::uint64_t turnsBefore = worker.TurnCount();
+        const double cpuBefore = ThreadCpuSeconds(probe.thread);
+        std::this_thread::sleep_for(1s);
+        const double cpuAfter = ThreadCpuSeconds(probe.thread);
+        std::printf("%-44s worker CPU %.3f ms, turns %llu\n", title, (cpuAfter - cpuBefore) * 1000.0,
+                    static_cast<unsigned long long>(worker.TurnCount() - turnsBefore));
+    };
     PrintLatencies("queue -> handler, idle, no mouse:", MeasureLatency(worker, probe));
+    idleCost("idle 1 s without a mouse:");
     mouse = true;
     worker.Wake();
-    PrintLatencies("queue -> handler, idle poll in 5 ms reads:", MeasureLatency(worker, probe));
+    PrintLatencies("queue -> handler, waiting on a silent mouse:", MeasureLatency(worker, probe));
+    idleCost("idle 1 s with a silent mouse:");
     mouse = false;
-
-    std::this_thread::sleep_for(50ms); // let the last poll end and the worker fall asleep
-    const std::uint64_t turnsBefore = worker.TurnCount();
-    const double cpuBefore = ThreadCpuSeconds(probe.thread);
-    std::this_thread::sleep_for(1s);
-    const double cpuAfter = ThreadCpuSeconds(probe.thread);
-    const std::uint64_t turnsAfter = worker.TurnCount();
-    std::printf("idle 1 s without a mouse: worker CPU %.3f ms, turns %llu\n",
-                (cpuAfter - cpuBefore) * 1000.0,
-                static_cast<unsigned long long>(turnsAfter - turnsBefore));
 
     worker.Stop();
     return 0;

@@ -10,10 +10,9 @@
 #include "store/ConfigStore.h"
 #include "worker/DeviceMainDef.h"
 
-#include <chrono>
+#include <algorithm>
 
 namespace {
-constexpr int kReceiverIdleMs = 10;
 const char* const kMouseAbsent = "无线设备未连接";
 
 bool RequestInformation(DeviceContext& context, HidReport& reply) {
@@ -88,39 +87,9 @@ void HandleNotification(DeviceContext& context, const HidReport& report, bool sh
     }
 }
 
-bool WorkerIdlePoll(DeviceContext& context, bool showDpiTips, const std::function<bool()>& hasPendingTask) {
+bool WorkerIdlePoll(DeviceContext& context, bool showDpiTips, int timeoutMs) {
     HidReport report{};
-    bool read = false;
-    if (context.hid.TakeQueuedNotification(report)) {
-        read = true;
-    } else if (!context.hid.IsOpened()) {
-        return false;
-    } else if (context.hid.Active() != kNoHidHandle) {
-        // Short slices up to the full time-out, so that a queued task is not kept waiting.
-        // A read that comes back before its slice is over (a device or simulation that answers
-        // time-outs at once) is paced by a sleep, so the loop never spins.
-        for (int waited = 0; waited < kIdlePollTimeoutMs && !read; waited += kIdlePollSliceMs) {
-            if (hasPendingTask && hasPendingTask()) {
-                return false;
-            }
-            const auto started = std::chrono::steady_clock::now();
-            read = context.hid.ReadNotification(report, kIdlePollSliceMs);
-            const auto spent = std::chrono::steady_clock::now() - started;
-            if (!read && spent < std::chrono::milliseconds(kIdlePollSliceMs)) {
-                context.hid.Sleep(kIdlePollSliceMs);
-            }
-        }
-    } else {
-        read = context.hid.ReadNotification(report, kIdlePollTimeoutMs);
-        // Nothing read (the receivers' reads time out, or there is no receiver at all): wait a
-        // little in slices rather than let the worker spin through empty turns.
-        for (int waited = 0; !read && waited < kReceiverIdleMs; waited += kIdlePollSliceMs) {
-            if (hasPendingTask && hasPendingTask()) {
-                return false;
-            }
-            context.hid.Sleep(kIdlePollSliceMs);
-        }
-    }
+    const bool read = context.hid.ReadNotification(report, std::clamp(timeoutMs, 0, kIdlePollTimeoutMs));
     if (!read || report[0] == 0) {
         return read;
     }

@@ -6,12 +6,10 @@
 #include "device/DeviceContext.h"
 #include "device/HidReport.h"
 
-#include <functional>
-
 inline constexpr int kStateReadRetryWaitMs = 1000;
+// The longest the idle read waits for a report (the worker normally calls it only when its wait
+// says a report is there, with no time-out at all).
 inline constexpr int kIdlePollTimeoutMs = 100;
-// The idle read is split into slices this long so that a queued task waits at most one slice.
-inline constexpr int kIdlePollSliceMs = 2;
 
 // False when the mouse did not answer three information requests or reports itself absent.
 bool DeviceStateRead(DeviceContext& context);
@@ -20,9 +18,9 @@ bool DeviceStateRead(DeviceContext& context);
 // that talks to the mouse anyway adds when a battery reading is due. False when unanswered.
 bool ReadBatteryLevel(DeviceContext& context);
 
-// One idle turn. showDpiTips: the model shows the DPI tip popup. hasPendingTask: when it turns
-// true the read stops early. Returns true when a report was read.
-bool WorkerIdlePoll(DeviceContext& context, bool showDpiTips, const std::function<bool()>& hasPendingTask);
+// Reads one unsolicited report, waiting at most timeoutMs, and handles it. showDpiTips: the
+// model shows the DPI tip popup. Returns true when a report was read.
+bool WorkerIdlePoll(DeviceContext& context, bool showDpiTips, int timeoutMs = 0);
 
 // Handles one notification report (delivered form): 0xC2 stage and count changes.
 void HandleNotification(DeviceContext& context, const HidReport& report, bool showDpiTips);

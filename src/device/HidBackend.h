@@ -40,4 +40,9 @@ public:
     // included (65 for a 64-byte report), as the interface's report descriptor gives it;
     // 0 when the interface does not say.
     virtual std::size_t OutputReportLength(HidHandle /*handle*/, uint8_t /*reportId*/) { return 0; }
+
+    // A descriptor that polls readable while a report waits to be read from this interface
+    // (and on error or hang-up), so that a thread can sleep until the mouse sends something;
+    // -1 when the interface offers none (the caller then reads with a time-out).
+    virtual int WaitHandle(HidHandle /*handle*/) { return -1; }
 };

@@ -10,6 +10,7 @@
 namespace {
 constexpr int kIdentifyRetryMs = 500;
 constexpr int kReceiverReadTimeoutMs = 10;
+constexpr int kIdleReadTimeoutMs = 100; // the active interface's notification read
 constexpr int kUpgradeRewriteWaitMs = 3;
 constexpr int kUpgradeReadWaitMs = 5;
 constexpr int kUpgradeReadTimeoutMs = 1000;
@@ -270,6 +271,7 @@ bool HidDeviceManager::ExchangeOn(HidHandle handle, HidReport& report, std::size
         HidReport read{};
         const int count = backend_.Read(handle, read.data(), length, kReplyTimeoutMs);
         if (count < 0) {
+            MarkReadFailed(handle);
             break; // the interface is gone; further reads cannot succeed
         }
         if (count == 0) {
@@ -330,19 +332,67 @@ bool HidDeviceManager::ReadNotification(HidReport& report, int timeoutMs) {
     }
     const HidHandle handle = Active();
     if (handle != kNoHidHandle) {
-        return backend_.Read(handle, report.data(), kLongFrame, timeoutMs) > 0;
+        const int count = backend_.Read(handle, report.data(), kLongFrame, timeoutMs);
+        if (count < 0) {
+            MarkReadFailed(handle);
+        }
+        return count > 0;
     }
-    return ReadReceivers(report);
+    return ReadReceivers(report, std::min(timeoutMs, kReceiverReadTimeoutMs));
 }
 
-bool HidDeviceManager::ReadReceivers(HidReport& report) {
+NotificationWait HidDeviceManager::PrepareNotificationWait() {
+    NotificationWait wait;
+    if (QueuedNotificationCount() > 0) {
+        wait.ready = true;
+        return wait;
+    }
+    if (!opened_) {
+        return wait;
+    }
+    const auto add = [&](const DeviceRecord& record, int timeoutMs) {
+        if (record.readFailed) {
+            return;
+        }
+        const int descriptor = backend_.WaitHandle(record.handle);
+        if (descriptor >= 0) {
+            wait.handles.push_back(descriptor);
+        } else if (wait.timeoutMs < 0 || timeoutMs < wait.timeoutMs) {
+            wait.timeoutMs = timeoutMs;
+        }
+    };
+    const HidHandle active = Active();
     std::lock_guard<std::recursive_mutex> guard(recordsLock_);
     for (const auto& record : records_) {
-        if (record->mode != kModeReceiver || record->handle == kNoHidHandle) {
+        if (active != kNoHidHandle ? record->handle == active
+                                   : record->mode == kModeReceiver && record->handle != kNoHidHandle) {
+            add(*record, active != kNoHidHandle ? kIdleReadTimeoutMs : kReceiverReadTimeoutMs);
+        }
+    }
+    return wait;
+}
+
+void HidDeviceManager::MarkReadFailed(HidHandle handle) {
+    std::lock_guard<std::recursive_mutex> guard(recordsLock_);
+    for (const auto& record : records_) {
+        if (record->handle == handle) {
+            record->readFailed = true;
+        }
+    }
+}
+
+bool HidDeviceManager::ReadReceivers(HidReport& report, int timeoutMs) {
+    std::lock_guard<std::recursive_mutex> guard(recordsLock_);
+    for (const auto& record : records_) {
+        if (record->mode != kModeReceiver || record->handle == kNoHidHandle || record->readFailed) {
             continue;
         }
         HidReport read{};
-        if (backend_.Read(record->handle, read.data(), kShortFrame, kReceiverReadTimeoutMs) <= 0) {
+        const int count = backend_.Read(record->handle, read.data(), kShortFrame, timeoutMs);
+        if (count < 0) {
+            record->readFailed = true;
+        }
+        if (count <= 0) {
             continue;
         }
         if (read[0] == Command::kNotifyPresence) {

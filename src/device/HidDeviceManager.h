@@ -45,6 +45,14 @@ struct DeviceRecord {
     int online = 1;
     std::string deviceId;
     HidReport information{};
+    bool readFailed = false; // a read reported the interface gone; not waited on until a rescan
+};
+
+// What the idle worker waits on for reports the mouse sends by itself.
+struct NotificationWait {
+    bool ready = false;       // a report kept from an exchange waits already
+    std::vector<int> handles; // descriptors that turn readable when an interface has a report
+    int timeoutMs = -1;       // an interface without a descriptor is read after this long
 };
 
 // Usage pairs of the command interfaces and of the upgrade interface.
@@ -117,8 +125,12 @@ public:
     // 0x10 on the given handle into `reply`; with no handle, the active record's stored reply.
     bool InformationRequest(HidReport& reply, HidHandle handle);
     // One unsolicited report: a report kept from an exchange first, else one read of the
-    // active interface (timeoutMs), else the receivers' presence path. See DeviceStatePoll.
+    // active interface (timeoutMs), else the receivers' presence path (each receiver read with
+    // at most timeoutMs). See DeviceStatePoll.
     bool ReadNotification(HidReport& report, int timeoutMs);
+    // What to wait on before the next ReadNotification: the active interface, else the
+    // receivers; interfaces whose reads failed are left out until the next rescan.
+    NotificationWait PrepareNotificationWait();
     // Reports kept back by exchanges, oldest first.
     bool TakeQueuedNotification(HidReport& report);
     std::size_t QueuedNotificationCount() const;
@@ -143,7 +155,9 @@ public:
 private:
     bool ExchangeOn(HidHandle handle, HidReport& report, std::size_t length);
     void QueueNotification(const HidReport& report);
-    bool ReadReceivers(HidReport& report);
+    bool ReadReceivers(HidReport& report, int timeoutMs);
+    // Remembers that a read of this handle failed (the interface is gone).
+    void MarkReadFailed(HidHandle handle);
     // Information request with one retry after 500 ms; fills the record's id text and type.
     bool Identify(DeviceRecord& record);
 

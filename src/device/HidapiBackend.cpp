@@ -6,16 +6,20 @@
 
 #include <mutex>
 
+#include <cstring>
+
 #ifdef __linux__
 #include <fcntl.h>
 #include <linux/hidraw.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 struct HidapiBackend::Device {
     hid_device* device = nullptr;
     std::map<uint8_t, std::size_t> outputSizes; // from the report descriptor
+    int waitHandle = -1;                         // the library's descriptor of the node
 };
 
 namespace {
@@ -27,31 +31,69 @@ bool InitialiseLibrary() {
     return ok;
 }
 
-// Asks the node for its report descriptor. False when the node is not a HID node: hidapi's own
-// open must not see such a node (some releases crash on it instead of refusing it).
-bool ReadReportDescriptor(const std::string& path, std::map<uint8_t, std::size_t>& outputSizes) {
+// The node about to be opened, as seen through a descriptor of our own: whether it answers the
+// report descriptor requests (hidapi's own open must not see a node that does not: some
+// releases crash on it instead of refusing it), its output report sizes, and which node it is.
+class NodeProbe {
+public:
+    explicit NodeProbe(const std::string& path) {
 #ifdef __linux__
-    const int node = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (node < 0) {
-        return false;
-    }
-    int size = 0;
-    bool ok = ioctl(node, HIDIOCGRDESCSIZE, &size) >= 0;
-    if (ok && size > 0 && size <= HID_MAX_DESCRIPTOR_SIZE) {
-        hidraw_report_descriptor descriptor{};
-        descriptor.size = static_cast<__u32>(size);
-        if (ioctl(node, HIDIOCGRDESC, &descriptor) >= 0) {
-            outputSizes = OutputReportSizes(descriptor.value, descriptor.size);
+        node_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (node_ < 0) {
+            return;
         }
-    }
-    close(node);
-    return ok;
+        int size = 0;
+        isHid_ = ioctl(node_, HIDIOCGRDESCSIZE, &size) >= 0;
+        if (isHid_ && size > 0 && size <= HID_MAX_DESCRIPTOR_SIZE) {
+            hidraw_report_descriptor descriptor{};
+            descriptor.size = static_cast<__u32>(size);
+            if (ioctl(node_, HIDIOCGRDESC, &descriptor) >= 0) {
+                outputSizes_ = OutputReportSizes(descriptor.value, descriptor.size);
+            }
+        }
 #else
-    (void)path;
-    (void)outputSizes;
-    return true;
+        (void)path;
+        isHid_ = true;
 #endif
-}
+    }
+    ~NodeProbe() {
+#ifdef __linux__
+        if (node_ >= 0) {
+            close(node_);
+        }
+#endif
+    }
+    NodeProbe(const NodeProbe&) = delete;
+    NodeProbe& operator=(const NodeProbe&) = delete;
+
+    bool IsHidNode() const { return isHid_; }
+    std::map<uint8_t, std::size_t> TakeOutputSizes() { return std::move(outputSizes_); }
+
+    // hidapi keeps its hidraw descriptor to itself (no accessor up to 0.14); its device object
+    // has begun with it in every release so far. That number is used for waiting only when it
+    // is an open descriptor of this very node that is not our own; otherwise -1.
+    int LibraryDescriptor(hid_device* device) const {
+#ifdef __linux__
+        int candidate = -1;
+        std::memcpy(&candidate, static_cast<const void*>(device), sizeof candidate);
+        struct stat theirs {};
+        struct stat ours {};
+        if (candidate < 0 || candidate == node_ || fstat(candidate, &theirs) != 0 || fstat(node_, &ours) != 0 ||
+            theirs.st_dev != ours.st_dev || theirs.st_ino != ours.st_ino || theirs.st_rdev != ours.st_rdev) {
+            return -1;
+        }
+        return candidate;
+#else
+        (void)device;
+        return -1;
+#endif
+    }
+
+private:
+    int node_ = -1;
+    bool isHid_ = false;
+    std::map<uint8_t, std::size_t> outputSizes_;
+};
 
 } // namespace
 
@@ -88,8 +130,11 @@ std::vector<HidInterfaceInfo> HidapiBackend::Enumerate() {
 }
 
 HidHandle HidapiBackend::Open(const std::string& path) {
-    std::map<uint8_t, std::size_t> outputSizes;
-    if (!initialised_ || !ReadReportDescriptor(path, outputSizes)) {
+    if (!initialised_) {
+        return kNoHidHandle;
+    }
+    NodeProbe probe(path);
+    if (!probe.IsHidNode()) {
         return kNoHidHandle;
     }
     hid_device* opened = hid_open_path(path.c_str());
@@ -98,7 +143,7 @@ HidHandle HidapiBackend::Open(const std::string& path) {
     }
     std::lock_guard<std::mutex> guard(lock_);
     const HidHandle handle = next_++;
-    devices_[handle] = new Device{opened, std::move(outputSizes)};
+    devices_[handle] = new Device{opened, probe.TakeOutputSizes(), probe.LibraryDescriptor(opened)};
     return handle;
 }
 
@@ -129,6 +174,11 @@ int HidapiBackend::Read(HidHandle handle, uint8_t* data, std::size_t length, int
 std::size_t HidapiBackend::OutputReportLength(HidHandle handle, uint8_t reportId) {
     Device* device = Find(handle);
     return device == nullptr ? 0 : OutputWriteLength(device->outputSizes, reportId);
+}
+
+int HidapiBackend::WaitHandle(HidHandle handle) {
+    Device* device = Find(handle);
+    return device == nullptr ? -1 : device->waitHandle;
 }
 
 void HidapiBackend::Close(HidHandle handle) {

@@ -24,6 +24,7 @@ public:
     int Read(HidHandle handle, uint8_t* data, std::size_t length, int timeoutMs) override;
     void Close(HidHandle handle) override;
     std::size_t OutputReportLength(HidHandle handle, uint8_t reportId) override;
+    int WaitHandle(HidHandle handle) override;
 
 private:
     struct Device;

@@ -38,3 +38,5 @@ void TracingBackend::Close(HidHandle handle) { inner_.Close(handle); }
 std::size_t TracingBackend::OutputReportLength(HidHandle handle, uint8_t reportId) {
     return inner_.OutputReportLength(handle, reportId);
 }
+
+int TracingBackend::WaitHandle(HidHandle handle) { return inner_.WaitHandle(handle); }

@@ -22,6 +22,7 @@ public:
     int Read(HidHandle handle, uint8_t* data, std::size_t length, int timeoutMs) override;
     void Close(HidHandle handle) override;
     std::size_t OutputReportLength(HidHandle handle, uint8_t reportId) override;
+    int WaitHandle(HidHandle handle) override;
 
     // "W 00 10 ..." for the given prefix and bytes.
     static std::string FormatLine(char direction, const uint8_t* data, std::size_t length);

@@ -199,13 +199,45 @@ HidHandle SimBackend::Open(const std::string& path) {
         return kNoHidHandle;
     }
     const HidHandle handle = nextHandle_++;
-    handles_[handle] = OpenHandle{endpoint};
+    OpenHandle opened;
+    opened.endpoint = endpoint;
+    handles_[handle] = std::move(opened);
     return handle;
 }
 
 void SimBackend::Close(HidHandle handle) {
     std::lock_guard<std::mutex> guard(lock_);
     handles_.erase(handle);
+}
+
+int SimBackend::WaitHandle(HidHandle handle) {
+    std::lock_guard<std::mutex> guard(lock_);
+    const auto found = handles_.find(handle);
+    if (found == handles_.end()) {
+        return -1;
+    }
+    OpenHandle& open = found->second;
+    if (!open.wake) {
+        open.wake = std::make_shared<WakeEvent>();
+        UpdateWaitHandlesLocked(open.endpoint.device, open.endpoint.connection);
+    }
+    return open.wake->Handle();
+}
+
+void SimBackend::UpdateWaitHandlesLocked(int device, int connection) {
+    for (auto& [handle, open] : handles_) {
+        const Endpoint& endpoint = open.endpoint;
+        if (!open.wake || endpoint.device != device || endpoint.connection != connection) {
+            continue;
+        }
+        const bool readable = !Plugged(endpoint) || !Queue(endpoint).empty();
+        if (readable && !open.signalled) {
+            open.wake->Signal();
+        } else if (!readable && open.signalled) {
+            open.wake->Clear();
+        }
+        open.signalled = readable;
+    }
 }
 
 std::size_t SimBackend::OutputReportLength(HidHandle handle, uint8_t reportId) {
@@ -299,6 +331,7 @@ int SimBackend::WriteCommandLocked(Device& device, const Endpoint& endpoint, con
     }
     if (reply) {
         Queue(endpoint).push_back(*reply);
+        UpdateWaitHandlesLocked(endpoint.device, endpoint.connection);
         arrived_.notify_all();
     }
     return static_cast<int>(length);
@@ -330,6 +363,7 @@ int SimBackend::Read(HidHandle handle, uint8_t* data, std::size_t length, int ti
     }
     const simwire::Report report = ready.front();
     ready.pop_front();
+    UpdateWaitHandlesLocked(endpoint.device, endpoint.connection);
     const std::size_t count = std::min(length, report.size());
     std::memcpy(data, report.data(), count);
     const int mode = devices_[endpoint.device]->spec.connections[endpoint.connection].mode;
@@ -374,6 +408,7 @@ int SimBackend::CarrierConnection(int device) const {
 
 void SimBackend::PushLocked(int device, int connection, const simwire::Report& report) {
     Queue({device, connection, SimInterfaceKind::Command}).push_back(report);
+    UpdateWaitHandlesLocked(device, connection);
     arrived_.notify_all();
 }
 
@@ -470,6 +505,7 @@ void SimBackend::SetPlugged(int device, int mode, bool plugged) {
                     changed.push_back(PathOf({device, static_cast<int>(c), kind}));
                 }
                 queues_.erase({device, static_cast<int>(c), static_cast<int>(SimInterfaceKind::Command)});
+                UpdateWaitHandlesLocked(device, static_cast<int>(c));
             }
         }
         SaveIfChangedLocked();

@@ -7,6 +7,7 @@
 // the CLI inject from other threads while the worker reads.
 
 #include "device/HidBackend.h"
+#include "platform/WakeEvent.h"
 #include "sim/SimMouse.h"
 #include "sim/SimStateFile.h"
 #include "sim/SimUpgrade.h"
@@ -66,6 +67,9 @@ public:
     int Read(HidHandle handle, uint8_t* data, std::size_t length, int timeoutMs) override;
     void Close(HidHandle handle) override;
     std::size_t OutputReportLength(HidHandle handle, uint8_t reportId) override;
+    // An event descriptor per open handle, readable while a report waits on its interface or
+    // the interface is unplugged, as a hidraw node polls.
+    int WaitHandle(HidHandle handle) override;
 
     // A read with nothing to deliver returns at once (tests) or waits its time-out (programs).
     void SetInstantTimeouts(bool instant);
@@ -144,6 +148,8 @@ private:
     };
     struct OpenHandle {
         Endpoint endpoint;
+        std::shared_ptr<WakeEvent> wake; // made by the first WaitHandle()
+        bool signalled = false;
     };
     class StateFileLock;
 
@@ -153,6 +159,8 @@ private:
     bool Plugged(const Endpoint& endpoint) const;
     int CarrierConnection(int device) const;
     void PushLocked(int device, int connection, const simwire::Report& report);
+    // Brings the wait handles of every open handle of the endpoint's connection up to date.
+    void UpdateWaitHandlesLocked(int device, int connection);
     int WriteCommandLocked(Device& device, const Endpoint& endpoint, const uint8_t* data, std::size_t length);
 
     std::vector<SimPersisted> PersistedLocked() const;

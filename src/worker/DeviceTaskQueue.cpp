@@ -1,9 +1,29 @@
 #include "worker/DeviceTaskQueue.h"
 
+void DeviceTaskQueue::SignalLocked() {
+    if (!signalled_) {
+        signalled_ = true;
+        event_.Signal();
+    }
+}
+
+bool DeviceTaskQueue::BeginWait() {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!codes_.empty() || interrupted_) {
+        return true;
+    }
+    if (signalled_) {
+        signalled_ = false;
+        event_.Clear();
+    }
+    return false;
+}
+
 void DeviceTaskQueue::Append(int code) {
     {
         std::lock_guard<std::mutex> guard(lock_);
         codes_.push_back(code);
+        SignalLocked();
     }
     arrived_.notify_all();
 }
@@ -45,6 +65,7 @@ void DeviceTaskQueue::Wake() {
     {
         std::lock_guard<std::mutex> guard(lock_);
         ++wakeCount_;
+        SignalLocked();
     }
     arrived_.notify_all();
 }
@@ -53,6 +74,7 @@ void DeviceTaskQueue::Interrupt() {
     {
         std::lock_guard<std::mutex> guard(lock_);
         interrupted_ = true;
+        SignalLocked();
     }
     arrived_.notify_all();
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The worker's first-in-first-out list of task codes: the UI thread appends, the worker takes.
-// One lock guards every operation and is never held while a task runs.
+// One lock guards every operation and is never held while a task runs. Appending also makes a
+// descriptor readable (WakeHandle), so that the worker can sleep in one poll() on the mouse and
+// the queue together.
 
 #include <chrono>
 #include <condition_variable>
@@ -8,6 +10,8 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+
+#include "platform/WakeEvent.h"
 
 class DeviceTaskQueue {
 public:
@@ -29,10 +33,22 @@ public:
     void Interrupt();
     void ClearInterrupt();
 
+    // A descriptor that is readable while a code waits, a Wake() is pending or the queue is
+    // interrupted (once seen by BeginWait it is cleared); -1 when the system gives none.
+    int WakeHandle() const { return event_.Handle(); }
+    // Called before a wait on WakeHandle(): forgets the wake-ups seen so far, so the caller must
+    // look at everything it waits for after this call. True when there is no point in waiting
+    // (a code waits, or the queue is interrupted).
+    bool BeginWait();
+
 private:
+    void SignalLocked();
+
     mutable std::mutex lock_;
     std::condition_variable arrived_;
     std::deque<int> codes_;
     unsigned wakeCount_ = 0;
     bool interrupted_ = false;
+    WakeEvent event_;
+    bool signalled_ = false; // event_ is readable
 };

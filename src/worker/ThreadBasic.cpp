@@ -98,8 +98,10 @@ void CThreadBasic::ThreadProcedure(std::shared_ptr<State> state) {
     if (looping) {
         while (state->running) {
             RunGuarded(body);
-            std::unique_lock<std::mutex> guard(state->lock);
-            state->signal.wait_for(guard, period, [&] { return !state->running; });
+            if (period.count() > 0) {
+                std::unique_lock<std::mutex> guard(state->lock);
+                state->signal.wait_for(guard, period, [&] { return !state->running; });
+            }
         }
     } else {
         RunGuarded(body);

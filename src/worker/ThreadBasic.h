@@ -17,7 +17,8 @@ public:
     CThreadBasic(const CThreadBasic&) = delete;
     CThreadBasic& operator=(const CThreadBasic&) = delete;
 
-    // Pause between two turns of a looping thread (default 1 ms).
+    // Pause between two turns of a looping thread (default 1 ms; 0: none, for a body that
+    // blocks by itself while there is nothing to do).
     void SetPeriod(std::chrono::milliseconds period);
     // Looping: call the body again and again while running; otherwise call it once.
     void SetLooping(bool looping);

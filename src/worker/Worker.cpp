@@ -2,14 +2,17 @@
 
 #include "platform/DebugLog.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <mutex>
+#include <poll.h>
 
 namespace {
 
 struct IdleHooks {
-    std::function<bool()> mousePresent;
-    std::function<void()> poll;
+    std::function<IdleWait()> prepare;
+    std::function<bool()> poll;
 };
 
 } // namespace
@@ -21,6 +24,7 @@ struct Worker::Shared {
     TaskDispatcher dispatcher;
     std::atomic<bool> stopping{false};
     std::atomic<std::uint64_t> turns{0};
+    int emptyWakes = 0; // worker thread only
 
     std::mutex hooksLock;
     std::shared_ptr<const IdleHooks> hooks;
@@ -32,7 +36,8 @@ struct Worker::Shared {
 };
 
 Worker::Worker() : shared_(std::make_shared<Shared>()) {
-    SetPeriod(kTurnPause);
+    // No pause between turns: an idle turn blocks in its wait, a busy one goes on at once.
+    SetPeriod(std::chrono::milliseconds(0));
     SetLooping(true);
 }
 
@@ -48,9 +53,8 @@ bool Worker::HasPendingTask() const {
     return !shared_->queue.IsEmpty();
 }
 
-void Worker::SetIdleHook(std::function<bool()> mousePresent, std::function<void()> poll) {
-    auto hooks =
-        std::make_shared<const IdleHooks>(IdleHooks{std::move(mousePresent), std::move(poll)});
+void Worker::SetIdleHook(std::function<IdleWait()> prepare, std::function<bool()> poll) {
+    auto hooks = std::make_shared<const IdleHooks>(IdleHooks{std::move(prepare), std::move(poll)});
     {
         std::lock_guard<std::mutex> guard(shared_->hooksLock);
         shared_->hooks = std::move(hooks);
@@ -84,14 +88,6 @@ void Worker::OnStopRequested() {
 
 void Worker::Turn(Shared& shared) {
     ++shared.turns;
-    const std::shared_ptr<const IdleHooks> hooks = shared.Hooks();
-    const auto mousePresent = [&] {
-        return hooks && hooks->mousePresent && hooks->poll && hooks->mousePresent();
-    };
-    // Nothing to do and nothing to poll: sleep until a task arrives (it then runs in this turn).
-    if (shared.queue.IsEmpty() && !shared.stopping && !mousePresent()) {
-        shared.queue.WaitForTask(kIdleSleepLimit);
-    }
     if (shared.stopping) {
         return;
     }
@@ -99,11 +95,65 @@ void Worker::Turn(Shared& shared) {
         if (!shared.dispatcher.Run(*code)) {
             DebugLog(3, "task %d has no handler", *code);
         }
-    }
-    if (shared.stopping || !shared.queue.IsEmpty()) {
         return;
     }
-    if (mousePresent()) {
+    WaitIdle(shared);
+}
+
+void Worker::WaitIdle(Shared& shared) {
+    // Wake-ups seen so far are forgotten first: what to listen to is asked for after that, so a
+    // change announced meanwhile ends the wait below instead of being missed.
+    if (shared.queue.BeginWait() || shared.stopping) {
+        return;
+    }
+    const std::shared_ptr<const IdleHooks> hooks = shared.Hooks();
+    IdleWait wait;
+    if (hooks && hooks->prepare && hooks->poll) {
+        wait = hooks->prepare();
+    }
+    if (wait.watch && wait.ready) {
+        shared.emptyWakes = 0;
         hooks->poll();
+        return;
+    }
+    const bool distrust = shared.emptyWakes >= kEmptyWakeLimit;
+    if (distrust) {
+        shared.emptyWakes = 0;
+    }
+    std::vector<pollfd> handles;
+    handles.push_back({shared.queue.WakeHandle(), POLLIN, 0});
+    if (wait.watch && !distrust) {
+        for (int handle : wait.handles) {
+            handles.push_back({handle, POLLIN, 0});
+        }
+    }
+    int timeoutMs = wait.watch ? wait.timeoutMs : -1;
+    if (distrust) {
+        timeoutMs = static_cast<int>(kDistrustWait.count());
+    }
+    if (handles.front().fd < 0) {
+        // No wake-up handle: look at the queue and the mouse in turns.
+        const auto limit = timeoutMs >= 0 ? std::chrono::milliseconds(timeoutMs) : kIdleSleepLimit;
+        if (!shared.queue.WaitForTask(wait.watch ? std::min(limit, kDistrustWait) : limit) && wait.watch) {
+            hooks->poll();
+        }
+        return;
+    }
+    const int ready = poll(handles.data(), handles.size(), timeoutMs);
+    if (ready < 0 || shared.stopping || handles.front().revents != 0) {
+        return; // interrupted, stopping, or a task (or wake-up): the next turn sees it
+    }
+    bool signalled = ready == 0; // a time-out means "look anyway"
+    for (std::size_t i = 1; i < handles.size(); ++i) {
+        signalled = signalled || handles[i].revents != 0;
+    }
+    if (!signalled || !wait.watch) {
+        return;
+    }
+    if (hooks->poll() || ready == 0) {
+        shared.emptyWakes = 0;
+    } else if (++shared.emptyWakes == kEmptyWakeLimit) {
+        DebugLog(2, "the mouse's handle is readable with nothing to read; waiting %lld ms",
+                 static_cast<long long>(kDistrustWait.count()));
     }
 }

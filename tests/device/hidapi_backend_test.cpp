@@ -254,6 +254,30 @@ TEST_F(HidapiNodeTest, ReadWithNothingToReadTimesOut) {
     EXPECT_EQ(buffer[0], 0xC2);
 }
 
+TEST_F(HidapiNodeTest, WaitHandleIsTheLibrarysNodeReadableOnlyWhileAReportWaits) {
+    FakeNode node(kVendor64);
+    ASSERT_TRUE(node.Ready());
+    const HidHandle handle = Attach(node);
+    ASSERT_NE(handle, kNoHidHandle);
+    const int wait = backend.WaitHandle(handle);
+    ASSERT_GE(wait, 0) << "the library's descriptor was not found";
+    const auto readable = [wait](int timeoutMs) {
+        pollfd ready{wait, POLLIN, 0};
+        return poll(&ready, 1, timeoutMs) == 1;
+    };
+    EXPECT_FALSE(readable(0));
+    node.Send(Reply(0xC2, 0x23, 0));
+    EXPECT_TRUE(readable(1000)) << "a report from the mouse wakes a waiting thread";
+    uint8_t buffer[65] = {};
+    EXPECT_EQ(backend.Read(handle, buffer, sizeof buffer, 0), 64);
+    EXPECT_EQ(buffer[0], 0xC2);
+    EXPECT_FALSE(readable(0)) << "the report was taken through the same descriptor";
+    node.Vanish();
+    EXPECT_TRUE(readable(1000)) << "a vanished node ends the wait";
+    EXPECT_LT(backend.Read(handle, buffer, sizeof buffer, 0), 0);
+    EXPECT_EQ(backend.WaitHandle(kNoHidHandle), -1);
+}
+
 TEST_F(HidapiNodeTest, NodeVanishingMidExchangeFailsItAndLaterWrites) {
     FakeNode node(kVendor64);
     ASSERT_TRUE(node.Ready());

@@ -7,6 +7,8 @@
 #include "device/PerformanceCommands.h"
 #include "store/ConfigKeys.h"
 
+#include <poll.h>
+
 namespace {
 
 class PollingTest : public SimFixture {
@@ -100,7 +102,7 @@ TEST_F(PollingTest, DpiButtonSelectsStageAndRepeatChangesNothing) {
     store.SetConfigInt(profile, ConfigKey::DpiValueKey(2), 2400);
     sim.PressDpiButton(0, 2, 5);
     DeviceContext context = Context();
-    ASSERT_TRUE(WorkerIdlePoll(context, true, nullptr));
+    ASSERT_TRUE(WorkerIdlePoll(context, true));
     EXPECT_EQ(state.deviceDpiStage, 2);
     EXPECT_EQ(state.deviceDpiCount, 5);
     EXPECT_EQ(store.GetConfigInt(profile, ConfigKey::kDpiIndex), 2);
@@ -114,7 +116,7 @@ TEST_F(PollingTest, DpiButtonSelectsStageAndRepeatChangesNothing) {
     store.SetConfigInt(profile, ConfigKey::kDpiCount, 6);
     const std::size_t calls = view.calls.size();
     sim.InjectReport(0, 0, {Command::kNotifyDpiStage, 0x25});
-    ASSERT_TRUE(WorkerIdlePoll(context, true, nullptr));
+    ASSERT_TRUE(WorkerIdlePoll(context, true));
     EXPECT_EQ(view.calls.size(), calls);
     EXPECT_EQ(store.GetConfigInt(profile, ConfigKey::kDpiIndex), 0);
     EXPECT_EQ(store.GetConfigInt(profile, ConfigKey::kDpiCount), 6);
@@ -127,21 +129,54 @@ TEST_F(PollingTest, ReportKeptByAnExchangeReachesTheIdlePoll) {
     store.SetConfigInt(profile, ConfigKey::kButtonRespondTime, 8);
     DeviceContext context = Context();
     ASSERT_TRUE(WritePower(context)); // reads past the notification
-    ASSERT_TRUE(WorkerIdlePoll(context, false, nullptr));
+    ASSERT_TRUE(WorkerIdlePoll(context, false));
     EXPECT_EQ(state.deviceDpiStage, 1);
     EXPECT_EQ(state.deviceDpiCount, 3);
     EXPECT_TRUE(view.dpiTips.empty());
 }
 
-TEST_F(PollingTest, IdlePollStopsForAQueuedTask) {
-    AddMouse({Cable()});
-    sim.SetInstantTimeouts(false);
+// Whether the descriptor polls readable now.
+bool Readable(int descriptor) {
+    pollfd wait{descriptor, POLLIN, 0};
+    return poll(&wait, 1, 0) == 1;
+}
+
+TEST_F(PollingTest, NotificationWaitIsTheActiveInterfaceReadableOnlyWhileAReportWaits) {
+    AddMouse({Cable(), Receiver()});
+    NotificationWait wait = hid.PrepareNotificationWait();
+    ASSERT_EQ(wait.handles.size(), 1u); // the cable only
+    EXPECT_FALSE(wait.ready);
+    EXPECT_EQ(wait.timeoutMs, -1) << "nothing is due: no time-out";
+    EXPECT_EQ(wait.handles[0], sim.WaitHandle(hid.Active()));
+    EXPECT_FALSE(Readable(wait.handles[0]));
+    sim.PressDpiButton(0, 1, 3);
+    EXPECT_TRUE(Readable(wait.handles[0]));
     DeviceContext context = Context();
-    int asked = 0;
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(WorkerIdlePoll(context, false, [&] { return ++asked > 1; }));
-    EXPECT_EQ(asked, 2);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(kIdlePollTimeoutMs));
+    ASSERT_TRUE(WorkerIdlePoll(context, false));
+    EXPECT_EQ(state.deviceDpiStage, 1);
+    EXPECT_FALSE(Readable(wait.handles[0])) << "the report was taken";
+
+    // A report an exchange kept back is there at once.
+    sim.InjectReport(0, 0, {Command::kNotifyDpiStage, 0x23});
+    store.SetConfigInt(profile, ConfigKey::kReportRate, 1);
+    ASSERT_TRUE(WriteReportRate(context));
+    EXPECT_TRUE(hid.PrepareNotificationWait().ready);
+}
+
+TEST_F(PollingTest, NotificationWaitListsTheReceiversWhileNoneIsActiveAndDropsAGoneOne) {
+    AddMouse({Receiver()});
+    hid.SetOnline(kTestType, kModeReceiver, 0);
+    hid.ClearActive();
+    ASSERT_EQ(hid.Active(), kNoHidHandle);
+    NotificationWait wait = hid.PrepareNotificationWait();
+    ASSERT_EQ(wait.handles.size(), 1u);
+    sim.SetPlugged(0, 1, false); // the receiver is pulled: its handle polls readable for good
+    ASSERT_TRUE(Readable(wait.handles[0]));
+    DeviceContext context = Context();
+    EXPECT_FALSE(WorkerIdlePoll(context, false)); // the read fails
+    wait = hid.PrepareNotificationWait();
+    EXPECT_TRUE(wait.handles.empty()) << "a gone interface is not waited on until the rescan";
+    EXPECT_EQ(wait.timeoutMs, -1);
 }
 
 TEST_F(PollingTest, ReceiverPresenceReidentifiesWhenNoInterfaceIsActive) {
@@ -150,7 +185,7 @@ TEST_F(PollingTest, ReceiverPresenceReidentifiesWhenNoInterfaceIsActive) {
     hid.ClearActive();
     sim.SetPresence(0, true);
     DeviceContext context = Context();
-    ASSERT_TRUE(WorkerIdlePoll(context, false, nullptr));
+    ASSERT_TRUE(WorkerIdlePoll(context, false));
     EXPECT_TRUE(hid.IsOnline(kTestType));
     EXPECT_NE(hid.Active(), kNoHidHandle);
     EXPECT_EQ(Commands(), std::vector<uint8_t>{0x10}); // identified again
@@ -158,7 +193,7 @@ TEST_F(PollingTest, ReceiverPresenceReidentifiesWhenNoInterfaceIsActive) {
     sim.SetPresence(0, false);
     hid.ClearActive();
     hid.SetOnline(kTestType, kModeReceiver, 0);
-    ASSERT_TRUE(WorkerIdlePoll(context, false, nullptr));
+    ASSERT_TRUE(WorkerIdlePoll(context, false));
     EXPECT_FALSE(hid.IsOnline(kTestType));
 }
 

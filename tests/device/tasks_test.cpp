@@ -288,4 +288,29 @@ TEST_F(TasksTest, WorkerIdlePollTakesTheDpiButton) {
     EXPECT_EQ(store.GetConfigInt(Profile(), ConfigKey::kDpiCount), 4);
 }
 
+TEST_F(TasksTest, IdleWorkerWithTheMouseSleepsUntilTheMouseSendsOrATaskComes) {
+    core->RunTask(kTaskScanAndRefresh);
+    ASSERT_TRUE(core->State().mousePresent);
+    core->Start(); // the simulated mouse answers reads at once: a polling worker would spin
+    Worker& worker = core->TaskWorker();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::uint64_t idle = worker.TurnCount();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_LE(worker.TurnCount() - idle, 1u) << "an idle worker does not turn";
+
+    sim.PressDpiButton(0, 3, 4);
+    for (int i = 0; i < 2000 && core->State().deviceDpiStage != 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(core->State().deviceDpiStage, 3) << "the report woke the worker";
+    core->Queue(kTaskWriteDpiColours);
+    for (int i = 0; i < 2000 && sim.CommandWrites(Command::kDpiColours).empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(sim.CommandWrites(Command::kDpiColours).size(), 1u) << "the task woke the worker";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_LE(worker.TurnCount() - idle, 6u) << "one turn for the report, one for the task, and waits";
+    core->Stop();
+}
+
 } // namespace

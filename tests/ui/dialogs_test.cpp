@@ -110,6 +110,7 @@ TEST_F(ShortTimers, SaveWaitShownAgainRestartsItsTimeAndBar) {
     auto* bar = popup.Ctrl<DUI::MProgress2>(ui::SaveWaitDlg::kBar);
     ASSERT_NE(bar, nullptr);
     EXPECT_TRUE(bar->IsRunning());
+    EXPECT_TRUE(popup.AnimationTicking());
     QTest::qWait(40);
     const int ticksBefore = bar->TickCount();
     popup.ShowWait();
@@ -119,6 +120,9 @@ TEST_F(ShortTimers, SaveWaitShownAgainRestartsItsTimeAndBar) {
     EXPECT_TRUE(popup.isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!popup.isVisible(), 1000);
     EXPECT_EQ(popup.ShowCount(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!popup.AnimationTicking(), 500); // the stopped bar ends the ticks
+    popup.ShowWait();
+    EXPECT_TRUE(popup.AnimationTicking()) << "a restarted bar resumes them";
 }
 
 TEST(VersionLines, FirstDigitThenTheLastTwo) {

@@ -82,6 +82,7 @@ TEST_F(MainWindow, FirstShowRunsItsStepsInOrder) {
     ASSERT_NE(window->DpiPopup(), nullptr);
     EXPECT_FALSE(window->DpiPopup()->isVisible()) << "the DPI popup exists hidden";
     EXPECT_EQ(window->windowTitle().toStdString(), DUI::Manager::GetDeviceName());
+    EXPECT_FALSE(window->AnimationTicking()) << "nothing animates: no ticks";
 }
 
 TEST_F(MainWindow, HomeHidesTheStripWhichReturnsOnlyByOpeningADevice) {

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fcntl.h>
 #include <future>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -67,9 +69,33 @@ TEST_F(WorkerTest, UnknownOrFailingCodeDoesNotStopTheQueue) {
     EXPECT_EQ(Ran(), std::vector<int>{1});
 }
 
+// A pipe standing in for the mouse's interface: readable while a report waits.
+class FakeInterface {
+public:
+    FakeInterface() {
+        if (pipe(ends_) != 0) {
+            ends_[0] = ends_[1] = -1;
+        }
+        fcntl(ends_[0], F_SETFL, O_NONBLOCK);
+    }
+    ~FakeInterface() {
+        close(ends_[0]);
+        close(ends_[1]);
+    }
+    int Handle() const { return ends_[0]; }
+    void Send() { ASSERT_EQ(write(ends_[1], "r", 1), 1); }
+    bool Take() {
+        char report;
+        return read(ends_[0], &report, 1) == 1;
+    }
+
+private:
+    int ends_[2];
+};
+
 TEST_F(WorkerTest, IdleWithoutMouseSleepsInsteadOfTurning) {
     std::atomic<int> polls{0};
-    worker_.SetIdleHook([] { return false; }, [&] { ++polls; });
+    worker_.SetIdleHook([] { return IdleWait{}; }, [&] { return ++polls, false; });
     ASSERT_TRUE(worker_.Start());
     ASSERT_TRUE(WaitFor([&] { return worker_.TurnCount() >= 1; }));
     std::this_thread::sleep_for(60ms); // a 2 ms loop would turn about 30 times here
@@ -83,43 +109,76 @@ TEST_F(WorkerTest, IdleWithoutMouseSleepsInsteadOfTurning) {
     EXPECT_TRUE(worker_.Stop());
 }
 
-TEST_F(WorkerTest, IdlePollRunsWithMouseAndYieldsToQueuedTask) {
-    std::atomic<bool> mouse{false};
+TEST_F(WorkerTest, WithAMouseItWaitsOnItsHandleAndPollsOnlyWhenItTurnsReadable) {
+    FakeInterface mouse;
+    std::atomic<bool> present{false};
     std::atomic<int> polls{0};
-    std::atomic<bool> polling{false};
-    std::atomic<bool> yielded{false};
-    // Like the notification read: short reads up to a long budget, leaving early for a task.
-    worker_.SetIdleHook([&] { return mouse.load(); },
-                        [&] {
-                            ++polls;
-                            polling = true;
-                            const auto end = std::chrono::steady_clock::now() + 2s;
-                            while (std::chrono::steady_clock::now() < end && worker_.IsRunning()) {
-                                if (worker_.HasPendingTask()) {
-                                    yielded = true;
-                                    break;
-                                }
-                                std::this_thread::sleep_for(1ms);
-                            }
-                            polling = false;
-                        });
+    std::atomic<int> taken{0};
+    worker_.SetIdleHook(
+        [&] {
+            IdleWait wait;
+            wait.watch = present.load();
+            wait.handles = {mouse.Handle()};
+            return wait;
+        },
+        [&] {
+            ++polls;
+            const bool got = mouse.Take();
+            taken += got ? 1 : 0;
+            return got;
+        });
     Record(9);
     ASSERT_TRUE(worker_.Start());
-    worker_.Queue(9);
-    ASSERT_TRUE(WaitForRuns(1));
+    mouse.Send(); // not listened to while no mouse is present
+    std::this_thread::sleep_for(30ms);
     EXPECT_EQ(polls, 0);
 
-    mouse = true;
+    present = true;
     worker_.Wake();
-    ASSERT_TRUE(WaitFor([&] { return polling.load(); }))
-        << "the idle worker polls once a mouse is present";
-    worker_.Queue(9);
-    EXPECT_TRUE(WaitFor([&] { return Ran().size() == 2; }, 1s))
-        << "the task did not wait out the poll";
-    EXPECT_TRUE(yielded);
-    EXPECT_TRUE(WaitFor([&] { return polls >= 2; })) << "polling resumes after the task";
+    EXPECT_TRUE(WaitFor([&] { return taken.load() == 1; })) << "the waiting report is read";
+    const std::uint64_t idle = worker_.TurnCount();
+    std::this_thread::sleep_for(60ms);
+    EXPECT_LE(worker_.TurnCount() - idle, 1u) << "no turns while the mouse is silent";
+    EXPECT_EQ(polls, 1);
 
-    mouse = false;
+    worker_.Queue(9);
+    EXPECT_TRUE(WaitForRuns(1)) << "a task ends the wait on the mouse";
+    mouse.Send();
+    EXPECT_TRUE(WaitFor([&] { return taken.load() == 2; })) << "and the wait resumes after it";
+    EXPECT_TRUE(worker_.Stop());
+}
+
+TEST_F(WorkerTest, ReadyReportTimeOutAndAHandleThatStaysReadable) {
+    FakeInterface mouse;
+    std::atomic<int> readyLeft{1};
+    std::atomic<int> timeoutMs{-1};
+    std::atomic<int> polls{0};
+    worker_.SetIdleHook(
+        [&] {
+            IdleWait wait;
+            wait.watch = true;
+            wait.ready = readyLeft-- > 0;
+            wait.handles = {mouse.Handle()};
+            wait.timeoutMs = timeoutMs;
+            return wait;
+        },
+        [&] { return ++polls, false; });
+    ASSERT_TRUE(worker_.Start());
+    EXPECT_TRUE(WaitFor([&] { return polls.load() == 1; })) << "a report kept back is read at once";
+    std::this_thread::sleep_for(30ms);
+    EXPECT_EQ(polls, 1);
+
+    timeoutMs = 5; // an interface without a handle is read now and then
+    worker_.Wake();
+    EXPECT_TRUE(WaitFor([&] { return polls.load() >= 4; }));
+
+    // A handle readable with nothing to read does not make the worker spin.
+    timeoutMs = -1;
+    mouse.Send();
+    std::this_thread::sleep_for(50ms);
+    const int before = polls;
+    std::this_thread::sleep_for(100ms);
+    EXPECT_LE(polls - before, 3 * Worker::kEmptyWakeLimit);
     EXPECT_TRUE(worker_.Stop());
 }
 

@@ -56,6 +56,8 @@ public:
     // Registers for the dialog's animation ticks (MDialog::SetMTimer).
     void AddMTimer();
     virtual void OnAnimationTick() {}
+    // True while the control has something to animate; the dialog's ticks stop when none has.
+    virtual bool IsAnimating() const { return false; }
 
     // ARGB text colour; 0 restores the theme's colour.
     void SetTextColor(uint32_t argb);

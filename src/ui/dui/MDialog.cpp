@@ -72,18 +72,54 @@ void MDialog::AddAnimated(MControl* control) {
 
 void MDialog::SetMTimer(int interval) {
     DUI_ON_UI_THREAD(SetMTimer(interval));
+    // The argument picks the tick rate; the toolkit keeps animations between 20 and 60 ms.
+    animationInterval_ = interval < 20 ? 30 : interval > 60 ? 60 : interval;
     if (animation_ == nullptr) {
         animation_ = new QTimer(this);
-        connect(animation_, &QTimer::timeout, this, [this] {
-            for (MControl* control : animated_) {
-                if (control->isVisible()) {
-                    control->OnAnimationTick();
-                }
-            }
-        });
+        connect(animation_, &QTimer::timeout, this, [this] { AnimationTick(); });
     }
-    // The argument picks the tick rate; the toolkit keeps animations between 20 and 60 ms.
-    animation_->start(interval < 20 ? 30 : interval > 60 ? 60 : interval);
+    animation_->setInterval(animationInterval_);
+    if (AnyAnimating()) {
+        animation_->start();
+    } else {
+        animation_->stop(); // nothing moves: no ticks until a control starts animating
+    }
+}
+
+void MDialog::AnimationStarted() {
+    DUI_ON_UI_THREAD(AnimationStarted());
+    if (animation_ != nullptr && !animation_->isActive()) {
+        animation_->start();
+    }
+}
+
+bool MDialog::AnimationTicking() const {
+    return animation_ != nullptr && animation_->isActive();
+}
+
+bool MDialog::AnyAnimating() const {
+    for (const MControl* control : animated_) {
+        if (control->IsAnimating()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void MDialog::AnimationTick() {
+    bool animating = false;
+    for (MControl* control : animated_) {
+        if (!control->IsAnimating()) {
+            continue;
+        }
+        animating = true;
+        if (control->isVisible()) {
+            control->OnAnimationTick();
+        }
+    }
+    if (!animating) {
+        animation_->stop();
+    }
 }
 
 void MDialog::SetBackMode(int mode, int radius) {

@@ -29,8 +29,12 @@ public:
 
     void DoOK() { EndModal(kModalOk); }
     void DoCancel() { EndModal(kModalCancel); }
-    // Starts the animation ticks for controls that registered with AddMTimer.
+    // Sets the tick rate of the animation of controls that registered with AddMTimer. The ticks
+    // run only while one of them animates (MControl::IsAnimating); AnimationStarted resumes them.
     void SetMTimer(int interval);
+    // A registered control began to animate: ticks resume if SetMTimer was called.
+    void AnimationStarted();
+    bool AnimationTicking() const;
     // Background: mode 0 flat, 1 rounded with `radius`, 3 card; colours fill and border.
     void SetBackMode(int mode, int radius = 0);
     void SetBackColors(uint32_t fill, uint32_t border);
@@ -64,9 +68,13 @@ protected:
     int dragBand_ = 64;
 
 private:
+    void AnimationTick();
+    bool AnyAnimating() const;
+
     std::map<int, MControl*> controls_;
     std::set<MControl*> animated_;
     QTimer* animation_ = nullptr;
+    int animationInterval_ = 0; // 0 until SetMTimer
     int backMode_ = 0;
     int backRadius_ = 0;
     // Colours given by SetBackColors (for the dark scheme); none: the scheme's window colours.

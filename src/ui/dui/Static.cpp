@@ -1,5 +1,7 @@
 #include "ui/dui/Static.h"
 
+#include "ui/dui/MDialog.h"
+
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
 
@@ -179,6 +181,9 @@ void MProgress2::Start(bool endless) {
     ticks_ = 0;
     SetPos(0);
     update();
+    if (MDialog* owner = Owner()) {
+        owner->AnimationStarted();
+    }
 }
 
 void MProgress2::Stop() {

@@ -99,6 +99,7 @@ public:
     bool IsRunning() const { return running_; }
     int TickCount() const { return ticks_; }
     void OnAnimationTick() override;
+    bool IsAnimating() const override { return running_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -63,7 +63,7 @@ DeviceMainCore::DeviceMainCore(ConfigStore& store, HidDeviceManager& hid, Settin
 #ifdef MOUSECFG_HAVE_UPDATE_TASKS
     RegisterUpdateTasks(*this);
 #endif
-    worker_->SetIdleHook([this] { return state_.mousePresent.load(); }, [this] { IdlePoll(); });
+    worker_->SetIdleHook([this] { return IdleWaitFor(); }, [this] { return IdlePoll(); });
 }
 
 DeviceMainCore::~DeviceMainCore() { Stop(); }
@@ -155,14 +155,30 @@ void DeviceMainCore::RegisterTask(int code, std::function<void()> handler) {
     worker_->Dispatcher().Register(code, std::move(handler));
 }
 
-void DeviceMainCore::IdlePoll() {
+IdleWait DeviceMainCore::IdleWaitFor() {
+    IdleWait wait;
     if (!state_.mousePresent) {
-        return;
+        return wait;
+    }
+    const NotificationWait notifications = hid_.PrepareNotificationWait();
+    wait.watch = true;
+    wait.ready = notifications.ready;
+    wait.handles = notifications.handles;
+    wait.timeoutMs = notifications.timeoutMs;
+    return wait;
+}
+
+bool DeviceMainCore::IdlePoll() {
+    if (!state_.mousePresent) {
+        return false;
     }
     DeviceContext context = Context();
-    if (WorkerIdlePoll(context, showDpiTips_, [this] { return worker_->HasPendingTask() || !worker_->IsRunning(); })) {
-        SampleBatteryIfDue(); // the mouse spoke: a reading now costs no extra wake-up
+    // Called when the wait says a report is there: take it without waiting.
+    if (!WorkerIdlePoll(context, showDpiTips_, 0)) {
+        return false;
     }
+    SampleBatteryIfDue(); // the mouse spoke: a reading now costs no extra wake-up
+    return true;
 }
 
 // --- hooks the selection and plug routines use ---

@@ -7,6 +7,7 @@
 #include "device/DeviceView.h"
 #include "device/MouseLock.h"
 #include "worker/DeviceMainDef.h"
+#include "worker/Worker.h"
 
 #include <atomic>
 #include <functional>
@@ -20,7 +21,6 @@ struct ModeEntry;
 class ConfigStore;
 class HidDeviceManager;
 class DeviceCatalogue;
-class Worker;
 class Settings;
 class ProfileView;
 class CatalogueView;
@@ -58,8 +58,10 @@ public:
     bool HasPendingTask() const;
     // Runs one task on the calling thread (the CLI without a worker thread, tests).
     void RunTask(int code);
-    // One idle turn: a notification read when a mouse is present.
-    void IdlePoll();
+    // What the idle worker waits on: the mouse's interfaces while a mouse is present.
+    IdleWait IdleWaitFor();
+    // One notification read without waiting, when a mouse is present; true when one was read.
+    bool IdlePoll();
     // Adds or replaces a task handler (the update tasks register here).
     void RegisterTask(int code, std::function<void()> handler);
 
