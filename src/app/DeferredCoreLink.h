@@ -28,6 +28,7 @@ public:
     ui::AppLinks Links() override { return target_->Links(); }
     bool ShowsDpiTips() override { return target_->ShowsDpiTips(); }
     bool ShowsSaveTips() override { return target_->ShowsSaveTips(); }
+    bool MoveStoreAside() override { return target_->MoveStoreAside(); }
 
 private:
     ui::CoreLink* target_ = nullptr;

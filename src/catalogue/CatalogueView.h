@@ -6,6 +6,8 @@
 // LoadDeviceDefinition calls these while it holds the definition lock and may run on the worker
 // thread: an implementation hands the work to its own thread without waiting for it.
 
+#include "store/StoreHealth.h"
+
 #include <string>
 
 struct ShowFlags {
@@ -51,4 +53,8 @@ public:
                                 int /*keyValue*/) {}
     virtual void SelectKeyListItem(int /*index*/) {}
     virtual void SizeKeyList(int /*itemCount*/) {}
+
+    // The selected model's store cannot be used (damaged, unreadable or unwritable): say so with
+    // its path; for a damaged file, offer to move it aside and start afresh. Told once per file.
+    virtual void ShowStoreProblem(const StoreStatus& /*status*/) {}
 };

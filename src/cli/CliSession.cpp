@@ -185,6 +185,7 @@ void CliSession::Connect() {
         return;
     }
     Scan();
+    RequireStore();
     const int selected = hid_->SelectedDeviceType();
     if (!hid_->IsOnline(selected) || hid_->Active() == kNoHidHandle) {
         throw CliError("the mouse does not answer through its receiver: move it or press a button "
@@ -214,6 +215,26 @@ void CliSession::Connect() {
     }
     sends_ = profile_ == active || active <= 0;
     connected_ = true;
+}
+
+void CliSession::RequireStore() const {
+    if (store_.IsOpen()) {
+        return;
+    }
+    const StoreStatus status = store_.Status();
+    if (status.problem == StoreProblem::kNone) {
+        throw CliError("this model has no settings store (check its definition in config.xml)",
+                       kExitFailed);
+    }
+    std::string line = "the settings store " + DescribeStoreStatus(status);
+    if (status.problem == StoreProblem::kDamaged) {
+        line += ": nothing was changed; move it aside to start with fresh settings (the window "
+                "offers to), e.g. mv '" +
+                status.path + "' '" + status.path + ".damaged'";
+    } else {
+        line += ": nothing was changed; check that you may read and write the file and its folder";
+    }
+    throw CliError(line, kExitFailed);
 }
 
 void CliSession::FailNoMouse() {

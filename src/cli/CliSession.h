@@ -67,6 +67,8 @@ public:
 
 private:
     void SetUpLanguage();
+    // Throws CliError (status 1) with the store's path and problem when it cannot be used.
+    void RequireStore() const;
     void MakeBackend(const AppConfig& config);
     void ShareMouse();
     [[noreturn]] void FailNoMouse();

@@ -17,6 +17,13 @@ void Rescan(HidDeviceManager& hid) {
 }
 
 int StoredType(const SelectionHooks& hooks) { return hooks.readStoredType ? hooks.readStoredType() : 0; }
+
+bool IsAttached(const HidDeviceManager& hid, int deviceType) {
+    const auto& records = hid.Records();
+    return deviceType > 0 && std::any_of(records.begin(), records.end(), [deviceType](const auto& record) {
+               return record->deviceType == deviceType;
+           });
+}
 } // namespace
 
 void ScanAndSelect(DeviceContext& context, const std::vector<ModeEntry>& modes, const SelectionHooks& hooks) {
@@ -26,7 +33,9 @@ void ScanAndSelect(DeviceContext& context, const std::vector<ModeEntry>& modes, 
         context.hid.AddMode(entry);
     }
     Rescan(context.hid);
-    if (hooks.loadDefinition) {
+    // Only a model that is attached is loaded: loading opens its store, and a model that is not
+    // there gets no database.
+    if (hooks.loadDefinition && IsAttached(context.hid, stored)) {
         hooks.loadDefinition(stored);
     }
 }

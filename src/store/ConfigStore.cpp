@@ -5,6 +5,7 @@
 #include "store/Schema.h"
 #include "store/StoreQuery.h"
 
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -54,6 +55,14 @@ ConfigStore& ConfigStore::Instance() {
 
 bool ConfigStore::OpenStore(const std::string& userDataDir, const std::string& definitionName) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
+    status_ = StoreStatus{};
+    if (definitionName.empty()) {
+        // No model: no store, and no file named after nothing.
+        db_.Close();
+        path_.clear();
+        open_ = false;
+        return false;
+    }
     const std::string path = DatabasePath(userDataDir, definitionName);
     if (db_.IsOpen() && path != path_) {
         // Still connected to another model's database: never answer for the new one with it.
@@ -61,14 +70,24 @@ bool ConfigStore::OpenStore(const std::string& userDataDir, const std::string& d
     }
     path_ = path;
     extensionTablesMade_ = 0;
+    status_.path = path_;
 
     std::error_code error;
     bool result = false;
     if (std::filesystem::exists(path_, error)) {
-        result = db_.IsOpen() || db_.Open(path_.c_str(), SQLiteDB::kOpenReadWrite);
+        if (db_.IsOpen()) {
+            result = true; // checked when it was opened
+        } else {
+            // Checked before anything is written to it (the connection settings write its header).
+            result = db_.Open(path_.c_str(), SQLiteDB::kOpenReadWrite, false) && CheckOpened();
+        }
     } else {
         std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), error);
-        result = CreateSchema();
+        result = CreateSchema() && CheckOpened();
+    }
+    if (!result && status_.problem == StoreProblem::kNone) {
+        status_.problem = StoreProblem::kCannotOpen;
+        status_.detail = error ? error.message() : sqlite3_errstr(SQLITE_CANTOPEN);
     }
     open_ = result;
     if (result) {
@@ -77,17 +96,41 @@ bool ConfigStore::OpenStore(const std::string& userDataDir, const std::string& d
     return result;
 }
 
+bool ConfigStore::CheckOpened() {
+    if (!db_.IsOpen()) {
+        return false;
+    }
+    const StoreCheck check = CheckStore(db_);
+    if (check.problem == StoreProblem::kNone && check.empty) {
+        // A new file, or one whose creation was cut short: nothing in it can be lost.
+        db_.Configure();
+        return RunSchema();
+    }
+    if (check.problem != StoreProblem::kNone) {
+        DebugLog(1, "ConfigStore: %s is not usable: %s", path_.c_str(), check.detail.c_str());
+        status_.problem = check.problem;
+        status_.detail = check.detail;
+        db_.Close();
+        return false;
+    }
+    db_.Configure();
+    return true;
+}
+
 bool ConfigStore::CreateSchema() {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     if (db_.IsOpen()) {
         return true;
     }
-    const std::vector<std::string>& statements = SchemaStatements();
     if (!db_.Open(path_.c_str(), SQLiteDB::kOpenReadWriteCreate)) {
         return false;
     }
+    return RunSchema();
+}
+
+bool ConfigStore::RunSchema() {
     bool allSucceeded = true;
-    for (const std::string& statement : statements) {
+    for (const std::string& statement : SchemaStatements()) {
         const int result = db_.Execute(statement.c_str());
         if (result != SQLITE_OK) {
             DebugLog(1, "ConfigStore: schema statement failed (%d): %s", result, statement.c_str());
@@ -133,6 +176,46 @@ bool ConfigStore::IsOpen() const {
 std::string ConfigStore::Path() const {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     return path_;
+}
+
+StoreStatus ConfigStore::Status() const {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    return status_;
+}
+
+std::string ConfigStore::MoveAside() {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    if (path_.empty()) {
+        return {};
+    }
+    CloseStore();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string target = path_ + ".damaged-" + stamp;
+    std::error_code error;
+    for (int n = 2; std::filesystem::exists(target, error); ++n) {
+        target = path_ + ".damaged-" + stamp + "-" + std::to_string(n);
+    }
+    std::filesystem::rename(path_, target, error);
+    if (error) {
+        DebugLog(1, "ConfigStore: cannot move %s aside: %s", path_.c_str(), error.message().c_str());
+        return {};
+    }
+    // SQLite's journal files belong to the old file; a fresh store must not meet them.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        std::error_code ignored;
+        if (std::filesystem::exists(path_ + suffix, ignored)) {
+            std::filesystem::rename(path_ + suffix, target + suffix, ignored);
+            if (ignored) {
+                std::filesystem::remove(path_ + suffix, ignored);
+            }
+        }
+    }
+    status_ = StoreStatus{};
+    return target;
 }
 
 int ConfigStore::DeviceType() const {

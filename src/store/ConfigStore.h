@@ -10,6 +10,7 @@
 #include "store/Schema.h"
 #include "store/SQLiteAutoTransaction.h"
 #include "store/SQLiteDB.h"
+#include "store/StoreHealth.h"
 
 #include <atomic>
 #include <functional>
@@ -30,13 +31,22 @@ public:
 
     // Opens "<userDataDir>/db/<definitionName>_data1.db", creating it with the schema when the
     // file does not exist (and the db folder when it is missing). userDataDir may or may not end
-    // with '/'. An existing file is opened as it is, never migrated.
+    // with '/'. An existing file is opened as it is, never migrated; one without any table gets
+    // the schema. A file that cannot be opened, read or written, is damaged or lacks a table of
+    // the store is not used: false, and Status() says why. Without a definition name nothing is
+    // opened or created.
     bool OpenStore(const std::string& userDataDir, const std::string& definitionName);
     void CloseStore();
     // The result of the last OpenStore (false after CloseStore).
     bool IsOpen() const;
     // The path formed by the last OpenStore.
     std::string Path() const;
+    // Why the last OpenStore failed (kNone when it succeeded or nothing was opened).
+    StoreStatus Status() const;
+    // Closes the store and renames its file (and the files SQLite keeps beside it) to
+    // "<file>.damaged-<YYYYMMDD-HHMMSS>", so that the next OpenStore starts afresh. The new
+    // path of the file, or empty when it could not be moved (nothing is lost either way).
+    std::string MoveAside();
 
     // Device type whose database is open (set by the catalogue after opening).
     int DeviceType() const;
@@ -140,11 +150,15 @@ private:
     bool CreateSchema();
     // Creates an extension table the first time this connection writes to it.
     bool EnsureTable(ExtensionTable table);
+    bool RunSchema();
+    // Checks a newly opened connection; on a problem closes it and records why.
+    bool CheckOpened();
     void InsertDefaultConfig(int profile);
 
     SQLiteDB db_;
     mutable std::recursive_mutex lock_;
     std::string path_;
+    StoreStatus status_;
     std::atomic<int> deviceType_{0};
     std::atomic<bool> open_{false};
     unsigned extensionTablesMade_ = 0; // bit per ExtensionTable, under lock_

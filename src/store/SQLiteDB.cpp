@@ -24,7 +24,7 @@ SQLiteDB& SQLiteDB::operator=(SQLiteDB&& other) noexcept {
     return *this;
 }
 
-bool SQLiteDB::Open(const char* path, int flags) {
+bool SQLiteDB::Open(const char* path, int flags, bool configure) {
     if (handle_) {
         Interrupt();
         if (!Close()) {
@@ -43,11 +43,18 @@ bool SQLiteDB::Open(const char* path, int flags) {
     }
     handle_.reset(raw);
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
-    const int pragmas = Execute(kConnectionPragmas);
-    if (pragmas != SQLITE_OK) {
-        DebugLog(1, "SQLiteDB: connection pragmas failed on %s (%d)", path, pragmas);
+    if (configure) {
+        Configure();
     }
     return true;
+}
+
+void SQLiteDB::Configure() {
+    const int pragmas = Execute(kConnectionPragmas);
+    if (pragmas != SQLITE_OK) {
+        DebugLog(1, "SQLiteDB: connection pragmas failed on %s (%d)",
+                 handle_ ? sqlite3_db_filename(handle_.get(), "main") : "", pragmas);
+    }
 }
 
 bool SQLiteDB::Close() {

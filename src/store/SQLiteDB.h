@@ -29,7 +29,11 @@ public:
 
     // Closes the current connection first (interrupting it); fails on a null path, on an open
     // error (the half-opened handle is closed) and when the old connection refuses to close.
-    bool Open(const char* path, int flags);
+    // Without `configure` the connection is left as SQLite opened it (nothing written to the
+    // file) until Configure() is called.
+    bool Open(const char* path, int flags, bool configure = true);
+    // Switches the connection to WAL with synchronous=NORMAL (done by Open unless told not to).
+    void Configure();
     // Fails and keeps the handle when SQLite refuses to close (an unfinalized statement).
     bool Close();
     bool IsOpen() const { return handle_ != nullptr; }

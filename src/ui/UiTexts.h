@@ -39,4 +39,13 @@ inline constexpr int kUpgrade = 578;
 inline constexpr int kLatest = 580;
 inline constexpr int kSaving = 630;
 
+// The selected model's store cannot be used.
+inline constexpr int kStoreTitle = 870;
+inline constexpr int kStoreDamaged = 871;
+inline constexpr int kStoreMoveAside = 872;
+inline constexpr int kStoreCannotOpen = 873;
+inline constexpr int kStoreReadOnly = 874;
+inline constexpr int kStoreCheckAccess = 875;
+inline constexpr int kStoreNotMoved = 876;
+
 } // namespace ui_text

@@ -306,7 +306,10 @@ TEST_F(DeviceCatalogueTest, UnknownTypeOrUnreadableFileKeepsThePreviousDefinitio
     LoadType(999);
     EXPECT_EQ(catalogue_.Definition().modelName, "");
     EXPECT_EQ(catalogue_.Definition().definitionName, "");
-    EXPECT_EQ(store_.Path(), userDir_ + "db/_data1.db"); // the store opens for the empty name
+    // No model, no store: nothing is opened, and no file is named after the empty name.
+    EXPECT_FALSE(store_.IsOpen());
+    EXPECT_EQ(store_.Path(), "");
+    EXPECT_FALSE(std::filesystem::exists(userDir_ + "db/_data1.db"));
     EXPECT_EQ(catalogue_.DefinitionFilePath(), dataDir_ + "device/.xml");
 }
 
@@ -349,7 +352,8 @@ TEST_F(DeviceCatalogueTest, DefinitionNameThatLeavesItsFolderIsNotUsed) {
     LoadConfig();
     LoadType(7);
     EXPECT_EQ(catalogue_.Definition().definitionName, "");
-    EXPECT_EQ(store_.Path(), userDir_ + "db/_data1.db");
+    EXPECT_FALSE(store_.IsOpen());
+    EXPECT_FALSE(std::filesystem::exists(userDir_ + "db/_data1.db"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -77,6 +78,16 @@ public:
     CliHome& operator=(const CliHome&) = delete;
 
     const std::filesystem::path& Root() const { return root_; }
+    // Runs the program as this user from now on (the tests run as root on some machines, where
+    // file permissions do not hold); the folders become theirs.
+    void RunAsUser(uid_t uid, gid_t gid) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
+            lchown(entry.path().c_str(), uid, gid);
+        }
+        chown(root_.c_str(), uid, gid);
+        uid_ = uid;
+        gid_ = gid;
+    }
     // The data folder the program reads (the repository's data/ unless changed).
     void SetDataDir(const std::string& folder) { dataDir_ = folder; }
     std::string File(const std::string& name) const { return (root_ / name).string(); }
@@ -97,6 +108,9 @@ public:
             alarm(kRunTimeLimitSeconds); // a run that hangs ends as a failure, not a stuck test
             for (const auto& [name, value] : environment) {
                 setenv(name.c_str(), value.c_str(), 1);
+            }
+            if (uid_ != 0 && (setgroups(0, nullptr) != 0 || setgid(gid_) != 0 || setuid(uid_) != 0)) {
+                _exit(126);
             }
             if (!freopen("/dev/null", "r", stdin) || !freopen(outPath.c_str(), "w", stdout) ||
                 !freopen(errPath.c_str(), "w", stderr)) {
@@ -143,6 +157,8 @@ public:
 private:
     std::filesystem::path root_;
     std::string dataDir_ = MOUSECFG_TEST_DATA_DIR;
+    uid_t uid_ = 0; // 0: as the test runs
+    gid_t gid_ = 0;
 };
 
 // Expects a successful run, showing its output when it failed.

@@ -161,6 +161,19 @@ TEST_F(DiscoveryTest, NoMouseHidesTheList) {
     EXPECT_TRUE(loaded.empty());
 }
 
+// Loading a model opens (and first creates) its store: the model remembered from an earlier run
+// is loaded at start-up only when it is attached.
+TEST_F(DiscoveryTest, ScanAndSelectLoadsTheStoredModelOnlyWhenAttached) {
+    const std::vector<ModeEntry> modes = {{0x1209, 0x0001, "", kTestType, kModeCable, ""}};
+    DeviceContext context = Context();
+    ScanAndSelect(context, modes, Hooks()); // nothing attached
+    EXPECT_TRUE(loaded.empty());
+
+    AddMouse({Cable()});
+    ScanAndSelect(context, modes, Hooks());
+    EXPECT_EQ(loaded, std::vector<int>{kTestType});
+}
+
 TEST_F(DiscoveryTest, UnidentifiedInterfacesHidePages) {
     AddMouse({Cable()});
     sim.FailNoReply(0, 2); // both identification attempts go unanswered

@@ -37,6 +37,8 @@ const std::set<int> kUsedNumbers = {
     // update check failures and package refusals
     850, 851, 852, 853, 854, 855, 856, 857, 858, 859, 860, 861, 862, 863, 864, 865, 866, 867,
     868, 869,
+    // settings store that cannot be used
+    870, 871, 872, 873, 874, 875, 876,
 };
 
 std::string ReadAll(const std::filesystem::path& path) {

@@ -56,36 +56,6 @@ TEST_F(StoreTest, ReopeningAnExistingDatabaseRunsNoSchemaStatement) {
         Query(DbPath(), "SELECT name FROM sqlite_master WHERE name = 'lightindex'").empty());
 }
 
-TEST(StoreExisting, DatabaseLackingATableOpensUnchangedAndThatTableFailsQuietly) {
-    TempFolder folder;
-    const std::string path = folder.Path() + "/db/" + kModel + "_data1.db";
-    std::filesystem::create_directories(folder.Path() + "/db");
-    ASSERT_TRUE(Exec(path, "CREATE TABLE t_profile_data(profile INTEGER PRIMARY KEY "
-                           "AUTOINCREMENT, name TEXT, status INTEGER, app TEXT, type INTEGER);"
-                           "INSERT INTO t_profile_data(name, status, app, type) "
-                           "VALUES ('old', 1, '', 0);"));
-    const Rows before = SchemaObjects(path);
-
-    ConfigStore store;
-    ASSERT_TRUE(store.OpenStore(folder.Path(), kModel));
-    EXPECT_EQ(SchemaObjects(path), before);
-
-    // The table that exists works...
-    std::vector<ProfileRecord> profiles;
-    EXPECT_EQ(store.ListProfiles(profiles), 1);
-    EXPECT_EQ(store.GetActiveProfile(), 1);
-    // ...the missing ones fail quietly.
-    std::string value = "stale";
-    EXPECT_FALSE(store.SetConfigValue(1, "dpi_index", "2"));
-    EXPECT_FALSE(store.GetConfigValue(1, "dpi_index", value));
-    EXPECT_EQ(value, "");
-    EXPECT_EQ(store.AddLight(LightRecord{}), 0);
-    EXPECT_EQ(store.CountLights(1), 0);
-    std::vector<KeyMacroRecord> keys(1);
-    EXPECT_EQ(store.ListKeys(1, keys), 0);
-    EXPECT_TRUE(keys.empty());
-}
-
 TEST(StoreOpen, OpeningAnotherModelWithoutClosingSwitchesDatabases) {
     TempFolder folder;
     ConfigStore store;

@@ -54,6 +54,10 @@ public:
     ui::AppLinks Links() override { return links; }
     bool ShowsDpiTips() override { return true; }
     bool ShowsSaveTips() override { return true; }
+    bool MoveStoreAside() override {
+        calls.push_back("move store aside");
+        return false;
+    }
 
     std::vector<std::string> calls;
     std::vector<int> tasks;

@@ -17,6 +17,10 @@ void CoreLink::RegisterDeviceNotifications() {
     }
 }
 
+bool CoreLink::MoveStoreAside() {
+    return core_.MoveStoreAside();
+}
+
 void CoreLink::Queue(int task) {
     core_.Queue(task);
 }

@@ -33,6 +33,7 @@ public:
     AppLinks Links() override;
     bool ShowsDpiTips() override;
     bool ShowsSaveTips() override;
+    bool MoveStoreAside() override;
 
 private:
     DeviceMainCore& core_;

@@ -46,6 +46,10 @@ public:
     virtual AppLinks Links() = 0;
     virtual bool ShowsDpiTips() = 0;
     virtual bool ShowsSaveTips() = 0;
+
+    // The selected model's damaged store file is moved aside (kept, renamed with the date) and a
+    // fresh one is started; false when the file could not be moved.
+    virtual bool MoveStoreAside() = 0;
 };
 
 } // namespace ui

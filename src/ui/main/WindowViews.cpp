@@ -1,5 +1,6 @@
 #include "ui/main/WindowViews.h"
 
+#include "ui/UiTexts.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dui/Buttons.h"
 #include "ui/dui/UiThread.h"
@@ -84,6 +85,30 @@ void WindowViews::AddDevice(const std::string& name, int deviceType, const std::
 
 void WindowViews::SetVersionText(const std::string& text) {
     window_.SetVersionLine(text);
+}
+
+// A damaged file is offered to be moved aside (kept, renamed with the date) for a fresh store;
+// a file that cannot be opened or written needs the user to fix its permissions.
+void WindowViews::ShowStoreProblem(const StoreStatus& status) {
+    OnUi([this, status] {
+        const std::string title = LanguageText(ui_text::kStoreTitle);
+        if (status.problem == StoreProblem::kDamaged) {
+            const std::string question = LanguageText(ui_text::kStoreDamaged) + "\n" + status.path +
+                                         "\n\n" + LanguageText(ui_text::kStoreMoveAside);
+            if (window_.MessageBox(title, question, kMessageBoxTwoButtons) == 1 &&
+                !window_.Core().MoveStoreAside()) {
+                window_.MessageBox(title, LanguageText(ui_text::kStoreNotMoved) + "\n" + status.path,
+                                   kMessageBoxOneButton);
+            }
+            return;
+        }
+        const int what = status.problem == StoreProblem::kReadOnly ? ui_text::kStoreReadOnly
+                                                                    : ui_text::kStoreCannotOpen;
+        window_.MessageBox(title,
+                           LanguageText(what) + "\n" + status.path + "\n\n" +
+                               LanguageText(ui_text::kStoreCheckAccess),
+                           kMessageBoxOneButton);
+    });
 }
 
 void WindowViews::ShowProfileName(const std::string& text) {

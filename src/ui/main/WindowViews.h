@@ -48,6 +48,7 @@ public:
     void ClearDeviceList() override;
     void AddDevice(const std::string& name, int deviceType, const std::string& imagePath) override;
     void SetVersionText(const std::string& text) override;
+    void ShowStoreProblem(const StoreStatus& status) override;
 
     // ProfileView
     void ShowProfileName(const std::string& text) override;

@@ -119,6 +119,10 @@ bool DeviceMainCore::LoadCatalogue() {
 
 void DeviceMainCore::LoadDefinition(int deviceType) {
     catalogue_->LoadDeviceDefinition(deviceType, store_, paths_.userDataDir, views_.catalogue);
+    if (!store_.IsOpen()) {
+        ReportStoreProblem();
+        return;
+    }
     const DeviceDefinition definition = catalogue_->Definition();
     hasLighting_ = definition.hasLighting;
     showDpiTips_ = definition.showDpiTips;
@@ -137,6 +141,34 @@ void DeviceMainCore::LoadDefinition(int deviceType) {
             state_.currentLightMode = active;
         }
     }
+}
+
+void DeviceMainCore::ReportStoreProblem() {
+    const StoreStatus status = store_.Status();
+    if (status.problem == StoreProblem::kNone || views_.catalogue == nullptr) {
+        return;
+    }
+    {
+        // Told once per file: a rescan of the same unusable file asks nothing again.
+        std::lock_guard<std::mutex> guard(storeReportLock_);
+        if (reportedStoreProblem_ == status.path) {
+            return;
+        }
+        reportedStoreProblem_ = status.path;
+    }
+    views_.catalogue->ShowStoreProblem(status);
+}
+
+bool DeviceMainCore::MoveStoreAside() {
+    if (store_.MoveAside().empty()) {
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> guard(storeReportLock_);
+        reportedStoreProblem_.clear();
+    }
+    Queue(kTaskScanAndRefresh);
+    return true;
 }
 
 // --- the worker ---
@@ -222,6 +254,10 @@ bool DeviceMainCore::FullRefresh(int delayMs) {
     state_.presence = 0;
     DeviceContext context = Context();
     if (!DeviceRefresh(context, Hooks::Selection(*this))) {
+        return false;
+    }
+    if (!store_.IsOpen()) {
+        view_->ShowDevicePages(false); // a store that cannot be read has no settings to show
         return false;
     }
     view_->RefreshProfileList();
@@ -342,9 +378,15 @@ void DeviceMainCore::RegisterDeviceTasks() {
     } tasks{*this};
     tasks.Register(kTaskScanAndRefresh, [this] { ScanAndRefresh(0); });
     tasks.Register(kTaskDeviceArrival, [this] { ScanAndRefresh(kArrivalDelayMs); });
-    // Every other device task is one exchange sequence under the mouse's lock.
+    // Every other device task is one exchange sequence under the mouse's lock. They read or
+    // write the mouse's settings, so they do nothing while the store cannot be used (its zeros
+    // are no settings to send).
     const auto guarded = [this, &tasks](int code, std::function<void()> handler) {
-        tasks.Register(code, Guarded(std::move(handler)));
+        tasks.Register(code, Guarded([this, handler = std::move(handler)] {
+                           if (store_.IsOpen()) {
+                               handler();
+                           }
+                       }));
     };
     tasks.Register(kTaskDeviceRemoval, [this] {
         hid_.Sleep(kRemovalWaitMs);
@@ -353,7 +395,7 @@ void DeviceMainCore::RegisterDeviceTasks() {
             return;
         }
         DeviceContext context = Context();
-        if (!DeviceRefresh(context, Hooks::Selection(*this))) {
+        if (!DeviceRefresh(context, Hooks::Selection(*this)) || !store_.IsOpen()) {
             return;
         }
         context.hasLighting = hasLighting_;

@@ -94,8 +94,12 @@ public:
     bool SampleBatteryIfDue();
 
     // Loads a model's definition, switches the store, makes sure its profiles and lighting rows
-    // exist (what selecting a mouse does).
+    // exist (what selecting a mouse does). A store that cannot be used is reported to the
+    // catalogue view and left alone.
     void LoadDefinition(int deviceType);
+    // Moves the current model's unusable store file aside (kept, renamed with the date) and
+    // queues a rescan, which starts a fresh store. False when the file could not be moved.
+    bool MoveStoreAside();
 
     // The lock this program shares with the others that talk to the same mouse; every device
     // task runs as one sequence under it. Without one, nothing is guarded.
@@ -119,6 +123,8 @@ private:
     // Default lighting rows for the current profile when it has none (lighting models only).
     void EnsureLightRows();
     void ResetStoreToFactory();
+    // Tells the catalogue view why the selected model's store cannot be used (once per file).
+    void ReportStoreProblem();
 
     ProfileView& Profiles();
 
@@ -140,6 +146,8 @@ private:
     mutable std::mutex modelKeysLock_;
     std::shared_ptr<const std::vector<KeyMacroRecord>> modelKeys_;
     MouseLock* mouseLock_ = nullptr;
+    std::mutex storeReportLock_;
+    std::string reportedStoreProblem_; // the path last told to the catalogue view
 };
 
 // Registers the update tasks 23, 24, 26 and 27 (worker/tasks/UpdateTasks.cpp). Called by the

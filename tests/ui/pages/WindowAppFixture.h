@@ -52,6 +52,7 @@ public:
     ui::AppLinks Links() override { return target->Links(); }
     bool ShowsDpiTips() override { return target->ShowsDpiTips(); }
     bool ShowsSaveTips() override { return false; }
+    bool MoveStoreAside() override { return target->MoveStoreAside(); }
 };
 
 class WindowAppFixture : public ::testing::Test {

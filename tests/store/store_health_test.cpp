@@ -1,0 +1,156 @@
+// A store file that cannot serve as the model's store is found out when it is opened: not a
+// database, damaged, lacking a table of the store, a folder in its place, or read-only. It is
+// reported with its path and left exactly as it was; a damaged one can be moved aside (kept,
+// renamed with the date) for a fresh store.
+
+#include "StoreTestSupport.h"
+
+#include "store/ConfigStore.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+using namespace storetest;
+
+namespace {
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+class StoreHealthTest : public ::testing::Test {
+protected:
+    void SetUp() override { std::filesystem::create_directories(folder_.Path() + "/db"); }
+    std::string DbPath() const { return folder_.Path() + "/db/" + kModel + "_data1.db"; }
+
+    // The bytes of a whole store holding one profile, made by a store of its own.
+    std::string GoodStoreBytes() {
+        {
+            ConfigStore maker;
+            EXPECT_TRUE(maker.OpenStore(folder_.Path(), kModel));
+            ProfileRecord profile;
+            profile.name = "kept";
+            EXPECT_GT(maker.AddProfile(profile), 0);
+        }
+        Exec(DbPath(), "PRAGMA wal_checkpoint(TRUNCATE)");
+        std::string bytes = Bytes(DbPath());
+        std::filesystem::remove(DbPath());
+        return bytes;
+    }
+
+    TempFolder folder_;
+};
+
+TEST_F(StoreHealthTest, AnUnusableFileIsReportedWithItsPathAndLeftAsItWas) {
+    const std::string good = GoodStoreBytes();
+    ASSERT_GT(good.size(), 4096u * 3);
+    std::string brokenPage = good;
+    brokenPage.replace(4096, 12, std::string(12, '\xFF')); // the header of a table's first page
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string detail; // what the status says, in part
+    };
+    const std::vector<Case> cases = {
+        {"not a database", "settings? no, just text\n", "file is not a database"},
+        {"cut in half", good.substr(0, good.size() / 2), "malformed"},
+        {"a damaged page", brokenPage, "Page 2"},
+        {"one table of the store only",
+         "", // made below with SQLite
+         "no table t_configdata"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(DbPath());
+        if (c.bytes.empty()) {
+            ASSERT_TRUE(Exec(DbPath(), "CREATE TABLE t_profile_data(profile INTEGER PRIMARY KEY "
+                                       "AUTOINCREMENT, name TEXT, status INTEGER, app TEXT, "
+                                       "type INTEGER)"));
+        } else {
+            WriteBytes(DbPath(), c.bytes);
+        }
+        const std::string before = Bytes(DbPath());
+        ConfigStore store;
+        EXPECT_FALSE(store.OpenStore(folder_.Path(), kModel)) << c.what;
+        EXPECT_FALSE(store.IsOpen()) << c.what;
+        const StoreStatus status = store.Status();
+        EXPECT_EQ(status.problem, StoreProblem::kDamaged) << c.what << ": " << status.detail;
+        EXPECT_EQ(status.path, DbPath()) << c.what;
+        EXPECT_NE(status.detail.find(c.detail), std::string::npos) << c.what << ": " << status.detail;
+        EXPECT_EQ(DescribeStoreStatus(status).rfind(DbPath() + " is damaged", 0), 0u) << c.what;
+        // Nothing reads as settings and nothing is written.
+        std::vector<ProfileRecord> profiles;
+        EXPECT_EQ(store.ListProfiles(profiles), 0) << c.what;
+        EXPECT_FALSE(store.SetConfigValue(1, "dpi_index", "2")) << c.what;
+        store.CloseStore();
+        EXPECT_TRUE(Bytes(DbPath()) == before) << c.what;
+    }
+}
+
+TEST_F(StoreHealthTest, AFolderInThePlaceOfTheFileCannotBeOpened) {
+    std::filesystem::create_directories(DbPath());
+    ConfigStore store;
+    EXPECT_FALSE(store.OpenStore(folder_.Path(), kModel));
+    EXPECT_EQ(store.Status().problem, StoreProblem::kCannotOpen);
+    EXPECT_EQ(DescribeStoreStatus(store.Status()).rfind(DbPath() + " cannot be opened", 0), 0u);
+}
+
+TEST_F(StoreHealthTest, AReadOnlyFileCannotBeWritten) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root writes read-only files; mousectl's tests cover this as another user";
+    }
+    WriteBytes(DbPath(), GoodStoreBytes());
+    std::filesystem::permissions(DbPath(), std::filesystem::perms::owner_read);
+    ConfigStore store;
+    EXPECT_FALSE(store.OpenStore(folder_.Path(), kModel));
+    EXPECT_EQ(store.Status().problem, StoreProblem::kReadOnly);
+}
+
+// An empty file, or one whose creation was cut short before any table, holds nothing to lose:
+// it becomes a store.
+TEST_F(StoreHealthTest, AnEmptyFileGetsTheSchema) {
+    WriteBytes(DbPath(), "");
+    ConfigStore store;
+    ASSERT_TRUE(store.OpenStore(folder_.Path(), kModel));
+    EXPECT_EQ(store.Status().problem, StoreProblem::kNone);
+    EXPECT_GT(store.AddMacro("works"), 0);
+}
+
+TEST_F(StoreHealthTest, NoDefinitionNameMeansNoStoreAndNoFile) {
+    ConfigStore store;
+    EXPECT_FALSE(store.OpenStore(folder_.Path(), ""));
+    EXPECT_EQ(store.Status().problem, StoreProblem::kNone);
+    EXPECT_TRUE(std::filesystem::is_empty(folder_.Path() + "/db"));
+}
+
+TEST_F(StoreHealthTest, ADamagedFileIsMovedAsideWithTheDateAndAFreshStoreStarts) {
+    WriteBytes(DbPath(), "not a database");
+    ConfigStore store;
+    ASSERT_FALSE(store.OpenStore(folder_.Path(), kModel));
+    const std::string moved = store.MoveAside();
+    EXPECT_TRUE(std::regex_match(moved, std::regex(std::regex_replace(
+                                            DbPath(), std::regex(R"([.^$|()\[\]{}*+?\\])"),
+                                            R"(\$&)") +
+                                        R"(\.damaged-\d{8}-\d{6})")))
+        << moved;
+    EXPECT_EQ(Bytes(moved), "not a database"); // kept as it was
+
+    ASSERT_TRUE(store.OpenStore(folder_.Path(), kModel));
+    EXPECT_GT(store.AddMacro("fresh"), 0);
+    EXPECT_EQ(store.MoveAside().empty(), false); // a second move does not reuse the name
+    EXPECT_EQ(Bytes(moved), "not a database");
+}
+
+} // namespace

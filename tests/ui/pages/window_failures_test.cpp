@@ -1,0 +1,92 @@
+// The window with a settings store that cannot be used: it never shows the store's zeros as
+// settings, says which file is wrong, and for a damaged file offers to move it aside (kept,
+// renamed with the date) and start afresh.
+
+#include "WindowAppFixture.h"
+
+#include "ui/UiTexts.h"
+
+#include <fstream>
+#include <regex>
+
+namespace {
+
+using window_app::WindowAppFixture;
+
+struct ShownBox {
+    std::string title;
+    std::string message;
+    int kind;
+};
+
+class WindowFailuresTest : public WindowAppFixture {
+protected:
+    // Closes the store, damages its file and rescans the way a start-up does; `answer` is given
+    // to every message box.
+    void DamageStoreAndRescan(int answer) {
+        path = store.Path();
+        store.CloseStore();
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << "no settings in here";
+        window->SetMessageBoxHandler([this, answer](const std::string& title,
+                                                    const std::string& message, int kind) {
+            boxes.push_back({title, message, kind});
+            return answer;
+        });
+        sim->ClearLog();
+        core->Queue(kTaskScanAndRefresh);
+    }
+    std::vector<std::string> DamagedCopies() const {
+        std::vector<std::string> copies;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::path(path).parent_path())) {
+            if (entry.path().string().rfind(path + ".damaged-", 0) == 0) {
+                copies.push_back(entry.path().string());
+            }
+        }
+        return copies;
+    }
+
+    std::string path;
+    std::vector<ShownBox> boxes;
+};
+
+TEST_F(WindowFailuresTest, ADamagedStoreIsNamedAndLeftAsItWasWhenTheUserDeclines) {
+    DamageStoreAndRescan(2);
+    ASSERT_TRUE(WaitProcessing([this] { return !boxes.empty() && !core->HasPendingTask(); }));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, LanguageText(ui_text::kStoreTitle));
+    EXPECT_EQ(boxes[0].message, LanguageText(ui_text::kStoreDamaged) + "\n" + path + "\n\n" +
+                                    LanguageText(ui_text::kStoreMoveAside));
+    EXPECT_EQ(boxes[0].kind, 4);
+    EXPECT_FALSE(store.IsOpen());
+    // Nothing of the empty store was sent to the mouse as its settings.
+    for (int command : {0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x09}) {
+        EXPECT_TRUE(sim->CommandWrites(command).empty()) << command;
+    }
+
+    // The same file is not asked about at every scan; it stays as it was.
+    core->Queue(kTaskScanAndRefresh);
+    ASSERT_TRUE(WaitProcessing([this] { return !core->HasPendingTask(); }));
+    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(DamagedCopies().empty());
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "no settings in here");
+}
+
+TEST_F(WindowFailuresTest, ADamagedStoreIsMovedAsideWithTheDateAndAFreshOneStarts) {
+    DamageStoreAndRescan(1);
+    ASSERT_TRUE(WaitProcessing([this] { return store.IsOpen() && !core->HasPendingTask(); }));
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::vector<std::string> copies = DamagedCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(std::regex_match(copies[0].substr(path.size()), std::regex(R"(\.damaged-\d{8}-\d{6})")))
+        << copies[0];
+    std::ifstream in(copies[0], std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "no settings in here");
+    // The fresh store has its profiles again, read from the mouse.
+    std::vector<ProfileRecord> profiles;
+    EXPECT_GT(store.ListProfiles(profiles), 0);
+    EXPECT_GT(Profile(), 0);
+}
+
+} // namespace
