@@ -176,7 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool hasLighting = size > 0 && (data[0] & 1) != 0;
     const std::string file = dir + "fuzzed.xml";
     fuzz::WriteFile(file, std::string_view(reinterpret_cast<const char*>(data), size));
-    const bool imported = ImportProfileFile(file, store, state, hasLighting, view);
+    const bool imported =
+        ImportProfileFile(file, store, state, hasLighting, view) == ProfileImport::kDone;
 
     std::vector<ProfileRecord> after;
     store.ListProfiles(after);
@@ -188,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Keys keys = KeysOf(store, 2);
         const std::string exported = dir + "exported.xml";
         if (!ExportProfileFile(exported, 2, store, state, hasLighting) ||
-            !ImportProfileFile(exported, store, state, hasLighting, view) ||
+            ImportProfileFile(exported, store, state, hasLighting, view) != ProfileImport::kDone ||
             !(KeysOf(store, 2) == keys)) {
             std::abort();
         }

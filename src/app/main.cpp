@@ -26,6 +26,7 @@
 #include "platform/LanguageChoice.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "platform/StaleFiles.h"
 #include "platform/SingleInstance.h"
 #include "platform/StartOptions.h"
 #include "sim/SimBackend.h"
@@ -161,6 +162,8 @@ int main(int argc, char** argv) {
     // The simulated mouse keeps its own store (and state file) apart from a real mouse's.
     const std::string userDir = options.simulate ? SimulationDataDir(deviceName) : UserDataDir(deviceName);
     CreateFolderTree(userDir + "db/");
+    RemoveStaleTemporaryFiles(FolderOf(settings.FilePath()));
+    RemoveStaleTemporaryFiles(userDir); // the simulated mouse's state files
     const bool hidden =
         !screenshots &&
         StartsHidden(options.hide, options.autorun, settings.ReadInt(kSettingAutorunMinimize));

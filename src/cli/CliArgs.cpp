@@ -1,6 +1,7 @@
 #include "cli/CliArgs.h"
 
 #include "platform/FileRead.h"
+#include "platform/Utf8.h"
 
 #include <cctype>
 #include <climits>
@@ -180,6 +181,17 @@ std::string CliArgs::Rest(const std::string& what) {
         joined += words_[next_++];
     }
     return joined;
+}
+
+std::string CliArgs::NameText(const std::string& what) {
+    const std::string name = Rest(what);
+    if (name.find_first_not_of(" \t") == std::string::npos) {
+        Fail(what + " must not be empty");
+    }
+    if (!utf8::IsValid(name)) {
+        Fail(what + " is not valid UTF-8 text");
+    }
+    return name;
 }
 
 void CliArgs::ExpectInt(const std::string& what) const {

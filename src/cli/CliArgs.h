@@ -51,6 +51,9 @@ public:
     std::string InputFile(const std::string& what, std::size_t maxBytes);
     // Everything left joined by single spaces (names with spaces need no quotes).
     std::string Rest(const std::string& what);
+    // Rest() as a name to store: refused when empty (or blanks only) or not valid UTF-8 (a name
+    // the store could not give back as it was typed).
+    std::string NameText(const std::string& what);
 
     // Checks, without taking it, that the next word is a whole number (commands check their
     // syntax before they look for the mouse).

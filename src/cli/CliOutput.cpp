@@ -12,6 +12,11 @@
 #include <cstdio>
 
 void TextTable::Row(std::vector<std::string> cells) {
+    // A cell is one line: a name with a line break or a control character cannot break the
+    // table or reach the terminal.
+    for (std::string& cell : cells) {
+        cell = utf8::Printable(cell);
+    }
     rows_.push_back(std::move(cells));
 }
 
@@ -47,7 +52,9 @@ void PrintText(const std::string& text) {
         JsonMessage(!text.empty() && text.back() == '\n' ? text.substr(0, text.size() - 1) : text);
         return;
     }
-    std::fputs(text.c_str(), stdout);
+    // Names and paths come from files and arguments: no control character of theirs reaches the
+    // terminal (--json escapes them instead).
+    std::fputs(utf8::Printable(text, true).c_str(), stdout);
     if (!text.empty() && text.back() != '\n') {
         std::fputc('\n', stdout);
     }

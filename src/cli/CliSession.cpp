@@ -11,6 +11,8 @@
 #include "platform/DebugLog.h"
 #include "platform/FolderTree.h"
 #include "platform/Paths.h"
+#include "platform/StaleFiles.h"
+#include "platform/Utf8.h"
 #include "sim/SimBackend.h"
 #include "sim/SimCatalogue.h"
 #include "worker/DeviceTask.h"
@@ -70,7 +72,7 @@ CliSession::~CliSession() {
 void CliSession::Open() {
     if (options_.verbose) {
         SetDebugLogSink([](int level, const std::string& text) {
-            std::fprintf(stderr, "debug[%d]: %s\n", level, text.c_str());
+            std::fprintf(stderr, "debug[%d]: %s\n", level, utf8::Printable(text).c_str());
         });
     }
     dataDir_ = ::DataDir();
@@ -82,6 +84,8 @@ void CliSession::Open() {
     userDataDir_ = options_.simulate ? ::SimulationDataDir(deviceName_) : ::UserDataDir(deviceName_);
     CreateFolderTree(userDataDir_);
     settings_ = std::make_unique<Settings>(Settings::ForDevice(deviceName_));
+    RemoveStaleTemporaryFiles(FolderOf(settings_->FilePath()));
+    RemoveStaleTemporaryFiles(userDataDir_); // the simulated mouse's state files
     SetUpLanguage();
 
     DeviceCatalogue catalogue;

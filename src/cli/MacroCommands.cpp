@@ -223,8 +223,18 @@ void StoreSettings(CliArgs& args, CliSession& session, const MacroRecord& record
     }
 }
 
-int AddedMacros(CliArgs& args, const std::string& path, int count,
+int AddedMacros(CliSession& session, CliArgs& args, const std::string& path, int count,
                 const std::vector<MacroRecord>& added) {
+    if (count == kMacrosNotStored) {
+        throw CliError(args.Name() + ": the settings store " + session.Store().Path() +
+                           " could not be written (is the disk full?); nothing was added",
+                       kExitFailed);
+    }
+    if (count == kMacroNameNotText) {
+        throw CliError(args.Name() + ": " + path +
+                           " names a macro with text that is not valid UTF-8 (nothing was added)",
+                       kExitFailed);
+    }
     if (count <= 0) {
         throw CliError(args.Name() + ": " + path +
                            " is not a macro file of this kind (nothing was added)",
@@ -321,7 +331,7 @@ int CmdMacroShow(CommandContext& context, CliArgs& args) {
 }
 
 int CmdMacroCreate(CommandContext& context, CliArgs& args) {
-    std::string name = args.Empty() ? std::string() : args.Rest("name");
+    std::string name = args.Empty() ? std::string() : args.NameText("name");
     CliSession& session = context.session;
     session.Connect();
     if (name.empty()) {
@@ -367,7 +377,7 @@ int CmdMacroRename(CommandContext& context, CliArgs& args) {
     args.ExpectInt("macro id");
     session.Connect();
     const MacroRecord macro = ParseMacro(args, session);
-    const std::string name = args.Rest("new name");
+    const std::string name = args.NameText("new name");
     std::vector<int> changed;
     bool renamed = false;
     {
@@ -511,7 +521,7 @@ int CmdMacroImport(CommandContext& context, CliArgs& args) {
     session.Connect();
     std::vector<MacroRecord> added;
     const int count = ImportMacroFile(session.Store(), path, added);
-    return AddedMacros(args, path, count, added);
+    return AddedMacros(session, args, path, count, added);
 }
 
 int CmdMacroImportAll(CommandContext& context, CliArgs& args) {
@@ -521,7 +531,7 @@ int CmdMacroImportAll(CommandContext& context, CliArgs& args) {
     session.Connect();
     std::vector<MacroRecord> added;
     const int count = ImportAllMacrosFile(session.Store(), path, added);
-    return AddedMacros(args, path, count, added);
+    return AddedMacros(session, args, path, count, added);
 }
 
 int CmdMacroExport(CommandContext& context, CliArgs& args) {

@@ -92,7 +92,7 @@ int CmdProfileRename(CommandContext& context, CliArgs& args) {
     args.ExpectInt("profile number");
     session.Connect();
     const int id = ParseProfile(args, session);
-    const std::string name = args.Rest("new name");
+    const std::string name = args.NameText("new name");
     if (!session.Store().RenameProfile(id, name)) {
         throw CliError(args.Name() + ": the settings store refused the change", kExitFailed);
     }
@@ -123,9 +123,20 @@ int CmdProfileImport(CommandContext& context, CliArgs& args) {
     args.End();
     CliSession& session = context.session;
     session.Connect();
-    if (!ImportProfileFile(path, session.Store(), session.Core().State(), session.HasLighting(),
-                           session.View())) {
+    switch (ImportProfileFile(path, session.Store(), session.Core().State(), session.HasLighting(),
+                              session.View())) {
+    case ProfileImport::kDone:
+        break;
+    case ProfileImport::kNotAProfileFile:
         throw CliError(args.Name() + ": " + path + " is not a profile file (nothing was changed)",
+                       kExitFailed);
+    case ProfileImport::kNameNotText:
+        throw CliError(args.Name() + ": the file name of " + path +
+                           " (the profile's new name) is not valid UTF-8 (nothing was changed)",
+                       kExitFailed);
+    case ProfileImport::kNotStored:
+        throw CliError(args.Name() + ": the settings store " + session.Store().Path() +
+                           " could not be written (is the disk full?); nothing was changed",
                        kExitFailed);
     }
     JsonStored("name", ShownProfileName(session.Store(), session.Profile()));

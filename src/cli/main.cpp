@@ -6,6 +6,7 @@
 #include "cli/CliSession.h"
 #include "cli/CommandTable.h"
 #include "cli/JsonResult.h"
+#include "platform/Utf8.h"
 
 #include <cstdio>
 #include <exception>
@@ -19,7 +20,7 @@ namespace {
 int Fail(const std::string& message, int status) {
     EndJsonResult(message);
     std::fflush(stdout);
-    std::fprintf(stderr, "mousectl: %s\n", message.c_str());
+    std::fprintf(stderr, "mousectl: %s\n", utf8::Printable(message).c_str());
     return status;
 }
 

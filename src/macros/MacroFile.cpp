@@ -2,6 +2,7 @@
 
 #include "catalogue/XmlCursor.h"
 #include "platform/FileRead.h"
+#include "platform/Utf8.h"
 #include "store/ConfigStore.h"
 #include "store/SQLiteAutoTransaction.h"
 
@@ -154,28 +155,52 @@ bool ReadFileText(const std::string& path, std::string& text) {
     return ReadBoundedFile(path, kMaxMacroFileBytes, text) == FileRead::kDone;
 }
 
-// Adds the macros and their events in one transaction; a macro whose insert fails is skipped
-// with its events.
+// A name that is not UTF-8 could not be given back as it was read (the window and exports
+// would lose it).
+bool NamesAreText(const std::vector<FileMacro>& macros) {
+    for (const FileMacro& macro : macros) {
+        if (!utf8::IsValid(macro.settings.name)) {
+            return false;
+        }
+        for (const MacroEventRecord& event : macro.events) {
+            if (!utf8::IsValid(event.desc)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Adds the macros and their events in one transaction: all of them, or none when a write fails.
 int StoreMacros(ConfigStore& store, const std::vector<FileMacro>& macros,
                 std::vector<MacroRecord>& added) {
+    if (!NamesAreText(macros)) {
+        return kMacroNameNotText;
+    }
     std::lock_guard<std::recursive_mutex> hold(store.Lock());
     SQLiteAutoTransaction transaction(&store.Database());
-    int count = 0;
+    std::vector<MacroRecord> rows;
+    bool stored = true;
     for (const FileMacro& macro : macros) {
         const int id = store.AddMacroFull(macro.settings);
+        stored = id > 0 && stored;
         if (id <= 0) {
-            continue;
+            break;
         }
         for (MacroEventRecord event : macro.events) {
             event.macro_id = id;
-            store.AddMacroEvent(event);
+            stored = store.AddMacroEvent(event) > 0 && stored;
         }
         MacroRecord row = macro.settings;
         row.macro_id = id;
-        added.push_back(row);
-        ++count;
+        rows.push_back(row);
     }
-    return count;
+    if (!stored || !transaction.Commit()) {
+        transaction.Rollback();
+        return kMacrosNotStored;
+    }
+    added.insert(added.end(), rows.begin(), rows.end());
+    return static_cast<int>(rows.size());
 }
 
 std::vector<MacroEventRecord> StoredEvents(ConfigStore& store, int macroId) {

@@ -38,8 +38,13 @@ bool ExportMacroFile(ConfigStore& store, int macroId, const std::string& shownNa
 // Writes every stored macro, names as stored.
 bool ExportAllMacrosFile(ConfigStore& store, const std::string& path);
 
-// Imports as new macros; returns how many were added and appends their rows (id and name as
-// read) to `added`. 0 when the file is missing, unreadable, malformed or beyond the bounds.
+// What an import that added nothing says beside 0 (a file that is missing, unreadable,
+// malformed or beyond the bounds).
+inline constexpr int kMacrosNotStored = -1;  // the store refused the writes (a full disk)
+inline constexpr int kMacroNameNotText = -2; // a name in the file is not valid UTF-8
+
+// Imports as new macros, all or none; returns how many were added and appends their rows (id
+// and name as read) to `added`, else 0 or one of the values above.
 int ImportMacroFile(ConfigStore& store, const std::string& path, std::vector<MacroRecord>& added);
 int ImportAllMacrosFile(ConfigStore& store, const std::string& path,
                         std::vector<MacroRecord>& added);

@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/StaleFiles.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -10,14 +12,6 @@
 namespace {
 
 constexpr mode_t kFileMode = 0644;
-
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 bool WriteAll(int fd, std::string_view content) {
     while (!content.empty()) {
@@ -48,7 +42,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view content) {
     if (path.empty() || path.back() == '/') {
         return false;
     }
-    std::string pattern = path + ".XXXXXX";
+    // Named with our process so that a start-up can tell one left by a killed writer.
+    std::string pattern = TemporaryFilePattern(path);
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     const int fd = mkostemp(name.data(), O_CLOEXEC);

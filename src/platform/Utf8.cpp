@@ -124,4 +124,28 @@ std::string FromUtf16Le(std::string_view bytes) {
     return out;
 }
 
+std::string Printable(std::string_view text, bool keepLineBreaks) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = SequenceLength(text, i);
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (n == 0) {
+            shown += '?'; // a byte that is no character
+            i += 1;
+            continue;
+        }
+        // C0 controls, DEL, and the C1 controls U+0080..U+009F (0xC2 0x80..0x9F).
+        const bool control = (n == 1 && (lead < 0x20 || lead == 0x7F)) ||
+                             (n == 2 && lead == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0);
+        if (control && !(keepLineBreaks && lead == '\n')) {
+            shown += '?';
+        } else {
+            shown.append(text.substr(i, n));
+        }
+        i += n;
+    }
+    return shown;
+}
+
 } // namespace utf8

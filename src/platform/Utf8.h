@@ -25,6 +25,11 @@ std::string Mid(std::string_view text, std::size_t count);
 // Everything but the last `count` code points (empty when the text is shorter).
 std::string DropRight(std::string_view text, std::size_t count);
 
+// The text as it may be shown on a terminal: control characters (C0, DEL and C1, which can
+// move the cursor, clear the screen or set the window title) and malformed bytes become '?'.
+// Line breaks stay when `keepLineBreaks`.
+std::string Printable(std::string_view text, bool keepLineBreaks = false);
+
 // Encodes one code point.
 std::string FromCodePoint(char32_t codePoint);
 

@@ -140,17 +140,18 @@ bool ReadProfileFile(const std::string& path, int profile, bool hasLighting,
     return true;
 }
 
-void ApplyProfileFile(ConfigStore& store, int profile, const std::string& name,
+// All or nothing: false (and every row as it was) when any write fails.
+bool ApplyProfileFile(ConfigStore& store, int profile, const std::string& name,
                       const ProfileFileData& data) {
     std::lock_guard<std::recursive_mutex> hold(store.Lock());
     SQLiteAutoTransaction transaction(&store.Database());
-    store.RenameProfile(profile, name);
-    store.DeleteKeys(profile);
+    bool stored = store.RenameProfile(profile, name) && store.DeleteKeys(profile);
     for (const KeyMacroRecord& key : data.keys) {
-        store.SaveKey(key);
+        const bool kept = key.macro_value == 0 && key.macro_value2 == 0; // no row needed
+        stored = (store.SaveKey(key) > 0 || kept) && stored;
     }
     if (data.hasLights) {
-        store.SetActiveLight(profile, data.lightMode);
+        stored = store.SetActiveLight(profile, data.lightMode) && stored;
         for (const LightRecord& item : data.lights) {
             LightRecord row;
             if (!store.GetLight(profile, item.mode, row)) {
@@ -163,28 +164,37 @@ void ApplyProfileFile(ConfigStore& store, int profile, const std::string& name,
             row.colorindex = item.colorindex;
             std::copy(std::begin(item.color_value), std::end(item.color_value),
                       std::begin(row.color_value));
-            store.UpdateLight(item.mode, row);
+            stored = store.UpdateLight(item.mode, row) && stored;
         }
     }
     if (data.hasDpi) {
         for (std::size_t i = 0; i < Xml::kDpiAttributes.size(); ++i) {
-            store.SetConfigValue(profile, Xml::kDpiAttributes[i], data.dpiAttributes[i]);
+            stored = store.SetConfigValue(profile, Xml::kDpiAttributes[i], data.dpiAttributes[i]) &&
+                     stored;
         }
         for (std::size_t i = 0; i < data.dpiStages.size(); ++i) {
             if (data.dpiStages[i]) {
                 const int stage = static_cast<int>(i);
-                store.SetConfigValue(profile, ConfigKey::DpiValueKey(stage),
-                                     data.dpiStages[i]->first);
-                store.SetConfigValue(profile, ConfigKey::DpiColourKey(stage),
-                                     data.dpiStages[i]->second);
+                stored = store.SetConfigValue(profile, ConfigKey::DpiValueKey(stage),
+                                              data.dpiStages[i]->first) &&
+                         stored;
+                stored = store.SetConfigValue(profile, ConfigKey::DpiColourKey(stage),
+                                              data.dpiStages[i]->second) &&
+                         stored;
             }
         }
     }
     for (std::size_t i = 0; i < data.mouseValues.size(); ++i) {
         if (data.mouseValues[i]) {
-            store.SetConfigValue(profile, Xml::kMouseValues[i], *data.mouseValues[i]);
+            stored = store.SetConfigValue(profile, Xml::kMouseValues[i], *data.mouseValues[i]) &&
+                     stored;
         }
     }
+    if (stored && transaction.Commit()) {
+        return true;
+    }
+    transaction.Rollback();
+    return false;
 }
 
 std::string ConfigText(ConfigStore& store, int profile, const std::string& key) {
@@ -199,19 +209,25 @@ void SetNumber(pugi::xml_node node, const char* name, int value) {
 
 } // namespace
 
-bool ImportProfileFile(const std::string& path, ConfigStore& store, DeviceMainDef& state,
-                       bool hasLighting, ProfileView& view) {
+ProfileImport ImportProfileFile(const std::string& path, ConfigStore& store, DeviceMainDef& state,
+                                bool hasLighting, ProfileView& view) {
     const int profile = state.currentProfile;
     ProfileFileData data;
     if (!ReadProfileFile(path, profile, hasLighting, data)) {
         DebugLog(2, "profile file not read: %s", path.c_str());
-        return false;
+        return ProfileImport::kNotAProfileFile;
     }
     const std::string fileName = std::filesystem::path(path).filename().string();
-    ApplyProfileFile(store, profile, utf8::DropRight(fileName, kExtensionCharacters), data);
+    if (!utf8::IsValid(fileName)) {
+        return ProfileImport::kNameNotText;
+    }
+    if (!ApplyProfileFile(store, profile, utf8::DropRight(fileName, kExtensionCharacters), data)) {
+        DebugLog(1, "profile file %s not stored", path.c_str());
+        return ProfileImport::kNotStored;
+    }
     ShowProfileName(store, state, view);
     view.RefreshProfileList();
-    return true;
+    return ProfileImport::kDone;
 }
 
 bool ExportProfileFile(const std::string& path, int profileId, ConfigStore& store,

@@ -11,13 +11,20 @@ class ProfileView;
 // Largest profile file that is read.
 inline constexpr std::size_t kMaxProfileFileBytes = 4u << 20;
 
+enum class ProfileImport {
+    kDone,
+    kNotAProfileFile, // cannot be read, is not well-formed, or its root is not "profile"
+    kNameNotText,     // the file name (the profile's new name) is not valid UTF-8
+    kNotStored,       // the store refused the writes (a full disk, a read-only file)
+};
+
 // Applies the file to the current profile: renames it to the file name without its last four
 // characters, replaces its key rows, updates its lighting rows (when the model has lighting), DPI
-// stages and performance values, then shows the name. The file is read completely first: a
-// file that cannot be read, is not well-formed or whose root is not "profile" changes nothing
-// (false). The caller queues the write of everything to the mouse after a true result.
-bool ImportProfileFile(const std::string& path, ConfigStore& store, DeviceMainDef& state,
-                       bool hasLighting, ProfileView& view);
+// stages and performance values, then shows the name. The file is read completely first and
+// applied in one transaction: whatever fails changes nothing. The caller queues the write of
+// everything to the mouse after kDone.
+ProfileImport ImportProfileFile(const std::string& path, ConfigStore& store, DeviceMainDef& state,
+                                bool hasLighting, ProfileView& view);
 
 // Writes the key rows of `profileId` and the lighting, DPI and performance values of the current
 // profile, named with the current profile's shown name. False (and no file) when it cannot be

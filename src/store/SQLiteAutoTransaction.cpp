@@ -5,6 +5,7 @@
 namespace {
 constexpr const char* kBegin = "BEGIN";
 constexpr const char* kEnd = "END";
+constexpr const char* kRollback = "ROLLBACK";
 } // namespace
 
 SQLiteAutoTransaction::SQLiteAutoTransaction(SQLiteDB* db) : db_(db) {
@@ -15,7 +16,7 @@ SQLiteAutoTransaction::SQLiteAutoTransaction(SQLiteDB* db) : db_(db) {
         if (InsideOuterTransaction()) {
             return; // joined: the outer owner ends it
         }
-        db_->Execute(kBegin);
+        began_ = db_->Execute(kBegin) == SQLITE_OK;
     }
     active_ = true;
 }
@@ -25,13 +26,15 @@ SQLiteAutoTransaction::~SQLiteAutoTransaction() {
 }
 
 SQLiteAutoTransaction::SQLiteAutoTransaction(SQLiteAutoTransaction&& other) noexcept
-    : db_(std::exchange(other.db_, nullptr)), active_(std::exchange(other.active_, false)) {}
+    : db_(std::exchange(other.db_, nullptr)), active_(std::exchange(other.active_, false)),
+      began_(std::exchange(other.began_, false)) {}
 
 SQLiteAutoTransaction& SQLiteAutoTransaction::operator=(SQLiteAutoTransaction&& other) noexcept {
     if (this != &other) {
         End();
         db_ = std::exchange(other.db_, nullptr);
         active_ = std::exchange(other.active_, false);
+        began_ = std::exchange(other.began_, false);
     }
     return *this;
 }
@@ -49,6 +52,7 @@ bool SQLiteAutoTransaction::Begin() {
     }
     const int result = db_->Execute(kBegin);
     active_ = true;
+    began_ = result == SQLITE_OK;
     return result == SQLITE_OK;
 }
 
@@ -65,7 +69,23 @@ bool SQLiteAutoTransaction::Commit() {
     }
     const int result = db_->Execute(kEnd);
     active_ = false;
+    began_ = result != SQLITE_OK && began_; // a failed commit is still ours to roll back
     return result == SQLITE_OK;
+}
+
+bool SQLiteAutoTransaction::Rollback() {
+    if (db_ == nullptr || !db_->IsOpen()) {
+        active_ = false;
+        return false;
+    }
+    const bool owned = began_;
+    active_ = false;
+    began_ = false;
+    // A failed "END" may leave the transaction open, or SQLite may have undone it already.
+    if (!owned || !InsideOuterTransaction()) {
+        return owned;
+    }
+    return db_->Execute(kRollback) == SQLITE_OK;
 }
 
 bool SQLiteAutoTransaction::InsideOuterTransaction() const {
@@ -77,4 +97,5 @@ void SQLiteAutoTransaction::End() {
         db_->Execute(kEnd);
     }
     active_ = false;
+    began_ = false;
 }

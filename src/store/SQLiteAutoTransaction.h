@@ -1,6 +1,6 @@
 #pragma once
 // A scoped transaction on one connection: "BEGIN" when made (or on Begin), "END" when committed
-// or destroyed. There is no rollback: whatever ran inside is committed. Inside a transaction
+// or destroyed; whatever ran inside is committed unless Rollback() is called. Inside a transaction
 // that is already open on the connection it joins that one and issues neither statement.
 
 #include "store/SQLiteDB.h"
@@ -22,6 +22,10 @@ public:
     // Executes "END" and becomes inactive; fails without a database or connection, and never
     // ends an outer transaction it joined.
     bool Commit();
+    // Undoes what ran inside and becomes inactive: for a transaction whose writes failed or
+    // whose "END" failed (a full disk), so that none of it is kept. A joined transaction is not
+    // ours to undo (false).
+    bool Rollback();
 
     bool IsActive() const { return active_; }
 
@@ -31,4 +35,5 @@ private:
 
     SQLiteDB* db_ = nullptr;
     bool active_ = false;
+    bool began_ = false; // this object issued the "BEGIN" of the open transaction
 };

@@ -9,7 +9,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <csignal>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -88,6 +90,9 @@ public:
         uid_ = uid;
         gid_ = gid;
     }
+    // Runs the program with files limited to this size (0: no limit): a write past it fails as
+    // on a full disk.
+    void SetFileSizeLimit(rlim_t bytes) { fileSizeLimit_ = bytes; }
     // The data folder the program reads (the repository's data/ unless changed).
     void SetDataDir(const std::string& folder) { dataDir_ = folder; }
     std::string File(const std::string& name) const { return (root_ / name).string(); }
@@ -108,6 +113,11 @@ public:
             alarm(kRunTimeLimitSeconds); // a run that hangs ends as a failure, not a stuck test
             for (const auto& [name, value] : environment) {
                 setenv(name.c_str(), value.c_str(), 1);
+            }
+            if (fileSizeLimit_ != 0) {
+                const rlimit limit{fileSizeLimit_, fileSizeLimit_};
+                signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead of ending the run
+                setrlimit(RLIMIT_FSIZE, &limit);
             }
             if (uid_ != 0 && (setgroups(0, nullptr) != 0 || setgid(gid_) != 0 || setuid(uid_) != 0)) {
                 _exit(126);
@@ -157,6 +167,7 @@ public:
 private:
     std::filesystem::path root_;
     std::string dataDir_ = MOUSECFG_TEST_DATA_DIR;
+    rlim_t fileSizeLimit_ = 0;
     uid_t uid_ = 0; // 0: as the test runs
     gid_t gid_ = 0;
 };

@@ -82,7 +82,7 @@ protected:
         return name;
     }
     bool Import(const std::string& path) {
-        return ImportProfileFile(path, store_, state_, true, view_);
+        return ImportProfileFile(path, store_, state_, true, view_) == ProfileImport::kDone;
     }
 };
 
@@ -204,7 +204,7 @@ TEST_F(ProfileFileTest, WithoutLightingNoLightingIsWrittenOrRead) {
         <Lightitems lightmode="3"><item light_mode="1" brightness="9"/></Lightitems>
         <Mouse_DPI dpi_flag="2" dpi_index="1" dpi_count="2"/></profileinfo></profile>)");
     SelectProfile(store_, state_, 2, view_);
-    ASSERT_TRUE(ImportProfileFile(lit, store_, state_, false, view_));
+    ASSERT_EQ(ImportProfileFile(lit, store_, state_, false, view_), ProfileImport::kDone);
     LightRecord light;
     store_.GetLight(2, 1, light);
     EXPECT_EQ(light.brightness, 1);

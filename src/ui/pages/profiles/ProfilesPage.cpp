@@ -97,7 +97,7 @@ void ProfilesPage::ImportProfileFile() {
         return;
     }
     if (::ImportProfileFile(path, core_.Store(), window_.Core().State(), core_.HasLighting(),
-                            *this)) {
+                            *this) == ProfileImport::kDone) {
         window_.Core().Queue(kTaskWriteEverything);
     }
 }
