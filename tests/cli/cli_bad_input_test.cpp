@@ -94,17 +94,12 @@ TEST(CliBadInput, AStoreWriteThatFailsFailsTheImportAndKeepsTheStore) {
     ASSERT_EQ(home.Sim({"profile", "rename", "1", "Kept"}).status, 0);
     const std::string profileFile = home.File("Imported.xml");
     ASSERT_EQ(home.Sim({"profile", "export", profileFile}).status, 0);
-    // Many key rows: more pages than the limit lets the store's log take.
+    // A value far larger than the limit lets the store's log take.
     std::string profileText = ReadText(profileFile);
-    std::string keys;
-    for (int code = 1000; code < 6000; ++code) {
-        keys += "<item key_code=\"" + std::to_string(code) +
-                "\" macro_type=\"1\" macro_value=\"1\" macro_value2=\"1\" macro_value3=\"0\" "
-                "macro_desc=\"many keys make many pages\"/>";
-    }
-    const std::size_t keyItems = profileText.find("<keyitems>");
-    ASSERT_NE(keyItems, std::string::npos) << profileText;
-    profileText.insert(keyItems + std::string("<keyitems>").size(), keys);
+    const std::string flag = "dpi_flag=\"";
+    const std::size_t at = profileText.find(flag);
+    ASSERT_NE(at, std::string::npos) << profileText;
+    profileText.insert(at + flag.size(), std::string(200000, '1'));
     WriteFile(profileFile, profileText);
     const std::string macroFile = home.File("many.xml");
     WriteFile(macroFile, MacroFileText("Many", 5000));
