@@ -103,6 +103,12 @@ TEST(CliBadInput, AStoreWriteThatFailsFailsTheImportAndKeepsTheStore) {
     WriteFile(profileFile, profileText);
     const std::string macroFile = home.File("many.xml");
     WriteFile(macroFile, MacroFileText("Many", 5000));
+    // The file of every macro comes from an export of that one macro, deleted again.
+    const std::string allMacrosFile = home.File("all.xml");
+    const RunResult imported = home.Sim({"macro", "import", macroFile});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    ASSERT_EQ(home.Sim({"macro", "export-all", allMacrosFile}).status, 0);
+    ASSERT_EQ(home.Sim({"macro", "delete", "1"}).status, 0);
 
     const std::string before = Snapshot(home);
     home.SetFileSizeLimit(kStoreWriteLimit);
@@ -113,7 +119,7 @@ TEST(CliBadInput, AStoreWriteThatFailsFailsTheImportAndKeepsTheStore) {
     const std::vector<Case> cases = {
         {{"profile", "import", profileFile}, "; nothing was changed"},
         {{"macro", "import", macroFile}, "; nothing was added"},
-        {{"macro", "import-all", macroFile}, "; nothing was added"},
+        {{"macro", "import-all", allMacrosFile}, "; nothing was added"},
     };
     for (const Case& c : cases) {
         const RunResult run = home.Sim(c.words);

@@ -164,7 +164,7 @@ TEST_F(DiscoveryTest, NoMouseHidesTheList) {
 // Loading a model opens (and first creates) its store: the model remembered from an earlier run
 // is loaded at start-up only when it is attached.
 TEST_F(DiscoveryTest, ScanAndSelectLoadsTheStoredModelOnlyWhenAttached) {
-    const std::vector<ModeEntry> modes = {{0x1209, 0x0001, "", kTestType, kModeCable, ""}};
+    const std::vector<ModeEntry> modes = {{kTestVendor, kTestCablePid, "", kTestType, kModeCable, SimIdentity{}.deviceId}};
     DeviceContext context = Context();
     ScanAndSelect(context, modes, Hooks()); // nothing attached
     EXPECT_TRUE(loaded.empty());
