@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,20 +30,29 @@ public:
     void Close(HidHandle) override {}
 };
 
-// Everything the tasks show, in order, as text.
+// Everything the tasks show, in order, as text (from whichever worker shows it).
 class LoggingUpdateView : public UpdateView {
 public:
-    void SetSoftwareStatus(const std::string& text) override { log.push_back("software: " + text); }
-    void SetFirmwareStatus(const std::string& text) override { log.push_back("firmware: " + text); }
+    void SetSoftwareStatus(const std::string& text) override { Add("software: " + text); }
+    void SetFirmwareStatus(const std::string& text) override { Add("firmware: " + text); }
     void NotifyUpdateAvailable(UpdateKind kind) override {
-        log.push_back(kind == UpdateKind::kSoftware ? "notice software" : "notice firmware");
+        Add(kind == UpdateKind::kSoftware ? "notice software" : "notice firmware");
     }
     void ShowFirmwareProgress(int text, int percent) override {
-        log.push_back("popup " + std::to_string(text) + " " + std::to_string(percent));
+        Add("popup " + std::to_string(text) + " " + std::to_string(percent));
     }
-    void CloseFirmwarePopup() override { log.push_back("close popup"); }
-    void ShowCannotInstall(UpdateKind, const std::string&) override { log.push_back("refused"); }
-    std::vector<std::string> log;
+    void CloseFirmwarePopup() override { Add("close popup"); }
+    void ShowCannotInstall(UpdateKind, const std::string&) override { Add("refused"); }
+    void Add(const std::string& line) {
+        std::lock_guard<std::mutex> guard(lock);
+        log.push_back(line);
+    }
+    std::vector<std::string> Log() {
+        std::lock_guard<std::mutex> guard(lock);
+        return log;
+    }
+    std::mutex lock;
+    std::vector<std::string> log; // read directly only while no worker runs
 };
 
 class UpdateTasksTest : public ::testing::Test {
@@ -71,7 +82,7 @@ protected:
         UpdateTaskHooks& hooks = UpdateHooks(*core);
         hooks.view = &view;
         hooks.sleep = [this](std::chrono::milliseconds pause) {
-            view.log.push_back("sleep " + std::to_string(pause.count()));
+            view.Add("sleep " + std::to_string(pause.count()));
         };
     }
     void TearDown() override {
@@ -118,6 +129,24 @@ TEST_F(UpdateTasksTest, FirmwareUpgradeClosesThePopupEvenWhenTheTransferFails) {
     core->RunTask(kTaskUpgradeFirmware);
     EXPECT_EQ(view.log, (std::vector<std::string>{"popup 590 5", "refused", "sleep 100",
                                                   "close popup", "sleep 100"}));
+}
+
+// A version check that waits on a slow server runs beside the device tasks: a settings write
+// queued after it runs while the check still waits, and stopping the program ends the check.
+TEST_F(UpdateTasksTest, ASlowCheckNeverHoldsBackASettingsWrite) {
+    ServedFile slow{200, "1.0.2", false};
+    slow.bytesPerSecond = 1; // the answer takes five seconds
+    server.Serve("/soft/version", slow);
+    std::promise<std::vector<std::string>> written;
+    core->RegisterTask(kTaskWriteDpiStages, [&] { written.set_value(view.Log()); });
+    core->Start();
+    core->Queue(kTaskCheckSoftware);
+    core->Queue(kTaskWriteDpiStages);
+    std::future<std::vector<std::string>> shownAtWrite = written.get_future();
+    ASSERT_EQ(shownAtWrite.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(shownAtWrite.get(), std::vector<std::string>{}) << "the write waited for the check";
+    EXPECT_TRUE(core->Stop()) << "the check was not cancelled";
+    EXPECT_EQ(core->State().softwareState, 0); // no verdict from a cancelled check
 }
 
 } // namespace

@@ -54,6 +54,7 @@ DeviceMainCore::DeviceMainCore(ConfigStore& store, HidDeviceManager& hid, Settin
       view_(views.device != nullptr ? views.device : &noView_),
       catalogue_(std::make_unique<DeviceCatalogue>()),
       worker_(std::make_unique<Worker>()),
+      networkWorker_(std::make_unique<Worker>()),
       noProfileView_(std::make_unique<ProfileView>()),
       batteryRelay_(std::make_unique<BatteryRelay>()) {
     paths_.dataDir = WithSlash(paths_.dataDir);
@@ -173,18 +174,33 @@ bool DeviceMainCore::MoveStoreAside() {
 
 // --- the worker ---
 
-void DeviceMainCore::Start() { worker_->Start(); }
+bool DeviceMainCore::IsNetworkTask(int code) {
+    return code == kTaskCheckSoftware || code == kTaskCheckFirmware || code == kTaskDownloadSoftware;
+}
 
-void DeviceMainCore::Stop() { worker_->Stop(); }
+Worker& DeviceMainCore::WorkerFor(int code) { return IsNetworkTask(code) ? *networkWorker_ : *worker_; }
 
-void DeviceMainCore::Queue(int code) { worker_->Queue(code); }
+void DeviceMainCore::Start() {
+    stopping_ = false;
+    networkWorker_->Start();
+    worker_->Start();
+}
+
+bool DeviceMainCore::Stop() {
+    stopping_ = true;
+    // A request asks whether it is cancelled at least once a second.
+    const bool networkEnded = networkWorker_->Stop(kNetworkStopWait);
+    return worker_->Stop() && networkEnded;
+}
+
+void DeviceMainCore::Queue(int code) { WorkerFor(code).Queue(code); }
 
 bool DeviceMainCore::HasPendingTask() const { return worker_->HasPendingTask(); }
 
-void DeviceMainCore::RunTask(int code) { worker_->Dispatcher().Run(code); }
+void DeviceMainCore::RunTask(int code) { WorkerFor(code).Dispatcher().Run(code); }
 
 void DeviceMainCore::RegisterTask(int code, std::function<void()> handler) {
-    worker_->Dispatcher().Register(code, std::move(handler));
+    WorkerFor(code).Dispatcher().Register(code, std::move(handler));
 }
 
 IdleWait DeviceMainCore::IdleWaitFor() {
@@ -283,9 +299,10 @@ void DeviceMainCore::ScanAndRefresh(int delayMs) {
         ScanAndSelect(context, modes_, Hooks::Selection(*this));
         read = FullRefresh(delayMs);
     }
-    // The update server is asked without keeping other programs from the mouse.
+    // The update server is asked on the network worker, without keeping other programs from the
+    // mouse or this worker from the next task.
     if (read) {
-        worker_->Dispatcher().Run(kTaskCheckFirmware);
+        Queue(kTaskCheckFirmware);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "worker/Worker.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -41,6 +42,9 @@ struct DeviceMainViews {
 
 class DeviceMainCore {
 public:
+    // How long Stop() waits for a network task to end (its request is cancelled within a second).
+    static constexpr std::chrono::milliseconds kNetworkStopWait{3000};
+
     DeviceMainCore(ConfigStore& store, HidDeviceManager& hid, Settings& settings,
                    DeviceMainPaths paths, DeviceMainViews views);
     ~DeviceMainCore();
@@ -50,14 +54,24 @@ public:
     // Reads config.xml and registers its connection modes. False when the file is unusable.
     bool LoadCatalogue();
 
-    // --- the worker ---
+    // --- the workers ---
+    // Two threads: the device worker runs the tasks that talk to the mouse and the store; the
+    // network worker runs the update checks and the software download, so a slow or silent
+    // server never holds back a settings write queued behind it.
     void Start();
-    void Stop();
-    // Appends a task code (DeviceTask) for the worker; what pages and the CLI call.
+    // Stops both; a network request in progress is cancelled. True when both threads ended.
+    bool Stop();
+    // Appends a task code (DeviceTask) for the worker that runs it; what pages and the CLI call.
     void Queue(int code);
+    // True while a device task waits (network tasks are not counted).
     bool HasPendingTask() const;
     // Runs one task on the calling thread (the CLI without a worker thread, tests).
     void RunTask(int code);
+    // True for the tasks of the network worker: tasks 23, 24 and 26. Task 27 writes the mouse
+    // and stays on the device worker.
+    static bool IsNetworkTask(int code);
+    // True from Stop() until the next Start(): network requests end as cancelled.
+    bool IsStopping() const { return stopping_; }
     // What the idle worker waits on: the mouse's interfaces while a mouse is present.
     IdleWait IdleWaitFor();
     // One notification read without waiting, when a mouse is present; true when one was read.
@@ -116,6 +130,8 @@ private:
     // check follows, outside the mouse's lock).
     bool FullRefresh(int delayMs);
     void ScanAndRefresh(int delayMs);
+    // The worker that runs `code`.
+    Worker& WorkerFor(int code);
     // The handler run under the mouse's lock.
     std::function<void()> Guarded(std::function<void()> handler);
     void RefreshPages();
@@ -138,6 +154,8 @@ private:
     DeviceView* view_;
     std::unique_ptr<DeviceCatalogue> catalogue_;
     std::unique_ptr<Worker> worker_;
+    std::unique_ptr<Worker> networkWorker_;
+    std::atomic<bool> stopping_{false};
     std::unique_ptr<ProfileView> noProfileView_;
     std::unique_ptr<BatteryRelay> batteryRelay_;
     std::vector<ModeEntry> modes_;

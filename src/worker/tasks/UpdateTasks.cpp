@@ -31,6 +31,8 @@ UpdateSettings SettingsOf(DeviceMainCore& core) {
     settings.signingKey = config.signingKey;
     settings.firmwareUrl = core.Catalogue().Definition().firmwareUrl;
     settings.userDataDir = core.Paths().userDataDir;
+    // A request in progress when the program stops ends at once instead of at its time limit.
+    settings.limits.cancelled = [&core] { return core.IsStopping(); };
     return settings;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The worker's online update tasks: 23 (software check), 24 (firmware check), 26 (software
 // download and install) and 27 (firmware download and upgrade), registered on a DeviceMainCore.
+// The first three run on its network worker; 27 writes the mouse and runs on the device worker.
 
 #include <chrono>
 #include <functional>
