@@ -1,11 +1,11 @@
 // The store and the mouse agree across mousectl runs: what a run sends comes from the store of
 // the profile it writes, and what it reads back never replaces what the user set.
 
+#include "cli/CliJson.h"
 #include "cli/CliRunner.h"
 
 #include <csignal>
 #include <fstream>
-#include <regex>
 
 namespace {
 
@@ -48,10 +48,10 @@ TEST_F(CliAgreementTest, ProfileSwitchSendsAndKeepsTheLightingOfTheProfileWritte
     EXPECT_EQ(lighting[0][8], 0x11); // colour 1, red first
     EXPECT_EQ(lighting[0][10], 0x33);
 
-    const std::string two = home.Sim({"--json", "--profile", "2", "show"}).out;
-    EXPECT_TRUE(Has(two, R"("name":"breathing")")) << two;
-    const std::string one = home.Sim({"--json", "--profile", "1", "show"}).out;
-    EXPECT_TRUE(Has(one, R"("name":"steady")")) << one;
+    Json two = Document(home.Sim({"--json", "--profile", "2", "show"}));
+    EXPECT_EQ(Entry(two["lighting"], "active", true).value("name", ""), "breathing") << two.dump();
+    Json one = Document(home.Sim({"--json", "--profile", "1", "show"}));
+    EXPECT_EQ(Entry(one["lighting"], "active", true).value("name", ""), "steady") << one.dump();
 }
 
 TEST_F(CliAgreementTest, FirstSwitchOnAFreshStoreSendsTheDefaultLighting) {
@@ -59,10 +59,9 @@ TEST_F(CliAgreementTest, FirstSwitchOnAFreshStoreSendsTheDefaultLighting) {
     EXPECT_RUN_OK(use);
     const std::vector<std::vector<int>> lighting = Writes(use, "W 00 05");
     ASSERT_EQ(lighting.size(), 1u) << use.err;
-    const std::string shown = home.Sim({"--json", "show"}).out;
-    const std::regex active(R"(\{"mode":)" + std::to_string(lighting[0][5]) +
-                            R"(,[^}]*"active":true\})");
-    EXPECT_TRUE(std::regex_search(shown, active)) << shown;
+    Json shown = Document(home.Sim({"--json", "show"}));
+    EXPECT_EQ(Entry(shown["lighting"], "active", true).value("mode", -1), lighting[0][5])
+        << shown.dump();
 }
 
 TEST_F(CliAgreementTest, ImportedLightingModeIsTheOneSent) {
@@ -95,7 +94,8 @@ TEST_F(CliAgreementTest, FactoryResetLeavesTheButtonFrameAndTheListsAsOnAFreshSt
         const RunResult after = fresh.Run({simulate, "--trace", "button", "3", "reset"});
         EXPECT_RUN_OK(after);
         EXPECT_EQ(LastPayload(after, "W 00 09"), LastPayload(before, "W 00 09"));
-        EXPECT_FALSE(Has(fresh.Run({simulate, "--json", "show"}).out, R"("assigned":true)"));
+        Json shown = Document(fresh.Run({simulate, "--json", "show"}));
+        EXPECT_TRUE(Entry(shown["buttons"], "assigned", true).empty()) << shown.dump();
 
         const std::string buttons = fresh.Run({simulate, "buttons"}).out;
         EXPECT_EQ(buttons, buttonsBefore);

@@ -1,7 +1,10 @@
 // Wrong commands and refused requests: one line on standard error naming what is wrong, a
 // non-zero exit status, nothing on standard output and nothing changed in the store.
 
+#include "cli/CliJson.h"
 #include "cli/CliRunner.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -126,12 +129,11 @@ TEST(CliRates, OnlyTheRatesTheMouseOffersAreTaken) {
         const std::string simulate = std::string("--simulate=") + model;
         const RunResult info = home.Run({simulate, "--json", "info"});
         ASSERT_EQ(info.status, 0) << info.err;
-        const std::size_t from = info.out.find("\"report_rates_hz\":[");
-        ASSERT_NE(from, std::string::npos) << info.out;
-        const std::string offered = info.out.substr(from, info.out.find(']', from) - from + 1);
+        const Json offered = Document(info)["report_rates_hz"];
+        ASSERT_TRUE(offered.is_array() && !offered.empty()) << info.out;
         for (int rate : all) {
-            const bool isOffered = offered.find(std::to_string(rate) + ",") != std::string::npos ||
-                                   offered.find(std::to_string(rate) + "]") != std::string::npos;
+            const bool isOffered =
+                std::find(offered.begin(), offered.end(), Json(rate)) != offered.end();
             const RunResult run = home.Run({simulate, "rate", std::to_string(rate)});
             EXPECT_EQ(run.status, isOffered ? 0 : 2) << model << " " << rate << "\n" << run.err;
             if (!isOffered) {

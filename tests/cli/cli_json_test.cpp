@@ -2,6 +2,7 @@
 // here with a real JSON parser.
 
 #include "cli/CliOutput.h"
+#include "cli/CliJson.h"
 #include "cli/CliRunner.h"
 
 #include <nlohmann/json.hpp>
@@ -9,18 +10,6 @@
 #include <fstream>
 
 namespace {
-
-using Json = nlohmann::json;
-
-// The one document of standard output; fails the test when it is not exactly one document.
-Json Document(const RunResult& run) {
-    try {
-        return Json::parse(run.out);
-    } catch (const Json::exception& error) {
-        ADD_FAILURE() << error.what() << "\nstdout: " << run.out << "\nstderr: " << run.err;
-        return Json();
-    }
-}
 
 class CliJsonTest : public ::testing::Test {
 protected:

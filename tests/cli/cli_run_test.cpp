@@ -1,11 +1,10 @@
 // mousectl as a user runs it, against the simulated mouse: set, read back, export, import,
 // macros, firmware, and the bytes that reached the mouse.
 
+#include "cli/CliJson.h"
 #include "cli/CliRunner.h"
 #include "device/DpiCodec.h"
 #include "profiles/DpiScale.h"
-
-#include <nlohmann/json.hpp>
 
 #include <map>
 #include <numeric>
@@ -20,7 +19,15 @@ bool Has(const std::string& text, const std::string& part) {
 
 // A number member of a JSON document ("sensor" of info --json).
 int JsonInt(const std::string& json, const std::string& name) {
-    return nlohmann::json::parse(json).value(name, -1);
+    return Json::parse(json).value(name, -1);
+}
+
+// What `show --json` says of one DPI stage, one button (by its number) or one lighting effect.
+Json Stage(Json& shown, int stage) {
+    return Entry(shown["dpi"]["stages"], "stage", stage);
+}
+Json Button(Json& shown, int code) {
+    return Entry(shown["buttons"], "code", code);
 }
 
 // The last frame of a command written to the mouse, as traced.
@@ -54,8 +61,9 @@ TEST_F(CliRunTest, DpiStageIsStoredSentAndReadBackFromTheMouse) {
     // A later run reads the mouse's settings back into the store before it shows them.
     const RunResult json = home.Sim({"--json", "show"});
     EXPECT_RUN_OK(json);
-    EXPECT_TRUE(Has(json.out, R"({"stage":2,"dpi":1600,)")) << json.out;
-    EXPECT_TRUE(Has(json.out, R"("active":2,)")) << json.out;
+    Json shown = Document(json);
+    EXPECT_EQ(Stage(shown, 2).value("dpi", -1), 1600) << json.out;
+    EXPECT_EQ(shown["dpi"].value("active", -1), 2) << json.out;
     const RunResult text = home.Sim({"show"});
     EXPECT_TRUE(std::regex_search(text.out, std::regex(R"(2 \*\s+1600 DPI)"))) << text.out;
 }
@@ -110,24 +118,26 @@ TEST_F(CliRunTest, ValuesOutsideTheSensorRangeAreClampedAndTheOutputSaysSo) {
     struct Case {
         std::vector<std::string> words;
         std::string said;
-        std::string stored;
+        int stage; // the stage whose DPI is stored; 0: the response time
+        int stored;
     };
     const std::vector<Case> cases = {
         {{"dpi", "set", "1", std::to_string(high + 1000)},
-         std::to_string(high) + " DPI (from " + std::to_string(high + 1000),
-         R"({"stage":1,"dpi":)" + std::to_string(high) + ","},
-        {{"dpi", "set", "3", "1666"}, odd + " DPI (from 1666", R"({"stage":3,"dpi":)" + odd + ","},
-        {{"dpi", "set", "4", "-5"},
-         std::to_string(low) + " DPI (from -5",
-         R"({"stage":4,"dpi":)" + std::to_string(low) + ","},
-        {{"response", "50"}, "20 ms (limited to 4..20)", R"("response_ms":20)"},
-        {{"response", "1"}, "4 ms (limited to 4..20)", R"("response_ms":4)"},
+         std::to_string(high) + " DPI (from " + std::to_string(high + 1000), 1, high},
+        {{"dpi", "set", "3", "1666"}, odd + " DPI (from 1666", 3, std::stoi(odd)},
+        {{"dpi", "set", "4", "-5"}, std::to_string(low) + " DPI (from -5", 4, low},
+        {{"response", "50"}, "20 ms (limited to 4..20)", 0, 20},
+        {{"response", "1"}, "4 ms (limited to 4..20)", 0, 4},
     };
     for (const Case& c : cases) {
         const RunResult run = home.Sim(c.words);
         EXPECT_RUN_OK(run);
         EXPECT_TRUE(Has(run.out, c.said)) << run.out;
-        EXPECT_TRUE(Has(home.Sim({"--json", "show"}).out, c.stored)) << c.stored;
+        Json shown = Document(home.Sim({"--json", "show"}));
+        EXPECT_EQ(c.stage > 0 ? Stage(shown, c.stage).value("dpi", -1)
+                              : shown.value("response_ms", -1),
+                  c.stored)
+            << c.said;
     }
 }
 
@@ -154,13 +164,14 @@ TEST_F(CliRunTest, PerformanceSettingsReachTheMouseAndReadBack) {
     EXPECT_EQ(frame[6], 0);
     EXPECT_EQ(frame[7], 0);
 
-    const RunResult json = home.Sim({"--json", "show"});
-    EXPECT_TRUE(Has(json.out, R"("report_rate_hz":250)")) << json.out;
-    EXPECT_TRUE(Has(json.out, R"("lift_off_mm":2)")) << json.out;
-    EXPECT_TRUE(Has(json.out, R"("sensor":{"motion_sync":true,"angle_snap":false,)")) << json.out;
-    EXPECT_TRUE(
-        Has(json.out, R"("sleep_minutes":10,"wake_on_move":false,"lights_off_on_move":false)"))
-        << json.out;
+    Json shown = Document(home.Sim({"--json", "show"}));
+    EXPECT_EQ(shown["report_rate_hz"], 250);
+    EXPECT_EQ(shown["lift_off_mm"], 2);
+    EXPECT_EQ(shown["sensor"]["motion_sync"], true);
+    EXPECT_EQ(shown["sensor"]["angle_snap"], false);
+    EXPECT_EQ(shown["sleep_minutes"], 10);
+    EXPECT_EQ(shown["wake_on_move"], false);
+    EXPECT_EQ(shown["lights_off_on_move"], false);
 }
 
 TEST_F(CliRunTest, ButtonFunctionsAreStoredDescribedAndSentInTheButtonTable) {
@@ -171,15 +182,24 @@ TEST_F(CliRunTest, ButtonFunctionsAreStoredDescribedAndSentInTheButtonTable) {
     EXPECT_RUN_OK(fire);
     EXPECT_TRUE(Has(fire.out, "every 5 ms, 255 times (limited")) << fire.out;
 
-    const RunResult json = home.Sim({"--json", "show"});
-    // Keyboard: the HID usage of A (4) and the mask Ctrl 1 + Shift 2.
-    EXPECT_TRUE(Has(
-        json.out,
-        R"("code":3,"name":"Back button","function":"Shift+ Ctrl + A","type":2,"value":4,"value2":3)"))
-        << json.out;
-    EXPECT_TRUE(Has(json.out, R"("function":"Volume up","type":3,"value":6)")) << json.out;
-    EXPECT_TRUE(Has(json.out, R"("function":"DPI +","type":5,"value":1)")) << json.out;
-    EXPECT_TRUE(Has(json.out, R"("type":7,"value":5,"value2":255)")) << json.out;
+    Json shown = Document(home.Sim({"--json", "show"}));
+    // (button, name, function, type, value, value2). Keyboard: the HID usage of A (4) and the
+    // mask Ctrl 1 + Shift 2; rapid fire: every 5 ms, 255 times.
+    const std::tuple<int, const char*, const char*, int, int, int> expected[] = {
+        {3, "Back button", "Shift+ Ctrl + A", 2, 4, 3},
+        {4, "Forward button", "Volume up", 3, 6, 0},
+        {2, "Middle button", "DPI +", 5, 1, 0},
+        {1, "Right button", "Rapid fire", 7, 5, 255},
+    };
+    for (const auto& [code, name, function, type, value, value2] : expected) {
+        const Json button = Button(shown, code);
+        EXPECT_EQ(button.value("name", ""), name);
+        EXPECT_EQ(button.value("function", ""), function);
+        EXPECT_EQ(button.value("type", -1), type) << function;
+        EXPECT_EQ(button.value("value", -1), value) << function;
+        EXPECT_EQ(button.value("value2", -1), value2) << function;
+        EXPECT_EQ(button.value("assigned", false), true) << function;
+    }
 
     const RunResult reset = home.Sim({"--trace", "button", "3", "reset"});
     EXPECT_RUN_OK(reset);
@@ -187,7 +207,11 @@ TEST_F(CliRunTest, ButtonFunctionsAreStoredDescribedAndSentInTheButtonTable) {
     EXPECT_TRUE(Has(home.Sim({"show"}).out, "Back (default)"));
 
     EXPECT_RUN_OK(home.Sim({"button", "all", "reset"}));
-    EXPECT_FALSE(Has(home.Sim({"--json", "show"}).out, R"("assigned":true)"));
+    Json reset_all = Document(home.Sim({"--json", "show"}));
+    ASSERT_FALSE(reset_all["buttons"].empty());
+    for (const Json& button : reset_all["buttons"]) {
+        EXPECT_EQ(button.value("assigned", true), false) << button.dump();
+    }
 }
 
 TEST_F(CliRunTest, LightingEffectWithItsSettingsIsSentAndShown) {
@@ -198,11 +222,15 @@ TEST_F(CliRunTest, LightingEffectWithItsSettingsIsSentAndShown) {
     ASSERT_GE(frame.size(), 7u) << run.err;
     EXPECT_EQ(frame[5], 2);            // mode
     EXPECT_EQ(frame[6], (2 << 4) | 3); // brightness and speed
-    const RunResult json = home.Sim({"--json", "show"});
-    EXPECT_TRUE(Has(
-        json.out,
-        R"("mode":2,"name":"breathing","title":"Breathing","brightness":2,"speed":3,"colours":["FF0000",)"))
-        << json.out;
+    Json shown = Document(home.Sim({"--json", "show"}));
+    const Json effect = Entry(shown["lighting"], "name", "breathing");
+    EXPECT_EQ(effect.value("mode", -1), 2);
+    EXPECT_EQ(effect.value("title", ""), "Breathing");
+    EXPECT_EQ(effect.value("brightness", -1), 2);
+    EXPECT_EQ(effect.value("speed", -1), 3);
+    EXPECT_EQ(effect.value("active", false), true);
+    ASSERT_FALSE(effect.value("colours", Json::array()).empty()) << effect.dump();
+    EXPECT_EQ(effect["colours"][0], "FF0000");
     EXPECT_TRUE(Has(home.Sim({"show"}).out, "Lighting                 Breathing"))
         << home.Sim({"show"}).out;
 }
@@ -223,41 +251,43 @@ TEST_F(CliRunTest, ProfileExportAndImportRoundTrip) {
     for (const char* command : {"W 00 09", "W 00 03", "W 00 04", "W 00 02", "W 00 06", "W 00 07"}) {
         EXPECT_FALSE(imported.ErrLines(command).empty()) << command;
     }
-    const RunResult json = home.Sim({"--json", "show"});
-    EXPECT_TRUE(Has(json.out, R"({"stage":3,"dpi":2000,"colour":"123456",)")) << json.out;
-    EXPECT_TRUE(Has(json.out, R"("function":"Mute","type":3)")) << json.out;
+    Json shown = Document(home.Sim({"--json", "show"}));
+    EXPECT_EQ(Stage(shown, 3).value("dpi", -1), 2000);
+    EXPECT_EQ(Stage(shown, 3).value("colour", ""), "123456");
+    EXPECT_EQ(Button(shown, 4).value("function", ""), "Mute");
+    EXPECT_EQ(Button(shown, 4).value("type", -1), 3);
     // The profile takes the file's name.
-    EXPECT_TRUE(Has(json.out, R"("profile":{"id":1,"name":"Work","active":true})")) << json.out;
+    EXPECT_EQ(shown["profile"], (Json{{"id", 1}, {"name", "Work"}, {"active", true}}));
 }
 
 TEST_F(CliRunTest, ProfilesSwitchRenameAndTheProfileOption) {
     const RunResult list = home.Sim({"--json", "profile", "list"});
     EXPECT_RUN_OK(list);
-    EXPECT_TRUE(Has(list.out, R"({"id":4,)")) << list.out;
+    EXPECT_EQ(Entry(Document(list)["profiles"], "id", 4).value("active", true), false) << list.out;
 
     // A profile that is not the mouse's active one is changed in the store only.
     const RunResult other = home.Sim({"--trace", "--profile", "2", "dpi", "set", "1", "1000"});
     EXPECT_RUN_OK(other);
     EXPECT_TRUE(other.ErrLines("W 00 03").empty());
     EXPECT_TRUE(Has(other.out, "profile use 2")) << other.out;
-    EXPECT_TRUE(
-        Has(home.Sim({"--json", "--profile", "2", "show"}).out, R"({"stage":1,"dpi":1000,)"));
-    EXPECT_FALSE(Has(home.Sim({"--json", "show"}).out, R"({"stage":1,"dpi":1000,)"));
+    Json second = Document(home.Sim({"--json", "--profile", "2", "show"}));
+    EXPECT_EQ(Stage(second, 1).value("dpi", -1), 1000);
+    Json first = Document(home.Sim({"--json", "show"}));
+    EXPECT_NE(Stage(first, 1).value("dpi", -1), 1000);
 
     EXPECT_RUN_OK(home.Sim({"profile", "rename", "2", "Games", "at", "night"}));
     const RunResult use = home.Sim({"--trace", "profile", "use", "2"});
     EXPECT_RUN_OK(use);
     EXPECT_FALSE(use.ErrLines("W 00 03").empty());
-    const RunResult after = home.Sim({"--json", "show"});
-    EXPECT_TRUE(Has(after.out, R"("profile":{"id":2,"name":"Games at night","active":true})"))
-        << after.out;
-    EXPECT_TRUE(Has(after.out, R"({"stage":1,"dpi":1000,)")) << after.out;
+    Json after = Document(home.Sim({"--json", "show"}));
+    EXPECT_EQ(after["profile"], (Json{{"id", 2}, {"name", "Games at night"}, {"active", true}}));
+    EXPECT_EQ(Stage(after, 1).value("dpi", -1), 1000);
 }
 
 TEST_F(CliRunTest, MacroIsBuiltAssignedAndUploadedBeforeTheButtonTable) {
     const RunResult created = home.Sim({"--json", "macro", "create", "Greeting"});
     EXPECT_RUN_OK(created);
-    const nlohmann::json macro = nlohmann::json::parse(created.out);
+    const Json macro = Document(created);
     EXPECT_EQ(macro["id"], 1);
     EXPECT_EQ(macro["name"], "Greeting");
     EXPECT_RUN_OK(home.Sim({"macro", "add", "1", "key", "h", "delay", "50", "down", "shift", "up",
@@ -265,14 +295,13 @@ TEST_F(CliRunTest, MacroIsBuiltAssignedAndUploadedBeforeTheButtonTable) {
     EXPECT_RUN_OK(home.Sim({"macro", "play", "1", "count", "3"}));
     EXPECT_RUN_OK(home.Sim({"macro", "delay", "1", "fixed", "20"}));
 
-    const nlohmann::json shown =
-        nlohmann::json::parse(home.Sim({"--json", "macro", "show", "1"}).out);
+    const Json shown = Document(home.Sim({"--json", "macro", "show", "1"}));
     EXPECT_EQ(shown["play_type"], 0);
     EXPECT_EQ(shown["play_times"], 3);
     EXPECT_EQ(shown["delay_type"], 2);
     EXPECT_EQ(shown["delay_time"], 20);
     // key h: press, 10 ms, release, 10 ms; the typed delay; shift down and up; a left click group.
-    const nlohmann::json& events = shown["events"];
+    const Json& events = shown["events"];
     ASSERT_EQ(events.size(), 11u) << shown.dump();
     EXPECT_EQ(events[0]["kind"], "key down");
     EXPECT_EQ(events[0]["value"], 72);
@@ -289,8 +318,10 @@ TEST_F(CliRunTest, MacroIsBuiltAssignedAndUploadedBeforeTheButtonTable) {
     ASSERT_NE(upload, std::string::npos) << err;
     ASSERT_NE(table, std::string::npos) << err;
     EXPECT_LT(upload, table);
-    EXPECT_TRUE(
-        Has(home.Sim({"--json", "show"}).out, R"("function":"Greeting","type":4,"value":1)"));
+    Json withMacro = Document(home.Sim({"--json", "show"}));
+    EXPECT_EQ(Button(withMacro, 3).value("function", ""), "Greeting");
+    EXPECT_EQ(Button(withMacro, 3).value("type", -1), 4);
+    EXPECT_EQ(Button(withMacro, 3).value("value", -1), 1);
 
     // Both macro file forms round-trip.
     const std::string one = home.File("one.xml");
@@ -299,7 +330,7 @@ TEST_F(CliRunTest, MacroIsBuiltAssignedAndUploadedBeforeTheButtonTable) {
     EXPECT_RUN_OK(home.Sim({"macro", "export-all", all}));
     EXPECT_RUN_OK(home.Sim({"macro", "import", one}));
     EXPECT_RUN_OK(home.Sim({"macro", "import-all", all}));
-    const nlohmann::json list = nlohmann::json::parse(home.Sim({"--json", "macro", "list"}).out);
+    const Json list = Document(home.Sim({"--json", "macro", "list"}));
     ASSERT_EQ(list["macros"].size(), 3u) << list.dump();
     for (int i : {1, 2}) {
         EXPECT_EQ(list["macros"][i]["id"], i + 1);
@@ -311,7 +342,9 @@ TEST_F(CliRunTest, MacroIsBuiltAssignedAndUploadedBeforeTheButtonTable) {
     EXPECT_TRUE(Has(home.Sim({"show"}).out, "Hello"))
         << "the button's description follows the name";
     EXPECT_RUN_OK(home.Sim({"macro", "delete", "3"}));
-    EXPECT_FALSE(Has(home.Sim({"--json", "macro", "list"}).out, R"("id":3)"));
+    const Json left = Document(home.Sim({"--json", "macro", "list"}));
+    EXPECT_EQ(left["macros"].size(), 2u) << left.dump();
+    EXPECT_TRUE(Entry(left["macros"], "id", 3).empty()) << left.dump();
 }
 
 TEST_F(CliRunTest, FirmwareImageIsFlashedWithProgressAndAssembledByTheMouse) {
@@ -419,7 +452,9 @@ TEST_F(CliRunTest, ReadOnlyCommandsWriteNothing) {
 TEST_F(CliRunTest, ListAndInfoDescribeTheSimulatedMouse) {
     const RunResult list = home.Sim({"--json", "list"});
     EXPECT_RUN_OK(list);
-    EXPECT_TRUE(Has(list.out, R"("connection":"usb","online":true,"selected":true)")) << list.out;
+    const Json cable = Entry(Document(list)["mice"], "connection", "usb");
+    EXPECT_EQ(cable.value("online", false), true) << list.out;
+    EXPECT_EQ(cable.value("selected", false), true) << list.out;
     const RunResult info = home.Sim({"info"});
     EXPECT_RUN_OK(info);
     EXPECT_TRUE(std::regex_search(info.out, std::regex(R"(Firmware\s+\d\.\d\d)"))) << info.out;
@@ -429,7 +464,7 @@ TEST_F(CliRunTest, ListAndInfoDescribeTheSimulatedMouse) {
 TEST_F(CliRunTest, OtherModelsAreSimulatedByDefinitionName) {
     const RunResult run = home.Run({"--simulate=basalt_c2", "--json", "info"});
     EXPECT_RUN_OK(run);
-    EXPECT_TRUE(Has(run.out, R"("definition":"basalt_c2")")) << run.out;
+    EXPECT_EQ(Document(run).value("definition", ""), "basalt_c2") << run.out;
 }
 
 TEST_F(CliRunTest, FactoryResetRestoresTheDefaults) {
@@ -437,7 +472,8 @@ TEST_F(CliRunTest, FactoryResetRestoresTheDefaults) {
     const RunResult reset = home.Sim({"--trace", "reset"});
     EXPECT_RUN_OK(reset);
     EXPECT_FALSE(reset.ErrLines("W 00 0F").empty()) << reset.err;
-    EXPECT_FALSE(Has(home.Sim({"--json", "show"}).out, R"({"stage":1,"dpi":5000,)"));
+    Json shown = Document(home.Sim({"--json", "show"}));
+    EXPECT_NE(Stage(shown, 1).value("dpi", 5000), 5000);
 }
 
 // The usage section of the README: every example line runs as shown.

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -55,13 +56,20 @@ public:
         }
         const QString here =
             path + QStringLiteral(" / ") + what + QStringLiteral(" \"") + name + QLatin1Char('"');
+        if (qobject_cast<const DUI::MTabLayout*>(node->object()) != nullptr && name.isEmpty()) {
+            faults_.push_back(view_ + QStringLiteral(": ") + here + QStringLiteral(": page without a name"));
+        }
+        if (name.isEmpty() && Decorative(node)) {
+            faults_.push_back(view_ + QStringLiteral(": ") + here +
+                              QStringLiteral(": decorative node in the tree"));
+        }
         if (IsControl(node)) {
             ++controls_;
             roles_.insert(node->role());
             if (node->role() == QAccessible::NoRole || node->role() == QAccessible::Client) {
                 faults_.push_back(view_ + QStringLiteral(": ") + here + QStringLiteral(": no role"));
             }
-            if (name.isEmpty() && !Decorative(node)) {
+            if (name.isEmpty()) {
                 faults_.push_back(view_ + QStringLiteral(": ") + here + QStringLiteral(": no name"));
             }
         }
@@ -76,7 +84,7 @@ public:
 
 private:
     // A picture, colour area or empty text that takes no input: separators, backdrops, dots.
-    // Screen readers pass over a graphic without a name, as over a decorative image.
+    // They belong out of the tree, where a screen reader would read them as "graphic".
     static bool Decorative(QAccessibleInterface* node) {
         const QAccessible::Role role = node->role();
         const auto* actions = node->actionInterface();
@@ -248,6 +256,100 @@ TEST(AccessibleControls, ActionsActAndStatesFollow) {
     EXPECT_TRUE(box->state().disabled);
     EXPECT_FALSE(box->actionInterface()->actionNames().contains(
         QAccessibleActionInterface::toggleAction()));
+}
+
+// Where a control stands in its window.
+QRect BoxIn(QWidget& window, QWidget& control) {
+    return QRect(control.mapTo(&window, QPoint(0, 0)), control.size());
+}
+
+// `later` stands after `earlier` when read row by row from the top, left to right along a row
+// (two boxes share a row when they overlap by half of the lower one's height).
+bool ReadAfter(const QRect& earlier, const QRect& later) {
+    const int overlap = std::min(earlier.bottom(), later.bottom()) - std::max(earlier.top(), later.top());
+    if (overlap * 2 >= std::min(earlier.height(), later.height())) {
+        return later.left() >= earlier.left();
+    }
+    return later.center().y() > earlier.center().y();
+}
+
+// Tab from nothing focused visits every stop of the view once, in reading order, each one
+// showing that it has focus; Shift+Tab walks the same stops back.
+TEST_F(AccessibleWindow, TabFollowsTheReadingOrderAndFocusIsAlwaysVisible) {
+    std::vector<QString> faults;
+    int views = 0;
+    VisitViews(
+        *window_, [this] { return !core_->HasPendingTask(); },
+        [&](QWidget& view, const QString& name) {
+            ++views;
+            QWidget& top = *view.window();
+            top.activateWindow();
+            if (!QTest::qWaitForWindowActive(&top, 2000)) {
+                faults.push_back(name + QStringLiteral(": the window does not become active"));
+                return;
+            }
+            if (QWidget* focused = top.focusWidget()) {
+                focused->clearFocus();
+            }
+            auto fault = [&](const QString& what) { faults.push_back(name + QStringLiteral(": ") + what); };
+            auto describe = [&](QWidget* widget) {
+                const auto* control = qobject_cast<DUI::MControl*>(widget);
+                if (control == nullptr && widget->parentWidget() != nullptr) {
+                    control = qobject_cast<DUI::MControl*>(widget->parentWidget());
+                }
+                return QString::fromLatin1(widget->metaObject()->className()) +
+                       (control != nullptr ? QStringLiteral("#%1").arg(control->GetID()) : QString());
+            };
+            std::vector<QWidget*> visited;
+            for (int step = 0; step < 300; ++step) {
+                QWidget* before = top.focusWidget();
+                const QImage quiet = top.grab().toImage();
+                QTest::keyClick(before != nullptr ? before : &top, Qt::Key_Tab);
+                QWidget* now = top.focusWidget();
+                if (now != nullptr && now == before && visited.size() == 1) {
+                    break; // the only stop
+                }
+                if (now == nullptr && visited.empty()) {
+                    break; // nothing to stop at (a progress dialog)
+                }
+                if (now == nullptr || now == before) {
+                    fault(QStringLiteral("Tab moves the focus nowhere"));
+                    break;
+                }
+                if (!visited.empty() && now == visited.front()) {
+                    break; // round the window once
+                }
+                if (std::find(visited.begin(), visited.end(), now) != visited.end()) {
+                    fault(describe(now) + QStringLiteral(" reached twice in one round"));
+                    break;
+                }
+                const QRect box = BoxIn(top, *now);
+                const QImage shown = top.grab().toImage();
+                if (quiet.copy(box) == shown.copy(box)) {
+                    fault(describe(now) + QStringLiteral(" does not show its focus"));
+                }
+                if (!visited.empty() && !ReadAfter(BoxIn(top, *visited.back()), box)) {
+                    fault(describe(now) + QStringLiteral(" comes after ") + describe(visited.back()) +
+                          QStringLiteral(" but stands before it"));
+                }
+                visited.push_back(now);
+            }
+            // Shift+Tab retraces the round backwards.
+            for (size_t back = visited.size(); back-- > 0;) {
+                QWidget* from = top.focusWidget();
+                QTest::keyClick(from, Qt::Key_Tab, Qt::ShiftModifier);
+                if (top.focusWidget() != visited[back]) {
+                    fault(QStringLiteral("Shift+Tab from ") + describe(from) +
+                          QStringLiteral(" does not go back to ") + describe(visited[back]));
+                    break;
+                }
+            }
+        },
+        false);
+    EXPECT_GE(views, 10);
+    for (const QString& fault : faults) {
+        ADD_FAILURE() << fault.toStdString();
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ui/dui/Buttons.h"
 
+#include "ui/dui/FocusOrder.h"
 #include "ui/dui/MDialog.h"
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
@@ -264,6 +265,7 @@ void CHelpButton::OnClicked() {
 }
 
 void CHelpButton::paintEvent(QPaintEvent* /*event*/) {
+    const FocusRingAfterPaint ring(*this, KeyboardFocus());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (DrawSkin(painter, rect())) {
@@ -365,6 +367,7 @@ void CColorButton::SetColor(uint32_t colorRef) {
 }
 
 void CColorButton::paintEvent(QPaintEvent* /*event*/) {
+    const FocusRingAfterPaint ring(*this, KeyboardFocus());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(3, 3, -3, -3);

@@ -1,5 +1,6 @@
 #include "ui/dui/Combos.h"
 
+#include "ui/dui/FocusOrder.h"
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
 
@@ -167,6 +168,7 @@ bool MComboBox::IsDroppedDown() const {
 }
 
 void MComboBox::paintEvent(QPaintEvent* /*event*/) {
+    const FocusRingAfterPaint ring(*this, KeyboardFocus());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(TextFont());

@@ -1,5 +1,6 @@
 #include "ui/dui/DeviceList.h"
 
+#include "ui/dui/FocusOrder.h"
 #include "ui/dui/Manager.h"
 #include "ui/dui/Static.h"
 #include "ui/dui/Theme.h"
@@ -203,6 +204,7 @@ void CDeviceList::ClickItem(int index) {
 }
 
 void CDeviceList::paintEvent(QPaintEvent* /*event*/) {
+    const FocusRingAfterPaint ring(*this, KeyboardFocus());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const int last = std::min(static_cast<int>(items_.size()), first_ + VisibleCount());

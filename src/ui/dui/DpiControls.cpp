@@ -1,5 +1,6 @@
 #include "ui/dui/DpiControls.h"
 
+#include "ui/dui/FocusOrder.h"
 #include "ui/dui/Manager.h"
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
@@ -174,6 +175,7 @@ void DPIControl::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void DPIControl::paintEvent(QPaintEvent* /*event*/) {
+    const FocusRingAfterPaint ring(*this, KeyboardFocus());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < static_cast<int>(stages_.size()); ++i) {
@@ -399,6 +401,7 @@ int LightSlider::PositionAt(double x) const {
 }
 
 void LightSlider::paintEvent(QPaintEvent* /*event*/) {
+    const FocusRingAfterPaint ring(*this, KeyboardFocus());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track = Track();
@@ -509,6 +512,7 @@ QRect ReporteCtrl::ItemRect(int index) const {
 }
 
 void ReporteCtrl::paintEvent(QPaintEvent* /*event*/) {
+    const FocusRingAfterPaint ring(*this, KeyboardFocus());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(TextFont());

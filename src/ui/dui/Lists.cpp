@@ -1,5 +1,6 @@
 #include "ui/dui/Lists.h"
 
+#include "ui/dui/FocusOrder.h"
 #include "ui/dui/Manager.h"
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
@@ -209,6 +210,7 @@ bool TextList::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TextList::paintEvent(QPaintEvent* /*event*/) {
+    const FocusRingAfterPaint ring(*this, KeyboardFocus());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(TextFont());
@@ -477,6 +479,7 @@ void CRecordList::ContextClickItem(int index) {
 }
 
 void CRecordList::paintEvent(QPaintEvent* /*event*/) {
+    const FocusRingAfterPaint ring(*this, KeyboardFocus());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(TextFont());

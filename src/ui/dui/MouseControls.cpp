@@ -1,5 +1,6 @@
 #include "ui/dui/MouseControls.h"
 
+#include "ui/dui/FocusOrder.h"
 #include "ui/dui/Manager.h"
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
@@ -145,6 +146,7 @@ void MouseCtrl::ClickItem(int index) {
 }
 
 void MouseCtrl::paintEvent(QPaintEvent* /*event*/) {
+    const FocusRingAfterPaint ring(*this, KeyboardFocus());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (!DrawSkin(painter, rect())) {
@@ -299,6 +301,7 @@ void MouseKeyCtrl::ClickItem(int index) {
 }
 
 void MouseKeyCtrl::paintEvent(QPaintEvent* /*event*/) {
+    const FocusRingAfterPaint ring(*this, KeyboardFocus());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     for (int i = scroll_; i < static_cast<int>(items_.size()); ++i) {

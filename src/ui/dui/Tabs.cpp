@@ -1,5 +1,6 @@
 #include "ui/dui/Tabs.h"
 
+#include "ui/dui/FocusOrder.h"
 #include "ui/dui/MDialog.h"
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
@@ -104,6 +105,7 @@ QRect MTabCtrl::ItemRect(int index) const {
 }
 
 void MTabCtrl::paintEvent(QPaintEvent* /*event*/) {
+    const FocusRingAfterPaint ring(*this, KeyboardFocus());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(TextFont());

@@ -17,6 +17,13 @@ namespace ui {
 using namespace frame;
 using namespace frame_layout;
 
+namespace {
+// Names for screen readers: the pages without a tab, and the battery level.
+constexpr int kSettingsPageText = 11; // "Settings"
+constexpr int kKeyEditorText = 100;   // "Button settings"
+constexpr int kBatteryText = 155;     // "Battery level"
+} // namespace
+
 void DeviceMainDlg::InitFrame() {
     CreateAs<DUI::MPicture>("MPicture", kBackground, {})->SetImage("main_bkg.png");
     auto* backdrop = CreateAs<DUI::MPicture>("MPicture", kBackdrop, {});
@@ -57,6 +64,7 @@ void DeviceMainDlg::InitFrame() {
     battery->SetImages("icon\\icon_battery_bkg.png", "icon\\icon_charge.png",
                        "icon\\icon_batteryvalue.png");
     battery->SetFont(13);
+    battery->SetAccessibleText(kBatteryText);
     battery->SetVisible(false);
     auto* state = CreateAs<DUI::CDeviceState>("CDeviceState", kDeviceState, {},
                                             LanguageText(ui_text::kNoDevice));
@@ -94,6 +102,12 @@ void DeviceMainDlg::InitPages() {
     auto* tabs = Ctrl<DUI::MTabCtrl>(kTabStrip);
     for (const TabItem& item : kTabItems) {
         tabs->InsertItem(item.itemId, LanguageText(item.textNumber), item.icon, Page(item.page));
+        // A screen reader names each page as its tab.
+        Page(item.page)->SetAccessibleText(item.textNumber);
+    }
+    Page(kPageSettings)->SetAccessibleText(kSettingsPageText);
+    if (auto* editor = Ctrl<DUI::MTabLayout>(kPageKeyEditor)) {
+        editor->SetAccessibleText(kKeyEditorText);
     }
     tabs->SetSelectItem(0);
 }

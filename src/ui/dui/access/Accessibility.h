@@ -5,7 +5,8 @@
 
 namespace DUI {
 
-// Registers the factory with Qt (once; later calls do nothing).
+// Registers the factory with Qt and makes Tab follow the reading order (once; later calls do
+// nothing).
 void InstallAccessibility();
 
 } // namespace DUI

@@ -5,6 +5,7 @@
 #include "ui/dui/Edits.h"
 #include "ui/dui/MControl.h"
 #include "ui/dui/Static.h"
+#include "ui/dui/access/AccessibleTree.h"
 
 #include <QAccessibleActionInterface>
 #include <QLineEdit>
@@ -53,15 +54,16 @@ QString AccessibleControl::Name() const {
     if (!control->accessibleName().isEmpty()) {
         return control->accessibleName();
     }
-    for (const QString& candidate : {OwnText(), control->toolTip(), LabelBeside(*control)}) {
+    // A text given on purpose comes before the caption guessed from the layout.
+    const QString given = control->AccessibleText() != 0
+                              ? QString::fromStdString(LanguageText(control->AccessibleText()))
+                              : QString();
+    for (const QString& candidate : {OwnText(), control->toolTip(), given}) {
         if (!candidate.trimmed().isEmpty()) {
             return candidate.simplified();
         }
     }
-    if (control->AccessibleText() != 0) {
-        return QString::fromStdString(LanguageText(control->AccessibleText()));
-    }
-    return {};
+    return LabelBeside(*control).simplified();
 }
 
 QString AccessibleControl::text(QAccessible::Text kind) const {
@@ -77,6 +79,18 @@ QString AccessibleControl::text(QAccessible::Text kind) const {
     default:
         return QAccessibleWidget::text(kind);
     }
+}
+
+int AccessibleControl::childCount() const {
+    return ReadableChildCount(*widget());
+}
+
+QAccessibleInterface* AccessibleControl::child(int index) const {
+    return ReadableChild(*widget(), index);
+}
+
+int AccessibleControl::indexOfChild(const QAccessibleInterface* child) const {
+    return IndexOfReadableChild(*widget(), child);
 }
 
 void AccessibleControl::AddAction(const QString& name, std::function<void()> run) {

@@ -17,6 +17,10 @@ public:
     AccessibleControl(MControl* control, QAccessible::Role role);
 
     QString text(QAccessible::Text kind) const override;
+    // Child controls, without the decorative ones.
+    int childCount() const override;
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
     QStringList actionNames() const override;
     void doAction(const QString& action) override;
     QStringList keyBindingsForAction(const QString& action) const override;

@@ -64,6 +64,11 @@ public:
             }
         }
     }
+    QAccessible::State state() const override {
+        QAccessible::State state = AccessibleControl::state();
+        state.readOnly = !source_.step;
+        return state;
+    }
     QVariant maximumValue() const override { return source_.maximum(); }
     QVariant minimumValue() const override { return source_.minimum; }
     QVariant minimumStepSize() const override { return 1; }

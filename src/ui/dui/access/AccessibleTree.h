@@ -1,0 +1,36 @@
+#pragma once
+// What a screen reader walks: the children of a window or control without the decorative ones
+// (backdrops, separators, unnamed pictures and empty texts), which would only be read out as
+// "graphic" or "blank".
+
+#include <QAccessibleWidget>
+#include <QList>
+
+class QWidget;
+
+namespace DUI {
+
+// A picture, colour area or text without a text, tooltip or given name, that takes no focus and
+// holds no control.
+bool Decorative(QWidget& widget);
+
+// The child widgets of `widget` that the tree shows, in Qt's order.
+QList<QWidget*> ReadableChildren(const QWidget& widget);
+
+// The child navigation of an interface over `widget`, without the decorative children.
+int ReadableChildCount(const QWidget& widget);
+QAccessibleInterface* ReadableChild(const QWidget& widget, int index);
+int IndexOfReadableChild(const QWidget& widget, const QAccessibleInterface* child);
+
+// A top-level window of the toolkit (the main window and its dialogs): named by its title,
+// with the decorative children left out.
+class AccessibleWindow : public QAccessibleWidget {
+public:
+    explicit AccessibleWindow(QWidget* window);
+
+    int childCount() const override;
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+};
+
+} // namespace DUI
