@@ -13,7 +13,9 @@
 #include "device/LightingCommands.h"
 #include "device/PerformanceCommands.h"
 #include "i18n/LanguageText.h"
+#include "catalogue/LightingModes.h"
 #include "profiles/ProfileFile.h"
+#include "profiles/ProfileFileLimits.h"
 #include "profiles/Profiles.h"
 #include "store/ConfigStore.h"
 #include "worker/DeviceMainDef.h"
@@ -176,8 +178,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool hasLighting = size > 0 && (data[0] & 1) != 0;
     const std::string file = dir + "fuzzed.xml";
     fuzz::WriteFile(file, std::string_view(reinterpret_cast<const char*>(data), size));
-    const bool imported =
-        ImportProfileFile(file, store, state, hasLighting, view) == ProfileImport::kDone;
+    // A model with sixteen buttons and every effect: files naming others are cut to these.
+    ProfileFileLimits limits;
+    limits.sensor = state.sensorId;
+    for (int code = 1; code <= 16; ++code) {
+        limits.buttons.push_back(code);
+    }
+    for (const LightingModeInfo& mode : kLightingModes) {
+        limits.lightModes.push_back(mode.mode);
+    }
+    std::vector<std::string> changes;
+    const bool imported = ImportProfileFile(file, store, state, hasLighting, view, limits,
+                                            changes) == ProfileImport::kDone;
 
     std::vector<ProfileRecord> after;
     store.ListProfiles(after);
@@ -189,7 +201,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Keys keys = KeysOf(store, 2);
         const std::string exported = dir + "exported.xml";
         if (!ExportProfileFile(exported, 2, store, state, hasLighting) ||
-            ImportProfileFile(exported, store, state, hasLighting, view) != ProfileImport::kDone ||
+            ImportProfileFile(exported, store, state, hasLighting, view, limits, changes) !=
+                ProfileImport::kDone ||
             !(KeysOf(store, 2) == keys)) {
             std::abort();
         }

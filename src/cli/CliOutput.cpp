@@ -120,3 +120,9 @@ std::string VersionText(int version) {
 std::string ConnectionName(int mode) {
     return mode == kModeCable ? "USB cable" : mode == kModeReceiver ? "2.4 GHz receiver" : "none";
 }
+
+void PrintImportChanges(const std::string& command, const std::vector<std::string>& changes) {
+    for (const std::string& line : changes) {
+        std::fprintf(stderr, "mousectl: %s: %s\n", command.c_str(), line.c_str());
+    }
+}

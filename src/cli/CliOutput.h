@@ -21,6 +21,8 @@ private:
 };
 
 void PrintText(const std::string& text);
+// The values an import changed to ones the mouse takes, one line each on standard error.
+void PrintImportChanges(const std::string& command, const std::vector<std::string>& changes);
 void PrintJson(const JsonWriter& json);
 
 // After a change of the store: runs the device task (when the profile is the mouse's) and

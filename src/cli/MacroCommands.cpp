@@ -520,7 +520,11 @@ int CmdMacroImport(CommandContext& context, CliArgs& args) {
     CliSession& session = context.session;
     session.Connect();
     std::vector<MacroRecord> added;
-    const int count = ImportMacroFile(session.Store(), path, added);
+    std::vector<std::string> changes;
+    const int count = ImportMacroFile(session.Store(), path, added, &changes);
+    if (count > 0) {
+        PrintImportChanges(args.Name(), changes);
+    }
     return AddedMacros(session, args, path, count, added);
 }
 
@@ -530,7 +534,11 @@ int CmdMacroImportAll(CommandContext& context, CliArgs& args) {
     CliSession& session = context.session;
     session.Connect();
     std::vector<MacroRecord> added;
-    const int count = ImportAllMacrosFile(session.Store(), path, added);
+    std::vector<std::string> changes;
+    const int count = ImportAllMacrosFile(session.Store(), path, added, &changes);
+    if (count > 0) {
+        PrintImportChanges(args.Name(), changes);
+    }
     return AddedMacros(session, args, path, count, added);
 }
 

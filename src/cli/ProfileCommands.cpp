@@ -1,6 +1,7 @@
 // profile list | use | rename | export | import.
 
 #include "cli/CliOutput.h"
+#include "catalogue/DeviceCatalogue.h"
 #include "cli/CliSession.h"
 #include "cli/CommandTable.h"
 #include "cli/Json.h"
@@ -123,8 +124,12 @@ int CmdProfileImport(CommandContext& context, CliArgs& args) {
     args.End();
     CliSession& session = context.session;
     session.Connect();
+    std::vector<std::string> changes;
     switch (ImportProfileFile(path, session.Store(), session.Core().State(), session.HasLighting(),
-                              session.View())) {
+                              session.View(),
+                              ProfileFileLimitsOf(session.Core().Catalogue().Definition(),
+                                                  session.Core().State()),
+                              changes)) {
     case ProfileImport::kDone:
         break;
     case ProfileImport::kNotAProfileFile:
@@ -139,6 +144,7 @@ int CmdProfileImport(CommandContext& context, CliArgs& args) {
                            " could not be written (is the disk full?); nothing was changed",
                        kExitFailed);
     }
+    PrintImportChanges(args.Name(), changes);
     JsonStored("name", ShownProfileName(session.Store(), session.Profile()));
     return FinishChange(context, args.Name(),
                         "Profile " + std::to_string(session.Profile()) + " \"" +

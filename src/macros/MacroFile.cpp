@@ -1,6 +1,7 @@
 #include "macros/MacroFile.h"
 
 #include "catalogue/XmlCursor.h"
+#include "macros/MacroFileLimits.h"
 #include "platform/FileRead.h"
 #include "platform/Utf8.h"
 #include "store/ConfigStore.h"
@@ -172,10 +173,18 @@ bool NamesAreText(const std::vector<FileMacro>& macros) {
 }
 
 // Adds the macros and their events in one transaction: all of them, or none when a write fails.
-int StoreMacros(ConfigStore& store, const std::vector<FileMacro>& macros,
-                std::vector<MacroRecord>& added) {
+// Each is first held to what the macro page takes; what that changed goes to `changes`.
+int StoreMacros(ConfigStore& store, std::vector<FileMacro> macros, std::vector<MacroRecord>& added,
+                std::vector<std::string>* changes) {
     if (!NamesAreText(macros)) {
         return kMacroNameNotText;
+    }
+    for (FileMacro& macro : macros) {
+        for (std::string& line : LimitImportedMacro(macro, store.DeviceType())) {
+            if (changes != nullptr) {
+                changes->push_back(std::move(line));
+            }
+        }
     }
     std::lock_guard<std::recursive_mutex> hold(store.Lock());
     SQLiteAutoTransaction transaction(&store.Database());
@@ -303,21 +312,22 @@ bool ExportAllMacrosFile(ConfigStore& store, const std::string& path) {
     return WriteFileWhole(path, AllMacrosFileText(macros));
 }
 
-int ImportMacroFile(ConfigStore& store, const std::string& path, std::vector<MacroRecord>& added) {
+int ImportMacroFile(ConfigStore& store, const std::string& path, std::vector<MacroRecord>& added,
+                    std::vector<std::string>* changes) {
     std::string text;
     FileMacro macro;
     if (!ReadFileText(path, text) || !ParseSingleMacroFile(text, macro)) {
         return 0;
     }
-    return StoreMacros(store, {macro}, added);
+    return StoreMacros(store, {macro}, added, changes);
 }
 
 int ImportAllMacrosFile(ConfigStore& store, const std::string& path,
-                        std::vector<MacroRecord>& added) {
+                        std::vector<MacroRecord>& added, std::vector<std::string>* changes) {
     std::string text;
     std::vector<FileMacro> macros;
     if (!ReadFileText(path, text) || !ParseAllMacrosFile(text, macros)) {
         return 0;
     }
-    return StoreMacros(store, macros, added);
+    return StoreMacros(store, std::move(macros), added, changes);
 }

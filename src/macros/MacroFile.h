@@ -44,7 +44,11 @@ inline constexpr int kMacrosNotStored = -1;  // the store refused the writes (a 
 inline constexpr int kMacroNameNotText = -2; // a name in the file is not valid UTF-8
 
 // Imports as new macros, all or none; returns how many were added and appends their rows (id
-// and name as read) to `added`, else 0 or one of the values above.
-int ImportMacroFile(ConfigStore& store, const std::string& path, std::vector<MacroRecord>& added);
+// and name as read) to `added`, else 0 or one of the values above. Settings and events are
+// first held to what the macro page takes (LimitImportedMacro); what that changed is appended
+// to `changes`, one line each.
+int ImportMacroFile(ConfigStore& store, const std::string& path, std::vector<MacroRecord>& added,
+                    std::vector<std::string>* changes = nullptr);
 int ImportAllMacrosFile(ConfigStore& store, const std::string& path,
-                        std::vector<MacroRecord>& added);
+                        std::vector<MacroRecord>& added,
+                        std::vector<std::string>* changes = nullptr);

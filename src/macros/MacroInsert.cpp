@@ -178,30 +178,81 @@ std::string EventEditText(const MacroEvent& event) {
     }
 }
 
-bool EditSelectedKey(MacroEventList& list, int virtualKey, const std::string& name) {
-    const MacroEvent* selected = list.SelectedEvent();
-    if (selected == nullptr || virtualKey == 0) {
+namespace {
+
+// The other half of the press or release at `index`: the next release of the same key or
+// button after a press, the last press of it before a release. -1 when there is none (the
+// same key pressed again first counts as none).
+int MatchingEvent(const std::vector<MacroEvent>& items, int index, int pressType,
+                  int releaseType) {
+    const MacroEvent& event = items[static_cast<std::size_t>(index)];
+    const bool isPress = event.type == pressType;
+    if (!isPress && event.type != releaseType) {
+        return -1;
+    }
+    const int step = isPress ? 1 : -1;
+    const int wanted = isPress ? releaseType : pressType;
+    for (int i = index + step; i >= 0 && i < static_cast<int>(items.size()); i += step) {
+        const MacroEvent& other = items[static_cast<std::size_t>(i)];
+        if (other.value != event.value ||
+            (other.type != pressType && other.type != releaseType)) {
+            continue;
+        }
+        if (other.type == wanted) {
+            return i;
+        }
+        if (other.type == event.type) {
+            return -1;
+        }
+    }
+    return -1;
+}
+
+// Gives the selected press or release and its other half the new key or button, so a macro
+// never holds down what it no longer releases. A selected event of another kind changes the
+// press and release inserted with it (same stamp).
+bool EditSelectedPair(MacroEventList& list, int pressType, int releaseType,
+                      const std::string& name, int value) {
+    const int selected = list.Selected();
+    const MacroEvent* event = list.SelectedEvent();
+    if (event == nullptr) {
         return false;
     }
-    const int stamp = selected->stamp;
-    const bool press = list.SetByStamp(stamp, macroevent::KeyPress, PressText(name), virtualKey);
-    const bool release =
-        list.SetByStamp(stamp, macroevent::KeyRelease, ReleaseText(name), virtualKey);
-    return press || release;
+    if (event->type != pressType && event->type != releaseType) {
+        const int stamp = event->stamp;
+        const bool press = list.SetByStamp(stamp, pressType, PressText(name), value);
+        const bool release = list.SetByStamp(stamp, releaseType, ReleaseText(name), value);
+        return press || release;
+    }
+    const int partner = MatchingEvent(list.Items(), selected, pressType, releaseType);
+    for (const int index : {selected, partner}) {
+        if (index < 0) {
+            continue;
+        }
+        MacroEvent edited = list.Items()[static_cast<std::size_t>(index)];
+        edited.text = edited.type == pressType ? PressText(name) : ReleaseText(name);
+        edited.value = value;
+        list.SetAt(index, edited);
+    }
+    return true;
+}
+
+} // namespace
+
+bool EditSelectedKey(MacroEventList& list, int virtualKey, const std::string& name) {
+    if (virtualKey == 0) {
+        return false;
+    }
+    return EditSelectedPair(list, macroevent::KeyPress, macroevent::KeyRelease, name, virtualKey);
 }
 
 bool EditSelectedMouseButton(MacroEventList& list, int data) {
-    const MacroEvent* selected = list.SelectedEvent();
     const MouseButtonChoice* choice = FindMouseButtonChoice(data);
-    if (selected == nullptr || choice == nullptr) {
+    if (choice == nullptr) {
         return false;
     }
-    const int stamp = selected->stamp;
-    const bool press =
-        list.SetByStamp(stamp, macroevent::MousePress, PressText(choice->name), choice->bit);
-    const bool release =
-        list.SetByStamp(stamp, macroevent::MouseRelease, ReleaseText(choice->name), choice->bit);
-    return press || release;
+    return EditSelectedPair(list, macroevent::MousePress, macroevent::MouseRelease, choice->name,
+                            choice->bit);
 }
 
 int EditSelectedDelay(MacroEventList& list, int milliseconds) {

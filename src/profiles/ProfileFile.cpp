@@ -3,6 +3,7 @@
 #include "catalogue/XmlCursor.h"
 #include "platform/DebugLog.h"
 #include "platform/Utf8.h"
+#include "profiles/ProfileFileData.h"
 #include "profiles/Profiles.h"
 #include "store/ConfigKeys.h"
 #include "store/ConfigStore.h"
@@ -38,28 +39,11 @@ constexpr const char* kColor = "color";
 constexpr std::array<const char*, 6> kDpiStages = {"DPI1", "DPI2", "DPI3", "DPI4", "DPI5", "DPI6"};
 constexpr std::array<const char*, 3> kDpiAttributes = {ConfigKey::kDpiFlag, ConfigKey::kDpiIndex,
                                                        ConfigKey::kDpiCount};
-// Children of Mouse; each carries the configuration value of its own name.
-constexpr std::array<const char*, 9> kMouseValues = {
-    ConfigKey::kButtonRespondTime, ConfigKey::kReportRate, ConfigKey::kSensorFlag,
-    ConfigKey::kLiftoffHeight,     ConfigKey::kScrollFlag, ConfigKey::kEsportsFlag,
-    ConfigKey::kSleepLight,        ConfigKey::kMoveWakeup, ConfigKey::kMoveCloseLight,
-};
+constexpr const auto& kMouseValues = kProfileFileMouseKeys;
 } // namespace Xml
 
 constexpr const char* kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
 constexpr std::size_t kExtensionCharacters = 4;
-
-// Everything an import applies, read before the store is touched.
-struct ProfileFileData {
-    std::vector<KeyMacroRecord> keys;
-    bool hasLights = false;
-    int lightMode = 0;
-    std::vector<LightRecord> lights;
-    bool hasDpi = false;
-    std::array<std::string, 3> dpiAttributes;
-    std::array<std::optional<std::pair<std::string, std::string>>, 6> dpiStages; // value, colour
-    std::array<std::optional<std::string>, 9> mouseValues;
-};
 
 KeyMacroRecord ReadKeyItem(const XmlCursor& xml, int profile) {
     KeyMacroRecord key;
@@ -210,13 +194,15 @@ void SetNumber(pugi::xml_node node, const char* name, int value) {
 } // namespace
 
 ProfileImport ImportProfileFile(const std::string& path, ConfigStore& store, DeviceMainDef& state,
-                                bool hasLighting, ProfileView& view) {
+                                bool hasLighting, ProfileView& view, const ProfileFileLimits& limits,
+                                std::vector<std::string>& changes) {
     const int profile = state.currentProfile;
     ProfileFileData data;
     if (!ReadProfileFile(path, profile, hasLighting, data)) {
         DebugLog(2, "profile file not read: %s", path.c_str());
         return ProfileImport::kNotAProfileFile;
     }
+    changes = LimitProfileFile(data, limits, store, profile);
     const std::string fileName = std::filesystem::path(path).filename().string();
     if (!utf8::IsValid(fileName)) {
         return ProfileImport::kNameNotText;

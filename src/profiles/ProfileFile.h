@@ -2,7 +2,10 @@
 // Profile files: one profile's key assignments, lighting, DPI stages and performance values as
 // XML, written in a fixed element order and read back with the forward lookup of our XML files.
 
+#include "profiles/ProfileFileLimits.h"
+
 #include <string>
+#include <vector>
 
 class ConfigStore;
 class DeviceMainDef;
@@ -20,11 +23,13 @@ enum class ProfileImport {
 
 // Applies the file to the current profile: renames it to the file name without its last four
 // characters, replaces its key rows, updates its lighting rows (when the model has lighting), DPI
-// stages and performance values, then shows the name. The file is read completely first and
-// applied in one transaction: whatever fails changes nothing. The caller queues the write of
-// everything to the mouse after kDone.
+// stages and performance values, then shows the name. The file is read completely first, its
+// values held to `limits` (see LimitProfileFile; `changes` tells what that changed, one line
+// each), and applied in one transaction: whatever fails changes nothing. The caller queues the
+// write of everything to the mouse after kDone.
 ProfileImport ImportProfileFile(const std::string& path, ConfigStore& store, DeviceMainDef& state,
-                                bool hasLighting, ProfileView& view);
+                                bool hasLighting, ProfileView& view, const ProfileFileLimits& limits,
+                                std::vector<std::string>& changes);
 
 // Writes the key rows of `profileId` and the lighting, DPI and performance values of the current
 // profile, named with the current profile's shown name. False (and no file) when it cannot be

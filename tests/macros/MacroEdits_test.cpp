@@ -151,6 +151,53 @@ TEST(MacroEdits, KeyEditChangesThePairOfTheStamp) {
     EXPECT_FALSE(EditSelectedKey(list, 'Z', "Z"));
 }
 
+TEST(MacroEdits, RecordedPressAndItsReleaseChangeTogether) {
+    // Recorded events each have their own stamp: the pair is the next release of the same key
+    // (or button) after a press, the last press of it before a release.
+    const std::vector<MacroEvent> recorded = {
+        {"↓  A", macroevent::KeyPress, 'A', 1},     {"10 ms", macroevent::Delay, 10, 2},
+        {"↓  B", macroevent::KeyPress, 'B', 3},     {"↑  A", macroevent::KeyRelease, 'A', 4},
+        {"↓  A", macroevent::KeyPress, 'A', 5},     {"↑  A", macroevent::KeyRelease, 'A', 6},
+        {"↓  LB", macroevent::MousePress, 1, 7},    {"↑  LB", macroevent::MouseRelease, 1, 8},
+        {"↑  B", macroevent::KeyRelease, 'B', 9},
+    };
+    struct Case {
+        int selected;
+        std::vector<int> changed; // indexes that now hold the new key
+    };
+    const Case keyCases[] = {{0, {0, 3}}, {3, {0, 3}}, {4, {4, 5}}, {5, {4, 5}}, {2, {2, 8}},
+                             {8, {2, 8}}};
+    for (const Case& c : keyCases) {
+        MacroEventList list;
+        list.Assign(recorded);
+        list.Select(c.selected);
+        ASSERT_TRUE(EditSelectedKey(list, 'D', "D"));
+        for (int i = 0; i < list.ItemCount(); ++i) {
+            const MacroEvent& event = list.Items()[i];
+            const bool changed =
+                std::find(c.changed.begin(), c.changed.end(), i) != c.changed.end();
+            EXPECT_EQ(event.value == 'D', changed) << "selected " << c.selected << ", event " << i;
+            if (changed) {
+                EXPECT_EQ(event.text, event.type == macroevent::KeyPress ? "↓  D" : "↑  D");
+                EXPECT_EQ(event.stamp, recorded[i].stamp);
+            }
+        }
+    }
+    // A press never released keeps its edit to itself; the mouse edit pairs the same way.
+    MacroEventList list;
+    list.Assign({{"↓  A", macroevent::KeyPress, 'A', 1}, {"↓  A", macroevent::KeyPress, 'A', 2},
+                 {"↑  A", macroevent::KeyRelease, 'A', 3}});
+    list.Select(0);
+    ASSERT_TRUE(EditSelectedKey(list, 'D', "D"));
+    EXPECT_EQ(list.Items()[1].value, 'A');
+    EXPECT_EQ(list.Items()[2].value, 'A');
+    list.Assign(recorded);
+    list.Select(7);
+    ASSERT_TRUE(EditSelectedMouseButton(list, 3));
+    EXPECT_EQ(list.Items()[6].value, mousebit::Right);
+    EXPECT_EQ(list.Items()[7].value, mousebit::Right);
+}
+
 TEST(MacroEdits, MouseEditGivesPressAndReleaseTheSameButton) {
     const int data[][3] = {{1, mousebit::Left},
                            {3, mousebit::Right},

@@ -1,6 +1,7 @@
 #include "MacroTestSupport.h"
 
 #include "macros/MacroFile.h"
+#include "macros/MacroLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,61 @@ TEST_F(MacroFileTest, OneMacroRoundTrip) {
     EXPECT_FALSE(std::filesystem::exists(PathOf("none.xml")));
 }
 
+TEST_F(MacroFileTest, ImportedSettingsAndEventsAreHeldToWhatTheMacroPageTakes) {
+    struct Case {
+        int playType, playTimes, delayType, delayTime;
+        int wantPlayType, wantPlayTimes, wantDelayType, wantDelayTime;
+        std::size_t lines;
+    };
+    const int most = PlayCountMax(store_.DeviceType());
+    const Case cases[] = {
+        {0, 2147483647, 2, 40, 0, most, 2, 40, 1},
+        {-3, 5, 99, 7, 0, 5, 1, 0, 3},
+        {1, 9, 2, 0, 1, 1, 2, ClampFixedDelay(0), 2},
+        {2, 1, 0, 0, 2, 1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        WriteText("wild.xml",
+                  "<macro><macroinfo macro_name=\"m\" macro_type=\"" + std::to_string(c.playType) +
+                      "\" play_times=\"" + std::to_string(c.playTimes) + "\" delay_type=\"" +
+                      std::to_string(c.delayType) + "\" delay_time=\"" +
+                      std::to_string(c.delayTime) + "\"/><macroitems/></macro>");
+        std::vector<MacroRecord> added;
+        std::vector<std::string> changes;
+        ASSERT_EQ(ImportMacroFile(store_, PathOf("wild.xml"), added, &changes), 1);
+        MacroRecord imported;
+        ASSERT_TRUE(store_.GetMacro(added[0].macro_id, imported));
+        EXPECT_EQ(imported.play_type, c.wantPlayType) << c.playType;
+        EXPECT_EQ(imported.play_times, c.wantPlayTimes) << c.playTimes;
+        EXPECT_EQ(imported.delay_type, c.wantDelayType) << c.delayType;
+        EXPECT_EQ(imported.delay_time, c.wantDelayTime) << c.delayTime;
+        EXPECT_EQ(changes.size(), c.lines) << ::testing::PrintToString(changes);
+    }
+
+    // Events of no known kind, for no key or button, are left out; delays brought into range.
+    WriteText("events.xml",
+              "<macro><macroinfo macro_name=\"m\" macro_type=\"0\" play_times=\"1\" "
+              "delay_type=\"1\" delay_time=\"0\"/><macroitems>"
+              "<item desc=\"a\" index=\"0\" type=\"2\" value=\"65\" timestamp=\"1\"/>"
+              "<item desc=\"x\" index=\"1\" type=\"9\" value=\"65\" timestamp=\"2\"/>"
+              "<item desc=\"d\" index=\"2\" type=\"1\" value=\"-5\" timestamp=\"3\"/>"
+              "<item desc=\"k\" index=\"3\" type=\"3\" value=\"2147483647\" timestamp=\"4\"/>"
+              "<item desc=\"m\" index=\"4\" type=\"4\" value=\"3\" timestamp=\"5\"/>"
+              "<item desc=\"a\" index=\"5\" type=\"3\" value=\"65\" timestamp=\"6\"/>"
+              "</macroitems></macro>");
+    std::vector<MacroRecord> added;
+    std::vector<std::string> changes;
+    ASSERT_EQ(ImportMacroFile(store_, PathOf("events.xml"), added, &changes), 1);
+    const std::vector<MacroEventRecord> events = Events(added[0].macro_id);
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].type, 2);
+    EXPECT_EQ(events[1].type, 1);
+    EXPECT_EQ(events[1].value, 1);
+    EXPECT_EQ(events[1].desc, "1 ms");
+    EXPECT_EQ(events[2].type, 3);
+    EXPECT_EQ(changes.size(), 4u) << ::testing::PrintToString(changes);
+}
+
 TEST_F(MacroFileTest, AllMacrosRoundTrip) {
     const int a = AddMacro("自定义 1", 1, 1, 1, 0, 0);
     const int b = AddMacro("Second", 0, 3, 2, 25, 4);
@@ -163,7 +219,7 @@ TEST_F(MacroFileTest, MissingPartsReadAsEmptyOrZero) {
     MacroRecord macro;
     store_.GetMacro(added[0].macro_id, macro);
     EXPECT_EQ(macro.play_type, 0);  // not a number
-    EXPECT_EQ(macro.play_times, 0); // absent
+    EXPECT_EQ(macro.play_times, 1); // absent: the smallest count the page takes
     const auto events = Events(added[0].macro_id);
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].delay_time, 0); // no timestamp: stamp 0
@@ -251,7 +307,7 @@ TEST_F(MacroFileTest, DeepWellFormedNestingImportsHarmlessly) {
         nested += "</a>";
     }
     WriteText("deep.xml", "<macro><macroinfo macro_name=\"d\"/><macroitems>" + nested +
-                              "<item desc=\"kept\"/></macroitems></macro>");
+                              "<item desc=\"kept\" type=\"1\" value=\"10\"/></macroitems></macro>");
     std::vector<MacroRecord> added;
     ASSERT_EQ(ImportMacroFile(store_, PathOf("deep.xml"), added), 1);
     const auto events = Events(added[0].macro_id);
@@ -271,7 +327,7 @@ TEST_F(MacroFileTest, EntitiesAreNeverExpanded) {
         "<!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">\n"
         "]>\n";
     WriteText("entities.xml", doctype + "<macro><macroinfo macro_name=\"&secret;\"/><macroitems>"
-                                        "<item desc=\"&lol3;\" type=\"1\"/></macroitems></macro>");
+                                        "<item desc=\"&lol3;\" type=\"1\" value=\"10\"/></macroitems></macro>");
     std::vector<MacroRecord> added;
     const int count = ImportMacroFile(store_, PathOf("entities.xml"), added);
     if (count == 1) {

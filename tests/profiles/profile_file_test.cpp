@@ -1,5 +1,7 @@
 #include "ProfilesFixture.h"
 
+#include "keys/KeyFunctions.h"
+#include "profiles/DpiScale.h"
 #include "profiles/ProfileFile.h"
 #include "store/ConfigKeys.h"
 
@@ -65,9 +67,10 @@ protected:
         store_.SetConfigValue(1, "dpi_flag", "4");
         store_.SetConfigValue(1, "dpi_index", "3");
         store_.SetConfigValue(1, "dpi_count", "4");
-        int value = 1;
-        for (const char* key : kNineValues) {
-            store_.SetConfigInt(1, key, 70 + value++);
+        // Values the mouse takes, none the default.
+        const int nine[] = {8, 2, 8, 2, 1, 1, 30, 0, 1};
+        for (std::size_t i = 0; i < std::size(kNineValues); ++i) {
+            store_.SetConfigInt(1, kNineValues[i], nine[i]);
         }
     }
 
@@ -81,8 +84,19 @@ protected:
         store_.GetProfileName(profile, name);
         return name;
     }
+    // A mouse with buttons 1 to 8 and three effects, on the fixture's sensor.
+    ProfileFileLimits Limits() const {
+        ProfileFileLimits limits;
+        limits.sensor = state_.sensorId;
+        limits.reportRateClass = 4;
+        limits.buttons = {1, 2, 3, 4, 5, 6, 7, 8};
+        limits.lightModes = {1, 2, 3};
+        return limits;
+    }
     bool Import(const std::string& path) {
-        return ImportProfileFile(path, store_, state_, true, view_) == ProfileImport::kDone;
+        std::vector<std::string> changes;
+        return ImportProfileFile(path, store_, state_, true, view_, Limits(), changes) ==
+               ProfileImport::kDone;
     }
 };
 
@@ -204,7 +218,9 @@ TEST_F(ProfileFileTest, WithoutLightingNoLightingIsWrittenOrRead) {
         <Lightitems lightmode="3"><item light_mode="1" brightness="9"/></Lightitems>
         <Mouse_DPI dpi_flag="2" dpi_index="1" dpi_count="2"/></profileinfo></profile>)");
     SelectProfile(store_, state_, 2, view_);
-    ASSERT_EQ(ImportProfileFile(lit, store_, state_, false, view_), ProfileImport::kDone);
+    std::vector<std::string> changes;
+    ASSERT_EQ(ImportProfileFile(lit, store_, state_, false, view_, Limits(), changes),
+              ProfileImport::kDone);
     LightRecord light;
     store_.GetLight(2, 1, light);
     EXPECT_EQ(light.brightness, 1);
@@ -235,15 +251,80 @@ TEST_F(ProfileFileTest, ImportWithoutKeyItemsRemovesEveryKeyAssignment) {
     EXPECT_TRUE(Keys(1).empty());
 }
 
-TEST_F(ProfileFileTest, MissingDpiAttributesStoreEmptyTextAndMissingStagesKeepTheirValues) {
+TEST_F(ProfileFileTest, MissingDpiAttributesAndStagesKeepTheirValues) {
+    const std::string flag = Config(1, "dpi_flag");
+    ASSERT_FALSE(flag.empty());
     ASSERT_TRUE(
         Import(Write("dpi.xml", R"(<profile><profileinfo><Mouse_DPI dpi_index="1" dpi_count="2">
-        <DPI2 value="1234" color="99"/></Mouse_DPI></profileinfo></profile>)")));
-    EXPECT_EQ(Config(1, "dpi_flag"), "");
+        <DPI2 value="1200" color="99"/></Mouse_DPI></profileinfo></profile>)")));
+    EXPECT_EQ(Config(1, "dpi_flag"), flag);
     EXPECT_EQ(Config(1, "dpi_index"), "1");
-    EXPECT_EQ(Config(1, "dpi_group1_value"), "1234");
+    EXPECT_EQ(Config(1, "dpi_group1_value"), "1200");
     EXPECT_EQ(Config(1, "dpi_group1_rgb"), "99");
     EXPECT_EQ(Config(1, "dpi_group0_value"), "400");
+}
+
+TEST_F(ProfileFileTest, ValuesOutsideWhatTheMouseTakesAreHeldToItAndEachChangeIsTold) {
+    FillProfileOne();
+    const std::string path = Write("wild.xml", R"(<profile><profileinfo>
+        <keyitems>
+          <item key_code="-1" macro_type="1" macro_value="1" macro_value2="0" macro_value3="0" macro_desc=""/>
+          <item key_code="2147483647" macro_type="1" macro_value="1" macro_value2="0" macro_value3="0" macro_desc=""/>
+          <item key_code="2" macro_type="7" macro_value="40" macro_value2="-3" macro_value3="0" macro_desc="fire"/>
+        </keyitems>
+        <Lightitems lightmode="9"><item light_mode="2" brightness="7" speed="-1"/></Lightitems>
+        <Mouse_DPI dpi_flag="0" dpi_index="5" dpi_count="0">
+          <DPI1 value="-400" color="0"/><DPI2 value="abc" color="16777216"/>
+        </Mouse_DPI>
+        <Mouse><button_respondtime value="248"/><report_rate value="99"/><sensor_flag value="256"/>
+          <liftoff_height value="7"/><sleep_light value="196"/><move_wakeup value="5"/></Mouse>
+        </profileinfo></profile>)");
+    std::vector<std::string> changes;
+    ASSERT_TRUE(ImportProfileFile(path, store_, state_, true, view_, Limits(), changes));
+
+    // Key rows for no button of the mouse are left out; the fire count is brought into range.
+    const std::vector<KeyMacroRecord> keys = Keys(1);
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].key_code, 2);
+    EXPECT_EQ(keys[0].macro_value2, ClampFireCount(-3));
+    EXPECT_EQ(store_.GetActiveLight(1), 2); // effect 9 does not exist: the stored one stays
+    LightRecord light;
+    store_.GetLight(1, 2, light);
+    EXPECT_EQ(light.brightness, 4);
+    EXPECT_EQ(light.speed, 0);
+    EXPECT_EQ(Config(1, "dpi_flag"), "1");
+    EXPECT_EQ(Config(1, "dpi_count"), "1");
+    EXPECT_EQ(Config(1, "dpi_index"), "0");
+    EXPECT_EQ(Config(1, "dpi_group0_value"), std::to_string(SnapDpi(state_.sensorId, -400)));
+    EXPECT_EQ(Config(1, "dpi_group0_rgb"), "1000"); // black and non-colours keep the stored one
+    EXPECT_EQ(Config(1, "dpi_group1_value"), "600");
+    EXPECT_EQ(Config(1, "dpi_group1_rgb"), "1001");
+    EXPECT_EQ(Config(1, "button_respondtime"), "20");
+    EXPECT_EQ(Config(1, "report_rate"), "2"); // not a rate of the mouse: kept
+    EXPECT_EQ(Config(1, "sensor_flag"), "255"); // one byte
+    EXPECT_EQ(Config(1, "liftoff_height"), "2");
+    EXPECT_EQ(Config(1, "sleep_light"), "30");
+    EXPECT_EQ(Config(1, "move_wakeup"), "1");
+
+    // One line per changed value, naming the file's attribute and the value it came with.
+    const std::vector<std::string> expected = {
+        "key_code=-1 ", "key_code=2147483647 ", "key_code=2: fire", "lightmode=9 ", "brightness=7 ",
+        "speed=-1 ", "dpi_flag=0 ", "dpi_count=0 ", "dpi_index=5 ", "DPI1 value=-400 ",
+        "dpi_group0_rgb=0 ", "dpi_group1_value (not a number) ", "dpi_group1_rgb=16777216 ",
+        "button_respondtime=248 ", "report_rate=99 ", "sensor_flag=256 ", "liftoff_height=7 ",
+        "sleep_light=196 ", "move_wakeup=5 "};
+    ASSERT_EQ(changes.size(), expected.size()) << ::testing::PrintToString(changes);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NE(changes[i].find(expected[i]), std::string::npos) << changes[i];
+    }
+
+    // A file the mouse takes as it stands changes nothing and tells nothing, also with the
+    // factory's sensor flag, which sets bits the page does not show.
+    store_.SetConfigInt(1, "sensor_flag", 57);
+    const std::string clean = folder_ + "clean.xml";
+    ASSERT_TRUE(ExportProfileFile(clean, 1, store_, state_, true));
+    ASSERT_TRUE(ImportProfileFile(clean, store_, state_, true, view_, Limits(), changes));
+    EXPECT_TRUE(changes.empty()) << ::testing::PrintToString(changes);
 }
 
 TEST_F(ProfileFileTest, ElementsOutOfOrderAreNotSeen) {
@@ -261,11 +342,11 @@ TEST_F(ProfileFileTest, ElementsOutOfOrderAreNotSeen) {
 
 TEST_F(ProfileFileTest, LightItemsWithoutARowOfTheirModeAreSkipped) {
     ASSERT_TRUE(Import(Write("lights.xml", R"(<profile><profileinfo><keyitems/>
-        <Lightitems lightmode="3"><item light_mode="9" brightness="7"/><item light_mode="3" brightness="6"/>
+        <Lightitems lightmode="3"><item light_mode="9" brightness="2"/><item light_mode="3" brightness="3"/>
         </Lightitems></profileinfo></profile>)")));
     LightRecord light;
     ASSERT_TRUE(store_.GetLight(1, 3, light));
-    EXPECT_EQ(light.brightness, 6);
+    EXPECT_EQ(light.brightness, 3);
     EXPECT_FALSE(store_.GetLight(1, 9, light));
     EXPECT_EQ(store_.GetActiveLight(1), 3);
 }

@@ -8,6 +8,9 @@
 #include "ui/pages/lighting/LightingPage.h"
 #include "ui/pages/profiles/ProfilesPage.h"
 #include "ui/pages/settings/SettingsPage.h"
+#include "ui/pages/StoreWatcher.h"
+#include "store/ConfigStore.h"
+#include "worker/tasks/DeviceMainCore.h"
 
 namespace ui {
 
@@ -26,7 +29,26 @@ PageSet::PageSet(DeviceMainDlg& window, DeviceMainCore& core) {
     install(RouteTarget::kKeys, std::make_unique<KeyPage>(window, core));
     install(RouteTarget::kMacro, std::make_unique<MacroPage>(window, core));
     (void)install;
-    (void)core;
+
+    // What another program (mousectl) stores shows here too, and becomes what this window's next
+    // change builds on: its active profile is followed and every page reloads.
+    std::string folder = core.Paths().userDataDir;
+    if (!folder.empty() && folder.back() != '/') {
+        folder += '/';
+    }
+    storeWatcher_ = std::make_unique<StoreWatcher>(core.Store(), folder + "db/", [&window, &core] {
+        const int active = core.Store().GetActiveProfile();
+        if (active > 0) {
+            core.State().currentProfile = active;
+        }
+        for (RouteTarget target : {RouteTarget::kProfiles, RouteTarget::kDpi, RouteTarget::kKeys,
+                                   RouteTarget::kMacro}) {
+            window.RefreshPage(target);
+        }
+        if (core.HasLighting()) {
+            window.RefreshPage(RouteTarget::kLighting);
+        }
+    });
 }
 
 PageSet::~PageSet() = default;

@@ -12,6 +12,7 @@ namespace ui {
 class DeviceMainDlg;
 class PageHandler;
 class SettingsPage;
+class StoreWatcher;
 
 class PageSet {
 public:
@@ -25,6 +26,7 @@ public:
 private:
     std::vector<std::unique_ptr<PageHandler>> pages_;
     SettingsPage* settings_ = nullptr;
+    std::unique_ptr<StoreWatcher> storeWatcher_;
 };
 
 } // namespace ui

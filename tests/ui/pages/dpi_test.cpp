@@ -171,18 +171,26 @@ TEST_F(DpiPageTest, ReportRateWithoutSelectionIsNotHandled) {
     EXPECT_TRUE(link.tasks.empty());
 }
 
-TEST_F(DpiPageTest, ResponseTimeIsClampedWhenTyped) {
+TEST_F(DpiPageTest, ResponseTimeTypedIsClampedStoredAndSent) {
+    Load({{ConfigKey::kButtonRespondTime, 8}});
     auto* edit = window->Ctrl<DUI::NumberEdit>(kRespondEdit);
-    for (auto [typed, shown] : {std::pair{"30", "20"}, std::pair{"2", "4"}, std::pair{"12", "12"},
-                                std::pair{"abc", "4"}}) {
-        edit->SetText(typed);
+    // Each commit (Enter or leaving the edit) of a new time sends it; the same time again not.
+    struct Case {
+        const char* typed;
+        const char* shown;
+        std::size_t sends;
+    };
+    const Case cases[] = {{"30", "20", 1}, {"2", "4", 2}, {"12", "12", 3}, {"12", "12", 3},
+                          {"abc", "4", 4}};
+    for (const Case& c : cases) {
+        edit->SetText(c.typed);
         Send(kRespondEdit, DUI::kNotifyCommitted);
-        EXPECT_EQ(edit->GetText(), shown) << typed;
-        EXPECT_EQ(Config(ConfigKey::kButtonRespondTime), std::stoi(shown)) << typed;
+        EXPECT_EQ(edit->GetText(), c.shown) << c.typed;
+        EXPECT_EQ(Config(ConfigKey::kButtonRespondTime), std::stoi(c.shown)) << c.typed;
+        EXPECT_EQ(link.tasks, std::vector<int>(c.sends, kTaskWritePower)) << c.typed;
     }
-    EXPECT_TRUE(link.tasks.empty());
     Send(kRespondEdit, DUI::kNotifyClick);
-    EXPECT_EQ(link.tasks, std::vector<int>{kTaskWritePower});
+    EXPECT_EQ(link.tasks, std::vector<int>(5, kTaskWritePower));
 }
 
 TEST_F(DpiPageTest, PerformanceControlsStoreTheirValuesAndQueueTheirTask) {

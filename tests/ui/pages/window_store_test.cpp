@@ -5,7 +5,10 @@
 
 #include "catalogue/FactoryDefaults.h"
 #include "device/HidReport.h"
+#include "store/ConfigKeys.h"
+#include "ui/dui/DpiControls.h"
 #include "ui/main/WindowMessages.h"
+#include "ui/pages/dpi/DpiPageIds.h"
 #include "ui/pages/profiles/ProfileDlg.h"
 
 namespace {
@@ -38,6 +41,35 @@ TEST_F(WindowStoreTest, ProfileSwitchSendsTheLightingOfTheProfileSwitchedTo) {
     EXPECT_EQ(store.GetActiveLight(second), kBreathing);
     EXPECT_EQ(store.GetActiveLight(first), kSteady);
     QApplication::processEvents();
+}
+
+TEST_F(WindowStoreTest, WhatAnotherProgramStoresShowsOnTheVisiblePage) {
+    // Another program (mousectl) has its own connection to the same store.
+    const std::filesystem::path path = store.Path();
+    const std::string name = path.filename().string();
+    const std::string model = name.substr(0, name.size() - std::string("_data1.db").size());
+    ConfigStore other;
+    ASSERT_TRUE(other.OpenStore(path.parent_path().parent_path().string(), model));
+    auto* stages = window->Ctrl<DUI::DPIControl>(dpi_page::kStages);
+    ASSERT_NE(stages, nullptr);
+    const int first = Profile();
+    const int shown = stages->GetItemValue(0);
+    const int changed = shown == 1600 ? 1800 : 1600;
+
+    ASSERT_TRUE(other.SetConfigInt(first, ConfigKey::DpiValueKey(0), changed));
+    EXPECT_TRUE(WaitProcessing([&] { return stages->GetItemValue(0) == changed; }, 3000))
+        << "still shows " << stages->GetItemValue(0);
+
+    // A profile made active elsewhere becomes the window's profile, with its values.
+    std::vector<ProfileRecord> profiles;
+    store.ListProfiles(profiles);
+    ASSERT_GE(profiles.size(), 2u);
+    const int second = profiles[1].profile == first ? profiles[0].profile : profiles[1].profile;
+    ASSERT_TRUE(other.SetConfigInt(second, ConfigKey::DpiValueKey(0), changed + 200));
+    ASSERT_TRUE(other.SetActiveProfile(second));
+    EXPECT_TRUE(WaitProcessing(
+        [&] { return Profile() == second && stages->GetItemValue(0) == changed + 200; }, 3000))
+        << "profile " << Profile() << ", stage 1 " << stages->GetItemValue(0);
 }
 
 } // namespace

@@ -628,7 +628,14 @@ void DpiPage::OnRespondTyped() {
     if (clamped != typed) {
         edit->SetText(std::to_string(clamped));
     }
+    // Enter and leaving the edit send a new time as the arrows do; the same time again sends
+    // nothing (Enter is followed by a focus change).
+    if (core_.Store().GetConfigInt(Profile(), ConfigKey::kButtonRespondTime, -1) == clamped) {
+        return;
+    }
     StoreInt(ConfigKey::kButtonRespondTime, clamped);
+    Queue(kTaskWritePower);
+    SaveWait();
 }
 
 } // namespace ui

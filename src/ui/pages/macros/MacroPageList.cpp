@@ -3,6 +3,7 @@
 
 #include "ui/pages/macros/MacroPage.h"
 
+#include "ui/pages/ImportChanges.h"
 #include "i18n/LanguageText.h"
 #include "macros/MacroFile.h"
 #include "macros/MacroLimits.h"
@@ -273,14 +274,16 @@ void MacroPage::RunMacroFileCommand(int command) {
         if (path.empty()) {
             return;
         }
+        std::vector<std::string> changes;
         if (command == filecmd::Import) {
-            ImportMacroFile(core_.Store(), path, added);
+            ImportMacroFile(core_.Store(), path, added, &changes);
         } else {
-            ImportAllMacrosFile(core_.Store(), path, added);
+            ImportAllMacrosFile(core_.Store(), path, added, &changes);
         }
         for (const MacroRecord& macro : added) {
             AddListedMacro(macro.macro_id, macro.name);
         }
+        ShowImportChanges(window_, changes);
         return;
     }
     case filecmd::Export: {

@@ -1,5 +1,6 @@
 #include "ui/pages/profiles/ProfilesPage.h"
 
+#include "catalogue/DeviceCatalogue.h"
 #include "platform/Paths.h"
 #include "profiles/ProfileFile.h"
 #include "store/ConfigStore.h"
@@ -8,6 +9,7 @@
 #include "ui/main/DeviceMainDlg.h"
 #include "ui/main/FrameIds.h"
 #include "ui/main/WindowMessages.h"
+#include "ui/pages/ImportChanges.h"
 #include "ui/pages/profiles/ProfileDlg.h"
 #include "worker/DeviceMainDef.h"
 #include "worker/DeviceTask.h"
@@ -96,9 +98,12 @@ void ProfilesPage::ImportProfileFile() {
     if (path.empty() || !std::filesystem::is_regular_file(path, error)) {
         return;
     }
-    if (::ImportProfileFile(path, core_.Store(), window_.Core().State(), core_.HasLighting(),
-                            *this) == ProfileImport::kDone) {
+    std::vector<std::string> changes;
+    if (::ImportProfileFile(path, core_.Store(), window_.Core().State(), core_.HasLighting(), *this,
+                            ProfileFileLimitsOf(core_.Catalogue().Definition(), core_.State()),
+                            changes) == ProfileImport::kDone) {
         window_.Core().Queue(kTaskWriteEverything);
+        ShowImportChanges(window_, changes);
     }
 }
 

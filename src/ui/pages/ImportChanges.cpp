@@ -1,0 +1,20 @@
+#include "ui/pages/ImportChanges.h"
+
+#include "i18n/LanguageText.h"
+#include "ui/dialogs/MessageBox.h"
+#include "ui/main/DeviceMainDlg.h"
+
+namespace ui {
+
+void ShowImportChanges(DeviceMainDlg& window, const std::vector<std::string>& changes) {
+    if (changes.empty()) {
+        return;
+    }
+    std::string message = LanguageText(kImportChangesText);
+    for (const std::string& line : changes) {
+        message += "\n" + line;
+    }
+    window.MessageBox(LanguageText(kImportChangesCaption), message, kMessageBoxOneButton);
+}
+
+} // namespace ui
