@@ -94,12 +94,15 @@ TEST(CliBadInput, AStoreWriteThatFailsFailsTheImportAndKeepsTheStore) {
     ASSERT_EQ(home.Sim({"profile", "rename", "1", "Kept"}).status, 0);
     const std::string profileFile = home.File("Imported.xml");
     ASSERT_EQ(home.Sim({"profile", "export", profileFile}).status, 0);
-    // A value far larger than the limit lets the store's log take.
+    // A key row whose text is far larger than the limit lets the store's log take.
     std::string profileText = ReadText(profileFile);
-    const std::string flag = "dpi_flag=\"";
-    const std::size_t at = profileText.find(flag);
+    const std::string keys = "<keyitems />";
+    const std::size_t at = profileText.find(keys);
     ASSERT_NE(at, std::string::npos) << profileText;
-    profileText.insert(at + flag.size(), std::string(200000, '1'));
+    profileText.replace(at, keys.size(),
+                        "<keyitems><item key_code=\"1\" macro_type=\"1\" macro_value=\"1\" "
+                        "macro_value2=\"0\" macro_value3=\"0\" macro_desc=\"" +
+                            std::string(200000, 'x') + "\"/></keyitems>");
     WriteFile(profileFile, profileText);
     const std::string macroFile = home.File("many.xml");
     WriteFile(macroFile, MacroFileText("Many", 5000));

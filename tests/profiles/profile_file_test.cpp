@@ -280,7 +280,8 @@ TEST_F(ProfileFileTest, ValuesOutsideWhatTheMouseTakesAreHeldToItAndEachChangeIs
           <liftoff_height value="7"/><sleep_light value="196"/><move_wakeup value="5"/></Mouse>
         </profileinfo></profile>)");
     std::vector<std::string> changes;
-    ASSERT_TRUE(ImportProfileFile(path, store_, state_, true, view_, Limits(), changes));
+    ASSERT_EQ(ImportProfileFile(path, store_, state_, true, view_, Limits(), changes),
+              ProfileImport::kDone);
 
     // Key rows for no button of the mouse are left out; the fire count is brought into range.
     const std::vector<KeyMacroRecord> keys = Keys(1);
@@ -323,7 +324,8 @@ TEST_F(ProfileFileTest, ValuesOutsideWhatTheMouseTakesAreHeldToItAndEachChangeIs
     store_.SetConfigInt(1, "sensor_flag", 57);
     const std::string clean = folder_ + "clean.xml";
     ASSERT_TRUE(ExportProfileFile(clean, 1, store_, state_, true));
-    ASSERT_TRUE(ImportProfileFile(clean, store_, state_, true, view_, Limits(), changes));
+    ASSERT_EQ(ImportProfileFile(clean, store_, state_, true, view_, Limits(), changes),
+              ProfileImport::kDone);
     EXPECT_TRUE(changes.empty()) << ::testing::PrintToString(changes);
 }
 
