@@ -1,5 +1,7 @@
 #include "app/AppOptions.h"
 
+#include "app/Screenshots.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -15,6 +17,7 @@ const QString kSimulateModel = QStringLiteral("simulate-model"); // "--simulate=
 const QString kTrace = QStringLiteral("trace");
 const QString kVerbose = QStringLiteral("verbose");
 const QString kScreenshot = QStringLiteral("screenshot");
+const QString kLanguage = QStringLiteral("language");
 const QString kHide = QStringLiteral("hide");
 const QString kAutorun = QStringLiteral("autorun");
 const QString kHelp = QStringLiteral("help");
@@ -46,6 +49,11 @@ void Describe(QCommandLineParser& parser) {
                       QStringLiteral("Render the window, each page and each dialog to "
                                      "<dir>/*.png and exit."),
                       QStringLiteral("dir")});
+    parser.addOption({kLanguage,
+                      QStringLiteral("The interface language of this run: a tag (de, ru, "
+                                     "zh-TW…) or a number (1031); with --screenshot, \"all\" "
+                                     "renders every view in every language."),
+                      QStringLiteral("lang")});
     parser.addOption({kHide, QStringLiteral("Start hidden in the tray (also -hide).")});
     parser.addOption({kAutorun, QStringLiteral("Started with the desktop session: start hidden "
                                                "when the settings ask for it.")});
@@ -96,6 +104,15 @@ AppOptions ParseAppOptions(const QStringList& arguments) {
     options.screenshotDir = parser.value(kScreenshot).toStdString();
     if (parser.isSet(kScreenshot) && options.screenshotDir.empty()) {
         options.error = "--screenshot needs a folder";
+    }
+    options.language = parser.value(kLanguage).toStdString();
+    if (parser.isSet(kLanguage) && options.language.empty()) {
+        options.error = "--language needs a language";
+    } else if (options.language == "all" && options.screenshotDir.empty()) {
+        options.error = "--language all needs --screenshot";
+    } else if (!options.language.empty() && options.language != "all" &&
+               ViewLanguageId(options.language) == 0) {
+        options.error = "--language " + options.language + ": no such language";
     }
     options.hide = parser.isSet(kHide);
     options.autorun = parser.isSet(kAutorun);

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop program's command line, read with QCommandLineParser before the application
 // object exists (so --help and --version work without a display): --simulate[=MODEL], --trace,
-// --verbose, --screenshot DIR, --hide and the historical single-dash "-hide" and "-autorun"
+// --verbose, --screenshot DIR, --language LANG, --hide and the historical single-dash "-hide" and "-autorun"
 // (given by the autostart entry), --help and --version. Qt's own options (-platform, -style,
 // -reverse…) are accepted and left to the application object.
 
@@ -15,6 +15,7 @@ struct AppOptions {
     bool trace = false;
     bool verbose = false;
     std::string screenshotDir; // non-empty: render the window and dialogs there, then exit
+    std::string language;      // "all" (with --screenshot), a tag ("de") or a number ("1031")
     bool hide = false;         // --hide / -hide: start hidden in the tray
     bool autorun = false;      // -autorun: started with the desktop session
     bool help = false;

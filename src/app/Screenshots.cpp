@@ -111,7 +111,48 @@ void ShootDialogs(ui::DeviceMainDlg& window, Shooter& shooter, const QString& su
     }
 }
 
+const std::vector<ViewLanguage> kViewLanguages = {
+    {1025, "ar"}, {1028, "zh-TW"}, {1031, "de"}, {1033, "en"}, {1034, "es"},
+    {1036, "fr"}, {1040, "it"},    {1041, "ja"}, {1045, "pl"}, {1049, "ru"},
+    {1057, "id"}, {1058, "uk"},    {1066, "vi"}, {2052, "zh-CN"}, {2070, "pt-PT"},
+};
+
 } // namespace
+
+const std::vector<ViewLanguage>& ViewLanguages() {
+    return kViewLanguages;
+}
+
+int ViewLanguageId(const std::string& tagOrId) {
+    for (const ViewLanguage& language : kViewLanguages) {
+        if (tagOrId == language.tag || tagOrId == std::to_string(language.id)) {
+            return language.id;
+        }
+    }
+    return 0;
+}
+
+void VisitViewsIn(ui::DeviceMainDlg& window, const std::function<bool()>& idle,
+                  const ViewVisitor& visit, const std::vector<int>& languageIds) {
+    Settle(idle);
+    window.SetMessageBoxHandler([](const std::string&, const std::string&, int) { return 1; });
+    Shooter shooter(visit);
+    const int original = CurrentLanguageId();
+    for (int id : languageIds) {
+        QString suffix = QStringLiteral("-") + QString::number(id);
+        for (const ViewLanguage& language : kViewLanguages) {
+            if (language.id == id) {
+                suffix = QStringLiteral("-") + QString::fromLatin1(language.tag);
+            }
+        }
+        SetCurrentLanguageId(id);
+        window.RebindTexts();
+        ShootWindow(window, shooter, suffix);
+        ShootDialogs(window, shooter, suffix);
+    }
+    SetCurrentLanguageId(original);
+    window.RebindTexts();
+}
 
 void VisitViews(ui::DeviceMainDlg& window, const std::function<bool()>& idle,
                 const ViewVisitor& visit, bool bothLanguages) {
@@ -133,17 +174,23 @@ void VisitViews(ui::DeviceMainDlg& window, const std::function<bool()>& idle,
 }
 
 std::vector<std::string> TakeScreenshots(ui::DeviceMainDlg& window, const std::string& folder,
-                                         const std::function<bool()>& idle) {
+                                         const std::function<bool()>& idle,
+                                         const std::vector<int>& languageIds) {
     const QString path = QString::fromStdString(folder);
     if (!QDir().mkpath(path)) {
         return {};
     }
     std::vector<std::string> written;
-    VisitViews(window, idle, [&](QWidget& widget, const QString& name) {
+    const ViewVisitor save = [&](QWidget& widget, const QString& name) {
         const QString file = path + QLatin1Char('/') + name + QStringLiteral(".png");
         if (widget.grab().save(file)) {
             written.push_back(file.toStdString());
         }
-    });
+    };
+    if (languageIds.empty()) {
+        VisitViews(window, idle, save);
+    } else {
+        VisitViewsIn(window, idle, save, languageIds);
+    }
     return written;
 }

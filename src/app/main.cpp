@@ -147,6 +147,14 @@ int main(int argc, char** argv) {
     Settings settings = Settings::ForDevice(deviceName);
     SetLanguageFolder(dataDir + "language/");
     SetCurrentLanguageId(ChooseLanguage(settings, UserLanguageId(languages), languages));
+    std::vector<int> shotLanguages;
+    if (options.language == "all") {
+        for (const ViewLanguage& language : ViewLanguages()) {
+            shotLanguages.push_back(language.id);
+        }
+    } else if (!options.language.empty()) {
+        SetCurrentLanguageId(ViewLanguageId(options.language)); // this run only, not stored
+    }
     WatchLanguageFiles(app);
     DUI::Manager::SetSkinDir(SkinDir(DUI::Manager::GetTheme()));
     // Light or dark: the stored choice, else the desktop's preference, followed while running.
@@ -240,7 +248,8 @@ int main(int argc, char** argv) {
         QTimer::singleShot(0, window.get(), [&] {
             const std::vector<std::string> written =
                 TakeScreenshots(*window, options.screenshotDir,
-                                [corePointer] { return !corePointer->HasPendingTask(); });
+                                [corePointer] { return !corePointer->HasPendingTask(); },
+                                shotLanguages);
             for (const std::string& file : written) {
                 std::printf("%s\n", file.c_str());
             }

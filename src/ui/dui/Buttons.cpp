@@ -63,15 +63,32 @@ QRectF ButtonBase::ButtonBox() const {
     return QRectF(labelWidth, 0, width() - labelWidth, height());
 }
 
+TextRoom ButtonBase::LabelText() const {
+    TextRoom text;
+    text.text = label_;
+    text.room = QRectF(0, 0, ButtonBox().left() - 8, height());
+    text.font = TextFont();
+    text.flags = Qt::AlignLeft | Qt::AlignVCenter;
+    return text;
+}
+
+std::vector<TextRoom> ButtonBase::Texts() const {
+    std::vector<TextRoom> texts;
+    if (!label_.isEmpty()) {
+        texts.push_back(LabelText());
+    }
+    if (!Title().isEmpty()) {
+        texts.push_back(TitleIn(TitleRoom()));
+    }
+    return texts;
+}
+
 void ButtonBase::DrawLabel(QPainter& painter) const {
     if (label_.isEmpty()) {
         return;
     }
-    painter.setFont(TextFont());
     painter.setPen(Theme::Colors().textDim);
-    const QRectF box(0, 0, ButtonBox().left() - 8, height());
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(label_, Qt::ElideRight, int(box.width())));
+    DrawFitted(painter, LabelText());
 }
 
 void ButtonBase::DrawFocus(QPainter& painter, const QRectF& box, double radius) const {
@@ -148,16 +165,21 @@ void MButton::paintEvent(QPaintEvent* /*event*/) {
         DrawButtonFace(painter, box, GetCheck());
     }
     DrawFocus(painter, box, 6);
-    painter.setFont(TextFont());
     painter.setPen(TextColor());
-    painter.drawText(
-        box.adjusted(8, 0, -8, 0), static_cast<int>(QtAlignment()),
-        painter.fontMetrics().elidedText(Title(), Qt::ElideRight, int(box.width()) - 16));
+    DrawFitted(painter, TitleIn(TitleRoom()));
 }
 
 CImageButton::CImageButton(MDialog* owner, int id, QWidget* parent)
     : ButtonBase(owner, id, parent) {
     setFocusPolicy(Qt::TabFocus);
+}
+
+std::vector<TextRoom> CImageButton::Texts() const {
+    if (!Theme::Skin(GetImage()).isNull() ||
+        Theme::GlyphForImage(GetImage()) != Theme::Glyph::kNone) {
+        return {};
+    }
+    return ButtonBase::Texts();
 }
 
 void CImageButton::paintEvent(QPaintEvent* /*event*/) {
@@ -208,8 +230,9 @@ void CTextButton::paintEvent(QPaintEvent* /*event*/) {
         color = Theme::TowardText(color, 125);
     }
     painter.setPen(color);
-    painter.drawText(rect(), static_cast<int>(QtAlignment()),
-                     painter.fontMetrics().elidedText(Title(), Qt::ElideRight, width()));
+    TextRoom text = TitleIn(rect());
+    text.font = font;
+    DrawFitted(painter, text);
     DrawFocus(painter, rect(), 4);
 }
 
@@ -221,6 +244,18 @@ void CIconButton::SetIcon(const std::string& file) {
     update();
 }
 
+namespace {
+
+double IconSide(const QRectF& box) {
+    return std::min(16.0, box.height() - 8);
+}
+
+} // namespace
+
+QRectF CIconButton::TitleRoom() const {
+    return QRectF(0, 0, width() - IconSide(rect()) - 28, height());
+}
+
 void CIconButton::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -229,12 +264,13 @@ void CIconButton::paintEvent(QPaintEvent* /*event*/) {
         DrawButtonFace(painter, box, GetCheck());
     }
     DrawFocus(painter, box, 6);
-    painter.setFont(TextFont());
-    const QFontMetrics metrics = painter.fontMetrics();
-    const double iconSide = std::min(16.0, box.height() - 8);
-    const QString text =
-        metrics.elidedText(Title(), Qt::ElideRight, int(box.width() - iconSide - 28));
-    const double textWidth = metrics.horizontalAdvance(text);
+    // The icon and the text are centred together; the text keeps the width it needs.
+    const TextRoom title = TitleIn(TitleRoom());
+    const FittedText fitted = FitText(title);
+    const QFontMetricsF metrics(fitted.font);
+    const double iconSide = IconSide(box);
+    const double textWidth =
+        std::min(title.room.width(), metrics.horizontalAdvance(Title()));
     const double total = iconSide + 8 + textWidth;
     const double x = box.center().x() - total / 2;
     const QRectF iconBox(x, box.center().y() - iconSide / 2, iconSide, iconSide);
@@ -246,8 +282,10 @@ void CIconButton::paintEvent(QPaintEvent* /*event*/) {
                          isEnabled() ? Theme::Colors().text : Theme::Colors().textDisabled);
     }
     painter.setPen(TextColor());
-    painter.drawText(QRectF(iconBox.right() + 8, 0, textWidth + 2, box.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, text);
+    TextRoom text = title;
+    text.room = QRectF(iconBox.right() + 8, 0, textWidth + 1, box.height());
+    text.flags = Qt::AlignLeft | Qt::AlignVCenter;
+    DrawFitted(painter, text);
 }
 
 CHelpButton::CHelpButton(MDialog* owner, int id, QWidget* parent) : ButtonBase(owner, id, parent) {
@@ -282,21 +320,27 @@ CCheckButton::CCheckButton(MDialog* owner, int id, QWidget* parent)
 
 namespace {
 
-void DrawIndicatorText(QPainter& painter, const ButtonBase& button, const QFont& font,
-                       const QColor& color, const QString& text, double left) {
-    painter.setFont(font);
-    painter.setPen(color);
-    painter.drawText(
-        QRectF(left, 0, button.width() - left, button.height()), Qt::AlignLeft | Qt::AlignVCenter,
-        painter.fontMetrics().elidedText(text, Qt::ElideRight, int(button.width() - left)));
+constexpr double kIndicatorSide = 18;
+constexpr double kIndicatorTextLeft = kIndicatorSide + 10;
+
+QRectF IndicatorTextRoom(const QWidget& button) {
+    return QRectF(kIndicatorTextLeft, 0, button.width() - kIndicatorTextLeft, button.height());
 }
 
 } // namespace
 
+QRectF CCheckButton::TitleRoom() const {
+    return IndicatorTextRoom(*this);
+}
+
+QRectF CRadioButton::TitleRoom() const {
+    return IndicatorTextRoom(*this);
+}
+
 void CCheckButton::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double side = 18;
+    const double side = kIndicatorSide;
     const QRectF box(1, height() / 2.0 - side / 2, side, side);
     const QPixmap skin = Theme::Skin(GetImage());
     if (!skin.isNull()) {
@@ -320,7 +364,8 @@ void CCheckButton::paintEvent(QPaintEvent* /*event*/) {
         painter.drawRoundedRect(box.adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
     }
     DrawFocus(painter, box.adjusted(-3, -3, 3, 3), 6);
-    DrawIndicatorText(painter, *this, TextFont(), TextColor(), Title(), side + 10);
+    painter.setPen(TextColor());
+    DrawFitted(painter, TitleIn(TitleRoom(), Qt::AlignVCenter));
 }
 
 CRadioButton::CRadioButton(MDialog* owner, int id, QWidget* parent)
@@ -329,7 +374,7 @@ CRadioButton::CRadioButton(MDialog* owner, int id, QWidget* parent)
 void CRadioButton::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double side = 18;
+    const double side = kIndicatorSide;
     const QRectF box(1, height() / 2.0 - side / 2, side, side);
     const QPixmap skin = Theme::Skin(GetImage());
     if (!skin.isNull()) {
@@ -352,7 +397,8 @@ void CRadioButton::paintEvent(QPaintEvent* /*event*/) {
         }
     }
     DrawFocus(painter, box.adjusted(-3, -3, 3, 3), 12);
-    DrawIndicatorText(painter, *this, TextFont(), TextColor(), Title(), side + 10);
+    painter.setPen(TextColor());
+    DrawFitted(painter, TitleIn(TitleRoom(), Qt::AlignVCenter));
 }
 
 CColorButton::CColorButton(MDialog* owner, int id, QWidget* parent)

@@ -23,11 +23,16 @@ public:
     std::string GetLabel() const { return label_.toStdString(); }
     // Simulates a user click (as the mouse or the keyboard would).
     void Click();
+    // The caption (when set) and the title in TitleRoom.
+    std::vector<TextRoom> Texts() const override;
 
 protected:
     // What a click does before the notification (toggle, group check).
     virtual void OnClicked() {}
     QRectF ButtonBox() const;
+    // Where the title is drawn.
+    virtual QRectF TitleRoom() const { return rect(); }
+    TextRoom LabelText() const;
     void DrawLabel(QPainter& painter) const;
     void DrawFocus(QPainter& painter, const QRectF& box, double radius) const;
     void DrawButtonFace(QPainter& painter, const QRectF& box, bool checked) const;
@@ -49,6 +54,7 @@ public:
     MButton(MDialog* owner, int id, QWidget* parent);
 
 protected:
+    QRectF TitleRoom() const override { return ButtonBox().adjusted(8, 0, -8, 0); }
     void paintEvent(QPaintEvent* event) override;
 };
 
@@ -73,6 +79,8 @@ class CImageButton : public ButtonBase {
     Q_OBJECT
 public:
     CImageButton(MDialog* owner, int id, QWidget* parent);
+    // The title shows only where the image has no glyph.
+    std::vector<TextRoom> Texts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -95,6 +103,7 @@ public:
     std::string GetIcon() const { return icon_; }
 
 protected:
+    QRectF TitleRoom() const override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -107,6 +116,7 @@ public:
     CHelpButton(MDialog* owner, int id, QWidget* parent);
     void SetHelpText(const std::string& text);
     std::string GetHelpText() const { return help_; }
+    std::vector<TextRoom> Texts() const override { return {}; }
 
 protected:
     void OnClicked() override;
@@ -122,6 +132,7 @@ public:
     CCheckButton(MDialog* owner, int id, QWidget* parent);
 
 protected:
+    QRectF TitleRoom() const override;
     void OnClicked() override { SetCheck(!GetCheck()); }
     void paintEvent(QPaintEvent* event) override;
 };
@@ -132,6 +143,7 @@ public:
     CRadioButton(MDialog* owner, int id, QWidget* parent);
 
 protected:
+    QRectF TitleRoom() const override;
     void OnClicked() override { SetCheck(true); }
     void paintEvent(QPaintEvent* event) override;
 };
@@ -143,6 +155,7 @@ public:
     // Windows colour value (red in the low byte).
     void SetColor(uint32_t colorRef);
     uint32_t GetColor() const { return color_; }
+    std::vector<TextRoom> Texts() const override { return {}; }
 
 protected:
     void OnClicked() override { SetCheck(true); }

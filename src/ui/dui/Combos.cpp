@@ -167,6 +167,34 @@ bool MComboBox::IsDroppedDown() const {
     return menu_ != nullptr && menu_->isVisible();
 }
 
+TextRoom MComboBox::LabelText() const {
+    TextRoom text;
+    text.text = label_;
+    text.room = QRectF(0, 0, BoxRect().left() - 8, height());
+    text.font = TextFont();
+    text.flags = Qt::AlignLeft | Qt::AlignVCenter;
+    return text;
+}
+
+TextRoom MComboBox::ItemText() const {
+    TextRoom text = TitleIn(BoxRect().adjusted(12, 0, -30, 0));
+    text.text = current_ >= 0 && current_ < static_cast<int>(items_.size()) ? items_[current_].text
+                                                                            : QString();
+    text.mayWrap = false;
+    return text;
+}
+
+std::vector<TextRoom> MComboBox::Texts() const {
+    std::vector<TextRoom> texts;
+    if (!label_.isEmpty()) {
+        texts.push_back(LabelText());
+    }
+    if (current_ >= 0) {
+        texts.push_back(ItemText());
+    }
+    return texts;
+}
+
 void MComboBox::paintEvent(QPaintEvent* /*event*/) {
     const FocusRingAfterPaint ring(*this, KeyboardFocus());
     QPainter painter(this);
@@ -174,10 +202,7 @@ void MComboBox::paintEvent(QPaintEvent* /*event*/) {
     painter.setFont(TextFont());
     if (!label_.isEmpty()) {
         painter.setPen(checked_ ? Theme::Colors().text : Theme::Colors().textDim);
-        const QRectF labelBox(0, 0, BoxRect().left() - 8, height());
-        painter.drawText(
-            labelBox, Qt::AlignLeft | Qt::AlignVCenter,
-            painter.fontMetrics().elidedText(label_, Qt::ElideRight, int(labelBox.width())));
+        DrawFitted(painter, LabelText());
     }
     const QRectF box = BoxRect();
     QColor border = checked_          ? Theme::Accent()
@@ -189,10 +214,7 @@ void MComboBox::paintEvent(QPaintEvent* /*event*/) {
                                  : Theme::Colors().raised,
                     border, 6);
     painter.setPen(TextColor());
-    const QString text = current_ >= 0 ? items_[current_].text : QString();
-    const QRectF textBox = box.adjusted(12, 0, -30, 0);
-    painter.drawText(textBox, static_cast<int>(QtAlignment()),
-                     painter.fontMetrics().elidedText(text, Qt::ElideRight, int(textBox.width())));
+    DrawFitted(painter, ItemText());
     painter.save();
     painter.translate(box.right() - 16, box.center().y());
     painter.rotate(180);

@@ -44,8 +44,12 @@ public:
     void SetLabel(const std::string& text, int width = 0);
     void SetCheck(bool checked);
     bool GetCheck() const;
+    // The caption and the chosen item (user-made when SetUserText: macro names).
+    std::vector<TextRoom> Texts() const override;
 
 protected:
+    TextRoom LabelText() const;
+    TextRoom ItemText() const;
     QRectF BoxRect() const;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -213,6 +213,20 @@ QFont MControlFont::TextFont() const {
     return font;
 }
 
+TextRoom MControlFont::TitleIn(const QRectF& room, Qt::Alignment vertical) const {
+    TextRoom text;
+    text.text = title_;
+    text.room = room;
+    text.font = TextFont();
+    text.flags = static_cast<int>(QtAlignment(vertical));
+    text.userText = userText_;
+    return text;
+}
+
+std::vector<TextRoom> MControlFont::Texts() const {
+    return {};
+}
+
 Qt::Alignment MControlFont::QtAlignment(Qt::Alignment vertical) const {
     switch (alignment_) {
     case kAlignCenter:

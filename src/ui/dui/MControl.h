@@ -3,10 +3,13 @@
 // enabling, placement, tooltip, text colour and an optional skin image with 1, 2, 4 or 8 state
 // frames. MControlFont adds a title, a font and an alignment.
 
+#include "ui/dui/TextFit.h"
+
 #include <QWidget>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace DUI {
 
@@ -115,10 +118,18 @@ public:
     void SetFontStyle(int style);
     void SetAlignment(int alignment);
     int GetAlignment() const { return alignment_; }
+    // The texts the control shows, each with the room it is drawn in; painting lays them out
+    // with FitText, and the fit test checks them. None by default (the title is not drawn).
+    virtual std::vector<TextRoom> Texts() const;
+    // A user-made name (profile, macro) may be shortened with "…" where it does not fit.
+    void SetUserText(bool user) { userText_ = user; }
+    bool IsUserText() const { return userText_; }
 
 protected:
     QFont TextFont() const;
     QString Title() const { return title_; }
+    // The title in `room` at the control's font and alignment.
+    TextRoom TitleIn(const QRectF& room, Qt::Alignment vertical = Qt::AlignVCenter) const;
     Qt::Alignment QtAlignment(Qt::Alignment vertical = Qt::AlignVCenter) const;
 
 private:
@@ -127,6 +138,7 @@ private:
     std::string fontName_;
     int fontStyle_ = 0;
     int alignment_ = kAlignLeft;
+    bool userText_ = false;
 };
 
 } // namespace DUI

@@ -180,10 +180,21 @@ void MouseCtrl::paintEvent(QPaintEvent* /*event*/) {
         Theme::DrawCard(painter, label, selected ? Theme::Colors().raised : Theme::Colors().card,
                         selected ? Theme::Accent() : Theme::Colors().panelBorder, 6);
         painter.setPen(selected ? Theme::Colors().text : Theme::Colors().textDim);
-        painter.drawText(
-            label.adjusted(8, 0, -8, 0), Qt::AlignCenter,
-            painter.fontMetrics().elidedText(c.name, Qt::ElideRight, label.width() - 16));
+        DrawFitted(painter, Texts()[i]);
     }
+}
+
+std::vector<TextRoom> MouseCtrl::Texts() const {
+    std::vector<TextRoom> texts;
+    for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
+        TextRoom text;
+        text.text = items_[i].name;
+        text.room = QRectF(LabelRect(i)).adjusted(8, 0, -8, 0);
+        text.font = TextFont();
+        text.flags = Qt::AlignCenter;
+        texts.push_back(text);
+    }
+    return texts;
 }
 
 void MouseCtrl::mousePressEvent(QMouseEvent* event) {
@@ -318,18 +329,40 @@ void MouseKeyCtrl::paintEvent(QPaintEvent* /*event*/) {
             painter.drawRoundedRect(QRectF(box.left() + 4, box.top() + 10, 3, box.height() - 20),
                                     1.5, 1.5);
         }
-        painter.setFont(TextFont());
+        const std::vector<TextRoom> texts = RowTexts(i);
         painter.setPen(Theme::Colors().text);
-        const QRect nameBox = box.adjusted(16, 0, -box.width() / 2, 0);
-        painter.drawText(
-            nameBox, Qt::AlignLeft | Qt::AlignVCenter,
-            painter.fontMetrics().elidedText(items_[i].name, Qt::ElideRight, nameBox.width()));
+        DrawFitted(painter, texts[0]);
         painter.setPen(selected ? Theme::TowardText(Theme::Accent(), 130) : Theme::Colors().textDim);
-        const QRect descBox = box.adjusted(box.width() / 2, 0, -14, 0);
-        painter.drawText(descBox, Qt::AlignRight | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(items_[i].description, Qt::ElideRight,
-                                                          descBox.width()));
+        DrawFitted(painter, texts[1]);
     }
+}
+
+std::vector<TextRoom> MouseKeyCtrl::RowTexts(int index) const {
+    const QRectF box = ItemRect(index);
+    TextRoom name;
+    name.text = items_[index].name;
+    name.room = box.adjusted(16, 0, -box.width() / 2, 0);
+    name.font = TextFont();
+    name.flags = Qt::AlignLeft | Qt::AlignVCenter;
+    TextRoom function = name;
+    function.text = items_[index].description;
+    function.room = box.adjusted(box.width() / 2, 0, -14, 0);
+    function.flags = Qt::AlignRight | Qt::AlignVCenter;
+    function.userText = true;
+    return {name, function};
+}
+
+std::vector<TextRoom> MouseKeyCtrl::Texts() const {
+    std::vector<TextRoom> texts;
+    for (int i = scroll_; i < static_cast<int>(items_.size()); ++i) {
+        if (ItemRect(i).top() > height()) {
+            break;
+        }
+        for (const TextRoom& text : RowTexts(i)) {
+            texts.push_back(text);
+        }
+    }
+    return texts;
 }
 
 void MouseKeyCtrl::mousePressEvent(QMouseEvent* event) {

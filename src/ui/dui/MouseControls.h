@@ -33,6 +33,8 @@ public:
     void SetSelectItem(int index);
     int GetSelectItem() const;
     QRect LabelRect(int index) const;
+    // Each callout's button name in its label.
+    std::vector<TextRoom> Texts() const override;
     void ClickItem(int index);
     // Where the mouse is drawn, and where a callout line meets it.
     QRectF MouseBodyRect() const { return BodyRect(QSizeF(size())); }
@@ -83,6 +85,8 @@ public:
     int GetSelectItem() const;
     QRect ItemRect(int index) const;
     void ClickItem(int index);
+    // Each row's button name and function; a function may name a macro of the user's.
+    std::vector<TextRoom> Texts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -96,6 +100,7 @@ private:
         QString description;
         int keyValue;
     };
+    std::vector<TextRoom> RowTexts(int index) const;
     std::vector<Row> items_;
     int selected_ = -1;
     int scroll_ = 0;

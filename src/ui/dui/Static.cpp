@@ -26,20 +26,24 @@ void MText::SetWordWrap(bool wrap) {
     update();
 }
 
+std::vector<TextRoom> MText::Texts() const {
+    if (Title().isEmpty()) {
+        return {};
+    }
+    TextRoom text = TitleIn(rect(), vcenter_ ? Qt::AlignVCenter : Qt::AlignTop);
+    if (wrap_) {
+        text.flags |= Qt::TextWordWrap;
+    }
+    return {text};
+}
+
 void MText::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setFont(TextFont());
     painter.setPen(TextColor());
-    int flags = static_cast<int>(QtAlignment(vcenter_ ? Qt::AlignVCenter : Qt::AlignTop));
-    if (wrap_) {
-        flags |= Qt::TextWordWrap;
+    for (const TextRoom& text : Texts()) {
+        DrawFitted(painter, text);
     }
-    QString text = Title();
-    if (!wrap_) {
-        text = painter.fontMetrics().elidedText(text, Qt::ElideRight, width());
-    }
-    painter.drawText(rect(), flags, text);
 }
 
 MPicture::MPicture(MDialog* owner, int id, QWidget* parent) : MControlFont(owner, id, parent) {
@@ -338,10 +342,19 @@ void CDeviceState::paintEvent(QPaintEvent* /*event*/) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
     painter.drawEllipse(QPointF(14, height() / 2.0), dot / 2, dot / 2);
-    painter.setFont(TextFont());
     painter.setPen(TextColor());
-    painter.drawText(QRectF(26, 0, width() - 32, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(Title(), Qt::ElideRight, width() - 32));
+    for (const TextRoom& text : Texts()) {
+        DrawFitted(painter, text);
+    }
+}
+
+std::vector<TextRoom> CDeviceState::Texts() const {
+    if (Title().isEmpty()) {
+        return {};
+    }
+    TextRoom text = TitleIn(QRectF(26, 0, width() - 32, height()));
+    text.flags = Qt::AlignLeft | Qt::AlignVCenter;
+    return {text};
 }
 
 } // namespace DUI

@@ -20,6 +20,8 @@ public:
     void SetVCenter(bool center);
     void SetWordWrap(bool wrap);
 
+    std::vector<TextRoom> Texts() const override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -137,6 +139,8 @@ public:
     CDeviceState(MDialog* owner, int id, QWidget* parent);
     void SetState(bool connected);
     bool GetState() const { return connected_; }
+
+    std::vector<TextRoom> Texts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -5,6 +5,7 @@
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -104,6 +105,37 @@ QRect MTabCtrl::ItemRect(int index) const {
     return QRect(index * w, (height() - h) / 2, w, h);
 }
 
+namespace {
+
+constexpr double kTabIcon = 20;
+constexpr double kTabPadding = 8;
+constexpr double kIconGap = 10;
+
+} // namespace
+
+std::vector<TextRoom> MTabCtrl::Texts() const {
+    std::vector<TextRoom> texts;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        const QRectF box = ItemRect(static_cast<int>(i));
+        TextRoom text;
+        text.text = items_[i].text;
+        text.font = TextFont();
+        text.mayWrap = false;
+        // Beside the icon where the text fits there, else under it with the item's whole width.
+        text.room = QRectF(box.left() + kTabPadding + kTabIcon + kIconGap, box.top(),
+                           box.width() - 2 * kTabPadding - kTabIcon - kIconGap, box.height());
+        text.flags = Qt::AlignLeft | Qt::AlignVCenter;
+        if (!FitText(text).fits) {
+            text.room = QRectF(box.left() + kTabPadding, box.top() + kTabPadding + kTabIcon + 2,
+                               box.width() - 2 * kTabPadding,
+                               box.height() - 2 * kTabPadding - kTabIcon - 2);
+            text.flags = Qt::AlignHCenter | Qt::AlignVCenter;
+        }
+        texts.push_back(text);
+    }
+    return texts;
+}
+
 void MTabCtrl::paintEvent(QPaintEvent* /*event*/) {
     const FocusRingAfterPaint ring(*this, KeyboardFocus());
     QPainter painter(this);
@@ -133,14 +165,18 @@ void MTabCtrl::paintEvent(QPaintEvent* /*event*/) {
                                         : Theme::Colors().textDim;
         // Disabled (while a macro records), even the selected item loses its accent.
         const QColor mark = enabled ? Theme::Accent() : Theme::Colors().textDisabled;
-        const QFontMetrics metrics = painter.fontMetrics();
-        const QString text = metrics.elidedText(items_[i].text, Qt::ElideRight, box.width() - 60);
-        const double textWidth = metrics.horizontalAdvance(text);
-        const double icon = 20;
-        const double total = icon + 10 + textWidth;
-        const double x = box.center().x() - total / 2;
+        const TextRoom itemText = Texts()[i];
+        const bool stacked = (itemText.flags & Qt::AlignHCenter) != 0;
+        const FittedText fitted = FitText(itemText);
+        const double textWidth = std::min(
+            itemText.room.width(), QFontMetricsF(fitted.font).horizontalAdvance(itemText.text));
+        const double total = kTabIcon + kIconGap + textWidth;
+        const QRectF iconBox =
+            stacked ? QRectF(box.center().x() - kTabIcon / 2, box.top() + kTabPadding, kTabIcon,
+                             kTabIcon)
+                    : QRectF(box.center().x() - total / 2, box.center().y() - kTabIcon / 2,
+                             kTabIcon, kTabIcon);
         const QPixmap iconImage = Theme::Skin(items_[i].icon);
-        const QRectF iconBox(x, box.center().y() - icon / 2, icon, icon);
         if (!iconImage.isNull()) {
             painter.drawPixmap(iconBox.toRect(), iconImage);
         } else {
@@ -148,8 +184,11 @@ void MTabCtrl::paintEvent(QPaintEvent* /*event*/) {
                              selected ? mark : color);
         }
         painter.setPen(color);
-        painter.drawText(QRectF(iconBox.right() + 10, box.top(), textWidth + 2, box.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, text);
+        TextRoom placed = itemText;
+        if (!stacked) {
+            placed.room = QRectF(iconBox.right() + kIconGap, box.top(), textWidth + 1, box.height());
+        }
+        DrawFitted(painter, placed);
         if (selected) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(mark);

@@ -47,6 +47,8 @@ public:
 
 protected:
     QRect ItemRect(int index) const;
+    // Each item's text in the room its icon leaves.
+    std::vector<TextRoom> Texts() const override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

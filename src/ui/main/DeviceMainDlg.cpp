@@ -468,6 +468,8 @@ void DeviceMainDlg::RebindTexts() {
             handler->RebindTexts();
         }
     }
+    // Places that follow the length of a text follow the new one.
+    UISize();
 }
 
 } // namespace ui

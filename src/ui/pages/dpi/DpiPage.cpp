@@ -18,6 +18,7 @@
 #include "worker/tasks/DeviceMainCore.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace ui {
@@ -60,6 +61,8 @@ constexpr int kRateHeight = 104;
 constexpr int kSensorHeight = 100;
 constexpr int kPowerHeight = 108;
 constexpr int kCaptionWidth = 220;
+// What a section keeps right of its caption for its own controls (the distance choices).
+constexpr int kCaptionRightRoom = 300;
 
 std::string SensorHelpText() {
     std::string result;
@@ -273,11 +276,20 @@ void DpiPage::SizePage() {
         DUI::MControl* control = window_.GetControl(id);
         return control != nullptr && control->IsVisible();
     };
+    // A caption takes the width its text needs (a longer translation pushes its help button
+    // right), up to where the section's own controls begin.
     auto caption = [&](int back, int text, int help, int x, int y, int height) {
         place(back, x, y, columnWidth, height);
-        place(text, x + 20, y + 17, kCaptionWidth - 30, 30);
+        int width = kCaptionWidth - 30;
+        if (const auto* title = window_.Ctrl<DUI::MControlFont>(text)) {
+            for (const DUI::TextRoom& room : title->Texts()) {
+                width = std::max(width, static_cast<int>(std::ceil(DUI::NaturalWidth(room))) + 2);
+            }
+        }
+        width = std::min(width, columnWidth - kCaptionRightRoom);
+        place(text, x + 20, y + 17, width, 30);
         if (help != 0) {
-            place(help, x + kCaptionWidth - 6, y + 18, 28, 28);
+            place(help, x + 20 + width + 4, y + 18, 28, 28);
         }
     };
     struct Section {
@@ -304,8 +316,9 @@ void DpiPage::SizePage() {
              caption(kSensorBack, kSensorCaption, kSensorHelp, x, y, kSensorHeight);
              const int optionWidth = (cw - 40) / 3;
              for (int i = 0; i < 3; ++i) {
-                 place(kSensorOptions[i].id, x + 20 + i * optionWidth, y + 58, optionWidth - 10,
-                       28);
+                 // Tall enough for a long translation to take two lines.
+                 place(kSensorOptions[i].id, x + 20 + i * optionWidth, y + 52, optionWidth - 10,
+                       40);
              }
          }},
     };

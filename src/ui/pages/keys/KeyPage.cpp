@@ -68,7 +68,9 @@ void KeyPage::InitPage() {
     panel->CreateAs<DUI::MText>("MText", kButtonName, {})->SetFont(16);
     panel->CreateAs<DUI::CImageButton>("CImageButton", kResetThis, {})->SetImage("btn_reset.png");
     for (const ComboLabel& combo : kComboLabels) {
-        panel->CreateAs<DUI::MComboBox2>("MComboBox2", combo.id, {})->SetImage("img_combobox.png");
+        auto* box = panel->CreateAs<DUI::MComboBox2>("MComboBox2", combo.id, {});
+        box->SetImage("img_combobox.png");
+        box->SetUserText(combo.id == kMacroCombo); // the user's macro names
     }
     for (int id : kPanelButtons) {
         panel->CreateAs<DUI::MButton2>("MButton2", id, {})->SetImage("img_button2.png");

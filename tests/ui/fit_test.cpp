@@ -1,0 +1,102 @@
+// Every text of every page and dialog fits its control in each shipped language: nothing but a
+// user-made name may be shortened with "…", and no control reaches outside the view it is on.
+
+#include "SimWindow.h"
+#include "TestDialog.h"
+#include "app/Screenshots.h"
+#include "ui/dui/TextFit.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Describe(const DUI::MControlFont& control) {
+    return QStringLiteral("%1#%2").arg(QString::fromLatin1(control.metaObject()->className()))
+        .arg(control.GetID());
+}
+
+// One line per text that does not fit, and per control that leaves its view.
+std::vector<QString> FitFaults(QWidget& view, const QString& name) {
+    std::vector<QString> faults;
+    for (DUI::MControlFont* control : view.findChildren<DUI::MControlFont*>()) {
+        if (!control->isVisibleTo(&view)) {
+            continue;
+        }
+        for (const DUI::TextRoom& text : control->Texts()) {
+            if (text.userText || DUI::FitText(text).fits) {
+                continue;
+            }
+            faults.push_back(QStringLiteral("%1: %2 \"%3\" needs %4 px on one line, has %5 x %6")
+                                 .arg(name, Describe(*control), text.text)
+                                 .arg(DUI::NaturalWidth(text), 0, 'f', 0)
+                                 .arg(text.room.width())
+                                 .arg(text.room.height()));
+        }
+        const QRect onView(control->mapTo(&view, QPoint(0, 0)), control->size());
+        if (!view.rect().contains(onView)) {
+            faults.push_back(QStringLiteral("%1: %2 at (%3,%4 %5x%6) leaves the view")
+                                 .arg(name, Describe(*control))
+                                 .arg(onView.x())
+                                 .arg(onView.y())
+                                 .arg(onView.width())
+                                 .arg(onView.height()));
+        }
+    }
+    return faults;
+}
+
+} // namespace
+
+class TextFit : public SimWindow {};
+
+TEST_F(TextFit, EveryTextFitsItsControlInEveryLanguage) {
+    std::vector<int> languages;
+    for (const ViewLanguage& language : ViewLanguages()) {
+        languages.push_back(language.id);
+    }
+    std::vector<QString> faults;
+    int views = 0;
+    VisitViewsIn(
+        *window_, [this] { return Idle(); },
+        [&](QWidget& view, const QString& name) {
+            ++views;
+            const std::vector<QString> found = FitFaults(view, name);
+            faults.insert(faults.end(), found.begin(), found.end());
+        },
+        languages);
+    EXPECT_GE(views, 15 * 10) << "every page and dialog in every language was visited";
+    for (const QString& fault : faults) {
+        ADD_FAILURE() << fault.toStdString();
+    }
+}
+
+// Too wide for one line: a label breaks onto two lines where the room is tall enough, then
+// takes one smaller font step; a button widens into the free room beside it but not over its
+// neighbour; only a user-made name is shortened.
+TEST(TextFitRules, WrapThenSmallerFontThenShortenOnlyUserNames) {
+    const QFont font = DUI::Manager::Font(14);
+    const QString text = QStringLiteral("Restore the factory settings");
+    const double width = DUI::NaturalWidth({text, {}, font});
+    DUI::TextRoom oneLine{text, QRectF(0, 0, width + 1, 20), font, Qt::AlignLeft};
+    EXPECT_TRUE(DUI::FitText(oneLine).fits);
+    EXPECT_EQ(DUI::FitText(oneLine).font.pixelSize(), 14);
+
+    DUI::TextRoom twoLines{text, QRectF(0, 0, width * 0.7, 44), font, Qt::AlignLeft};
+    const DUI::FittedText wrapped = DUI::FitText(twoLines);
+    EXPECT_TRUE(wrapped.fits);
+    EXPECT_TRUE(wrapped.flags & Qt::TextWordWrap);
+    EXPECT_EQ(wrapped.font.pixelSize(), 14) << "wrapping comes before a smaller font";
+
+    DUI::TextRoom slightlyShort{text, QRectF(0, 0, width * 0.96, 20), font, Qt::AlignLeft};
+    const DUI::FittedText smaller = DUI::FitText(slightlyShort);
+    EXPECT_TRUE(smaller.fits);
+    EXPECT_EQ(smaller.font.pixelSize(), 13) << "one step smaller";
+
+    DUI::TextRoom farTooShort{text, QRectF(0, 0, width * 0.5, 20), font, Qt::AlignLeft};
+    EXPECT_FALSE(DUI::FitText(farTooShort).fits) << "never more than one step smaller";
+    DUI::TextRoom oneWordTooLong{QStringLiteral("Werkseinstellungswiederherstellung"),
+                                 QRectF(0, 0, 60, 200), font, Qt::AlignLeft};
+    EXPECT_FALSE(DUI::FitText(oneWordTooLong).fits) << "a word is not broken inside";
+}
