@@ -58,8 +58,14 @@ public:
 class WindowAppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/mousecfg-app-XXXXXX";
-        root = mkdtemp(pattern);
+        // A test that runs the window in another process names the folder the copies share.
+        if (const char* shared = std::getenv("MOUSECFG_TEST_SHARED_ROOT")) {
+            root = shared;
+            keepRoot = true;
+        } else {
+            char pattern[] = "/tmp/mousecfg-app-XXXXXX";
+            root = mkdtemp(pattern);
+        }
         setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
         setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
         std::filesystem::create_directories(root / "run");
@@ -121,8 +127,10 @@ protected:
         views.reset();
         hid.reset();
         sim.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
+        if (!keepRoot) {
+            std::error_code ignored;
+            std::filesystem::remove_all(root, ignored);
+        }
     }
 
     // Runs the window's events until done() holds (at most a few seconds).
@@ -156,6 +164,7 @@ protected:
     static constexpr int kReadPowerCommand = 0x17;
 
     std::filesystem::path root;
+    bool keepRoot = false;
     std::string dataDir;
     std::unique_ptr<SimBackend> sim;
     std::unique_ptr<HidDeviceManager> hid;
