@@ -3,6 +3,7 @@
 #include "app/AppIdentity.h"
 #include "app/AppOptions.h"
 #include "app/InstanceHandOver.h"
+#include "app/Screenshots.h"
 #include "catalogue/StartupConfig.h"
 #include "platform/SingleInstance.h"
 
@@ -62,10 +63,25 @@ TEST(AppOptionsTest, ReadsTheOptions) {
     EXPECT_TRUE(qt.simulate);
 }
 
+// A language by tag or number for one run; "all" only for screenshots.
+TEST(AppOptionsTest, LanguageByTagNumberOrAllForScreenshots) {
+    EXPECT_EQ(Parse({"--language", "de"}).language, "de");
+    EXPECT_TRUE(Parse({"--language", "1049"}).error.empty());
+    EXPECT_TRUE(Parse({"--language", "zh-TW"}).error.empty());
+    const AppOptions all = Parse({"--screenshot", "out", "--language", "all"});
+    EXPECT_TRUE(all.error.empty()) << all.error;
+    EXPECT_EQ(all.language, "all");
+    EXPECT_EQ(ViewLanguageId("ar"), 1025);
+    EXPECT_EQ(ViewLanguageId("2070"), 2070);
+    EXPECT_EQ(ViewLanguageId("xx"), 0);
+    EXPECT_EQ(ViewLanguages().size(), 15u);
+}
+
 TEST(AppOptionsTest, RefusesWhatItDoesNotKnow) {
     const std::vector<std::vector<const char*>> wrong = {
         {"--screenshot"}, {"--screenshot="}, {"--simulate="}, {"--frobnicate"},
         {"-hidden"},      {"extra"},         {"--trace", "--", "file"},
+        {"--language"},   {"--language", "xx"}, {"--language", "all"},
     };
     for (const auto& words : wrong) {
         EXPECT_FALSE(Parse(words).error.empty()) << words.front();
