@@ -34,6 +34,13 @@ void Settle(const std::function<bool()>& idle) {
     QApplication::processEvents();
 }
 
+// A question the window asks on its own while it settles (a damaged store, say) is declined:
+// nobody is there to answer it, and a screenshot run changes no data.
+void SettleDeclining(ui::DeviceMainDlg& window, const std::function<bool()>& idle) {
+    window.SetMessageBoxHandler([](const std::string&, const std::string&, int) { return 2; });
+    Settle(idle);
+}
+
 // Hands each view to the visitor once the events before it were handled.
 class Shooter {
 public:
@@ -134,7 +141,7 @@ int ViewLanguageId(const std::string& tagOrId) {
 
 void VisitViewsIn(ui::DeviceMainDlg& window, const std::function<bool()>& idle,
                   const ViewVisitor& visit, const std::vector<int>& languageIds) {
-    Settle(idle);
+    SettleDeclining(window, idle);
     window.SetMessageBoxHandler([](const std::string&, const std::string&, int) { return 1; });
     Shooter shooter(visit);
     const int original = CurrentLanguageId();
@@ -156,7 +163,7 @@ void VisitViewsIn(ui::DeviceMainDlg& window, const std::function<bool()>& idle,
 
 void VisitViews(ui::DeviceMainDlg& window, const std::function<bool()>& idle,
                 const ViewVisitor& visit, bool bothLanguages) {
-    Settle(idle);
+    SettleDeclining(window, idle);
     // Nobody answers a message box here: each one is taken as confirmed.
     window.SetMessageBoxHandler([](const std::string&, const std::string&, int) { return 1; });
     Shooter shooter(visit);

@@ -25,9 +25,10 @@ const std::vector<ViewLanguage>& ViewLanguages();
 // The language of a tag or a number ("de", "1031"); 0 for none of the shipped ones.
 int ViewLanguageId(const std::string& tagOrId);
 
-// Waits for `idle`, then shows each page of the window and each dialog in turn and hands it to
-// `visit` ("window-dpi", "dialog-about"…); with `bothLanguages` once more in Chinese
-// (names ending in "-zh") unless the current language is Chinese.
+// Waits for `idle` (declining every question the window asks meanwhile), then shows each page
+// of the window and each dialog in turn and hands it to `visit` ("window-dpi", "dialog-about"…);
+// with `bothLanguages` once more in Chinese (names ending in "-zh") unless the current language
+// is Chinese.
 void VisitViews(ui::DeviceMainDlg& window, const std::function<bool()>& idle,
                 const ViewVisitor& visit, bool bothLanguages = true);
 // The same once in each of `languageIds` (names end in "-<tag>"); the language of the window

@@ -117,6 +117,11 @@ protected:
     }
 
     void TearDown() override {
+        // A task still running (a rescan a test queued last) ends before the window goes: it
+        // talks to the window's views.
+        if (core && !core->Stop()) {
+            core->TaskWorker().WaitDone(std::chrono::seconds(10));
+        }
         if (window) {
             window->DestroyWindow();
         }

@@ -4,9 +4,14 @@
 
 #include "WindowAppFixture.h"
 
+#include "app/Screenshots.h"
 #include "ui/UiTexts.h"
 
+#include <QElapsedTimer>
+
+#include <atomic>
 #include <fstream>
+#include <memory>
 #include <regex>
 
 namespace {
@@ -74,8 +79,13 @@ TEST_F(WindowFailuresTest, ADamagedStoreIsNamedAndLeftAsItWasWhenTheUserDeclines
 }
 
 TEST_F(WindowFailuresTest, ADamagedStoreIsMovedAsideWithTheDateAndAFreshOneStarts) {
+    // A refresh that read the mouse to the end asks for the firmware check last.
+    auto refreshed = std::make_shared<std::atomic<bool>>(false);
+    core->RegisterTask(kTaskCheckFirmware, [refreshed] { *refreshed = true; });
     DamageStoreAndRescan(1);
-    ASSERT_TRUE(WaitProcessing([this] { return store.IsOpen() && !core->HasPendingTask(); }));
+    ASSERT_TRUE(WaitProcessing([this, refreshed] {
+        return store.IsOpen() && *refreshed && !core->HasPendingTask();
+    }));
     ASSERT_EQ(boxes.size(), 1u);
     const std::vector<std::string> copies = DamagedCopies();
     ASSERT_EQ(copies.size(), 1u);
@@ -87,6 +97,25 @@ TEST_F(WindowFailuresTest, ADamagedStoreIsMovedAsideWithTheDateAndAFreshOneStart
     std::vector<ProfileRecord> profiles;
     EXPECT_GT(store.ListProfiles(profiles), 0);
     EXPECT_GT(Profile(), 0);
+}
+
+// A screenshot run has nobody to answer the window's questions: the store question asked while
+// the window settles is declined (the run neither waits for an answer nor moves the file).
+TEST_F(WindowFailuresTest, AScreenshotRunLeavesADamagedStoreAsItWas) {
+    DamageStoreAndRescan(1); // an answer given after the window settled would move the file
+    QElapsedTimer settling;
+    settling.start();
+    int views = 0;
+    // The rescan on the simulated mouse takes milliseconds; its question comes while settling.
+    VisitViews(
+        *window, [&] { return settling.elapsed() > 2000 && !core->HasPendingTask(); },
+        [&views](QWidget&, const QString&) { ++views; }, false);
+    EXPECT_GT(views, 0);
+    EXPECT_TRUE(boxes.empty()) << "the question went to the confirming handler";
+    EXPECT_TRUE(DamagedCopies().empty());
+    EXPECT_FALSE(store.IsOpen());
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "no settings in here");
 }
 
 } // namespace
