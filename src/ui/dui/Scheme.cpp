@@ -9,74 +9,54 @@ namespace DUI::Theme {
 
 namespace {
 
-Palette MakeDark() {
-    Palette p;
-    p.window = QColor(0x14, 0x16, 0x1A);
-    p.backdropTop = QColor(0x17, 0x1A, 0x1F);
-    p.panel = QColor(0x1D, 0x20, 0x26);
-    p.panelBorder = QColor(0x2C, 0x31, 0x3A);
-    p.content = QColor(0x23, 0x27, 0x2E);
-    p.caption = QColor(0x22, 0x26, 0x2D);
-    p.card = QColor(0x20, 0x23, 0x2A);
-    p.cardHover = QColor(0x2A, 0x2F, 0x38);
-    p.cardShade = QColor(0x1A, 0x1D, 0x22);
-    p.listRow = QColor(0x26, 0x2A, 0x32);
-    p.raised = QColor(0x29, 0x2D, 0x35);
-    p.hover = QColor(0x34, 0x3A, 0x45);
-    p.pressed = QColor(0x22, 0x26, 0x2D);
-    p.field = QColor(0x22, 0x26, 0x2D);
-    p.menu = QColor(0x23, 0x27, 0x2E);
-    p.menuBorder = QColor(0x3A, 0x40, 0x4B);
-    p.text = QColor(0xE6, 0xE8, 0xEB);
-    p.textDim = QColor(0x96, 0x9C, 0xA6);
-    p.textDisabled = QColor(0x5C, 0x61, 0x6A);
-    p.leader = QColor(0x80, 0x87, 0x92);
-    p.hairline = QColor(255, 255, 255, 40);
-    p.onAccent = QColor(0xFF, 0xFF, 0xFF);
-    p.danger = QColor(0xE5, 0x48, 0x4D);
-    p.good = QColor(0x3C, 0xC8, 0x64);
-    p.warning = QColor(0xF0, 0xB4, 0x29);
-    p.shade = QColor(0, 0, 0, 120);
-    p.shellLight = QColor(0x3A, 0x3F, 0x49);
-    p.shellDark = QColor(0x1B, 0x1E, 0x24);
-    p.shellEdge = QColor(0x58, 0x5F, 0x6B);
-    p.seam = QColor(0x0E, 0x10, 0x13);
-    return p;
-}
+// Every colour role in both schemes, as 0xAARRGGBB. Light: cool greys around white panels on a
+// pale window, with text and lines dark enough to read at 4.5:1.
+struct RoleColours {
+    QColor Palette::*role;
+    QRgb dark;
+    QRgb light;
+};
 
-// Cool greys around white panels on a pale window; text and lines dark enough to read at 4.5:1.
-Palette MakeLight() {
+// clang-format off
+constexpr RoleColours kRoleColours[] = {
+    {&Palette::window,       0xFF14161A, 0xFFF1F3F6},
+    {&Palette::backdropTop,  0xFF171A1F, 0xFFF8F9FB},
+    {&Palette::panel,        0xFF1D2026, 0xFFFFFFFF},
+    {&Palette::panelBorder,  0xFF2C313A, 0xFFD5DAE1},
+    {&Palette::content,      0xFF23272E, 0xFFF7F8FA},
+    {&Palette::caption,      0xFF22262D, 0xFFFFFFFF},
+    {&Palette::card,         0xFF20232A, 0xFFF6F7F9},
+    {&Palette::cardHover,    0xFF2A2F38, 0xFFFFFFFF},
+    {&Palette::cardShade,    0xFF1A1D22, 0xFFEEF1F5},
+    {&Palette::listRow,      0xFF262A32, 0xFFEEF1F5},
+    {&Palette::raised,       0xFF292D35, 0xFFE9ECF0},
+    {&Palette::hover,        0xFF343A45, 0xFFDEE2E8},
+    {&Palette::pressed,      0xFF22262D, 0xFFD2D7DE},
+    {&Palette::field,        0xFF22262D, 0xFFFFFFFF},
+    {&Palette::menu,         0xFF23272E, 0xFFFFFFFF},
+    {&Palette::menuBorder,   0xFF3A404B, 0xFFC9CFD7},
+    {&Palette::text,         0xFFE6E8EB, 0xFF1D2127},
+    {&Palette::textDim,      0xFF969CA6, 0xFF555D6A},
+    {&Palette::textDisabled, 0xFF5C616A, 0xFFA0A6B0},
+    {&Palette::leader,       0xFF808792, 0xFF9AA1AC},
+    {&Palette::hairline,     0x28FFFFFF, 0x2D000000},
+    {&Palette::onAccent,     0xFFFFFFFF, 0xFFFFFFFF},
+    {&Palette::danger,       0xFFE5484D, 0xFFCC2E36},
+    {&Palette::good,         0xFF3CC864, 0xFF1E9E4A},
+    {&Palette::warning,      0xFFF0B429, 0xFFD18E00},
+    {&Palette::shade,        0x78000000, 0x78000000},
+    {&Palette::shellLight,   0xFF3A3F49, 0xFFFFFFFF},
+    {&Palette::shellDark,    0xFF1B1E24, 0xFFD9DEE5},
+    {&Palette::shellEdge,    0xFF585F6B, 0xFFA9B0BA},
+    {&Palette::seam,         0xFF0E1013, 0xFF6B727D},
+};
+// clang-format on
+
+Palette MakePalette(QRgb RoleColours::*scheme) {
     Palette p;
-    p.window = QColor(0xF1, 0xF3, 0xF6);
-    p.backdropTop = QColor(0xF8, 0xF9, 0xFB);
-    p.panel = QColor(0xFF, 0xFF, 0xFF);
-    p.panelBorder = QColor(0xD5, 0xDA, 0xE1);
-    p.content = QColor(0xF7, 0xF8, 0xFA);
-    p.caption = QColor(0xFF, 0xFF, 0xFF);
-    p.card = QColor(0xF6, 0xF7, 0xF9);
-    p.cardHover = QColor(0xFF, 0xFF, 0xFF);
-    p.cardShade = QColor(0xEE, 0xF1, 0xF5);
-    p.listRow = QColor(0xEE, 0xF1, 0xF5);
-    p.raised = QColor(0xE9, 0xEC, 0xF0);
-    p.hover = QColor(0xDE, 0xE2, 0xE8);
-    p.pressed = QColor(0xD2, 0xD7, 0xDE);
-    p.field = QColor(0xFF, 0xFF, 0xFF);
-    p.menu = QColor(0xFF, 0xFF, 0xFF);
-    p.menuBorder = QColor(0xC9, 0xCF, 0xD7);
-    p.text = QColor(0x1D, 0x21, 0x27);
-    p.textDim = QColor(0x55, 0x5D, 0x6A);
-    p.textDisabled = QColor(0xA0, 0xA6, 0xB0);
-    p.leader = QColor(0x9A, 0xA1, 0xAC);
-    p.hairline = QColor(0, 0, 0, 45);
-    p.onAccent = QColor(0xFF, 0xFF, 0xFF);
-    p.danger = QColor(0xCC, 0x2E, 0x36);
-    p.good = QColor(0x1E, 0x9E, 0x4A);
-    p.warning = QColor(0xD1, 0x8E, 0x00);
-    p.shade = QColor(0, 0, 0, 120);
-    p.shellLight = QColor(0xFF, 0xFF, 0xFF);
-    p.shellDark = QColor(0xD9, 0xDE, 0xE5);
-    p.shellEdge = QColor(0xA9, 0xB0, 0xBA);
-    p.seam = QColor(0x6B, 0x72, 0x7D);
+    for (const RoleColours& colours : kRoleColours) {
+        p.*colours.role = QColor::fromRgba(colours.*scheme);
+    }
     return p;
 }
 
@@ -159,12 +139,12 @@ QColor LightSurface(const QColor& color) {
 } // namespace
 
 const Palette& DarkPalette() {
-    static const Palette palette = MakeDark();
+    static const Palette palette = MakePalette(&RoleColours::dark);
     return palette;
 }
 
 const Palette& LightPalette() {
-    static const Palette palette = MakeLight();
+    static const Palette palette = MakePalette(&RoleColours::light);
     return palette;
 }
 
