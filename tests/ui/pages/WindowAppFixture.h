@@ -85,6 +85,10 @@ protected:
             }
         }
         sim = std::make_unique<SimBackend>(SimDevicesFromModes(first));
+        if (keepRoot) {
+            // Copies of the program share one mouse, which keeps what it accepted, as a real one.
+            ASSERT_TRUE(sim->UseStateFile((root / "mouse.state").string()));
+        }
         hid = std::make_unique<HidDeviceManager>(*sim);
         hid->SetSleep([](int) {});
         settings = std::make_unique<Settings>((root / "settings.ini").string());

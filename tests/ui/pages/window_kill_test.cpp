@@ -20,8 +20,10 @@ using window_app::WindowAppFixture;
 namespace {
 
 constexpr int kChangedDpi = 1200;
+constexpr int kDpiStagesCommand = 0x03;
 
-// Which step a copy runs: "change" (then it is killed) or "check"; empty in the test itself.
+// Which step a copy runs: "change" (killed at once), "change-sent" (killed once the mouse took
+// the change) or "check"; empty in the test itself.
 std::string Step() {
     const char* step = std::getenv("MOUSECFG_TEST_KILL_STEP");
     return step == nullptr ? std::string() : step;
@@ -40,12 +42,17 @@ protected:
 
 TEST_F(WindowKillCopy, Step) {
     ASSERT_NE(Stages(), nullptr);
-    if (Step() == "change") {
+    if (Step() != "check") {
         ASSERT_NE(Stages()->GetItemValue(0), kChangedDpi);
+        const std::size_t sent = sim->CommandWrites(kDpiStagesCommand).size();
         window->DispatchNotification(dpi_page::kStages, DUI::kNotifyCommitted, 0, kChangedDpi);
+        if (Step() == "change-sent") {
+            ASSERT_TRUE(
+                WaitWorker([&] { return sim->CommandWrites(kDpiStagesCommand).size() > sent; }));
+        }
         std::raise(SIGKILL);
     }
-    // The start read the mouse, which never got the change: the store's value holds and is sent.
+    // Whether or not the mouse got the change before the kill, the store's value holds.
     EXPECT_EQ(store.GetConfigInt(Profile(), ConfigKey::DpiValueKey(0)), kChangedDpi);
     EXPECT_EQ(Stages()->GetItemValue(0), kChangedDpi);
 }
@@ -80,12 +87,17 @@ TEST(WindowKill, AChangeSurvivesAKillAndARestart) {
     }
     char pattern[] = "/tmp/mousecfg-kill-XXXXXX";
     const std::string root = mkdtemp(pattern);
-    const CopyRun changed = RunCopy(root, "change");
-    EXPECT_TRUE(changed.killed) << changed.output;
-    const CopyRun restarted = RunCopy(root, "check");
-    EXPECT_FALSE(restarted.killed) << restarted.output;
-    EXPECT_EQ(restarted.exitCode, 0) << restarted.output;
-    EXPECT_NE(restarted.output.find("[  PASSED  ] 1 test"), std::string::npos) << restarted.output;
+    for (const char* step : {"change", "change-sent"}) {
+        const std::string folder = root + "/" + step;
+        const CopyRun changed = RunCopy(folder, step);
+        EXPECT_TRUE(changed.killed) << step << "\n" << changed.output;
+        const CopyRun restarted = RunCopy(folder, "check");
+        EXPECT_FALSE(restarted.killed) << step << "\n" << restarted.output;
+        EXPECT_EQ(restarted.exitCode, 0) << step << "\n" << restarted.output;
+        EXPECT_NE(restarted.output.find("[  PASSED  ] 1 test"), std::string::npos)
+            << step << "\n"
+            << restarted.output;
+    }
     std::error_code ignored;
     std::filesystem::remove_all(root, ignored);
 }
