@@ -1,5 +1,6 @@
 // The device tasks of the worker, run against the simulated mouse with a small catalogue.
 #include "device/SimFixture.h"
+#include "support/SimCore.h"
 
 #include "catalogue/DeviceCatalogue.h"
 #include "platform/Settings.h"
@@ -9,24 +10,13 @@
 #include "worker/tasks/DeviceMainCore.h"
 
 #include <chrono>
-#include <fstream>
 #include <mutex>
 #include <thread>
 
 namespace {
 
-constexpr const char* kConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
-<config>
-  <device>
-    <mouse name="Tester" device_type="7" device_attr="tester" image="t.png">
-      <mode value="0" desc="cable" vid="0x1209" pid="0x0001" dev_id="M001" hid_interface="MI_02"/>
-      <mode value="1" desc="receiver" vid="0x1209" pid="0x0002" dev_id="M001" hid_interface="MI_02"/>
-    </mouse>
-  </device>
-  <software caption="Tester" version="1.0.0"><website url="https://example.com/"/></software>
-</config>)";
-
-constexpr const char* kDefinition = R"(<mouse>
+// The small catalogue's wireless model, with lighting and one button of its own.
+constexpr const char* kLitDefinition = R"(<mouse>
   <image_file mouse_img="t_big.png"/>
   <menu light="1"/>
   <custom show_dpitips="1" show_savetips="0" show_lod="1" show_sensor="1" show_respondtime="1"/>
@@ -47,20 +37,8 @@ constexpr const char* kDefinition = R"(<mouse>
   </mouse_info>
 </mouse>)";
 
-void WriteFile(const std::string& path, const char* text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path) << text;
-}
-
-class TasksTest : public ::testing::Test {
+class TasksTest : public ::testing::Test, protected simcore::SimCore {
 protected:
-    TempFolder folder;
-    SimBackend sim;
-    HidDeviceManager hid{sim};
-    ConfigStore store;
-    RecordingView view;
-    std::unique_ptr<Settings> settings;
-    std::unique_ptr<DeviceMainCore> core;
     std::mutex sleepsLock;
     std::vector<int> sleeps; // waits asked for by the tasks (the worker's idle poll too)
 
@@ -70,23 +48,11 @@ protected:
     }
 
     void SetUp() override {
-        WriteFile(folder.path + "/data/config.xml", kConfig);
-        WriteFile(folder.path + "/data/device/tester.xml", kDefinition);
-        settings = std::make_unique<Settings>(folder.path + "/settings.ini");
         hid.SetSleep([this](int ms) {
             std::lock_guard<std::mutex> guard(sleepsLock);
             sleeps.push_back(ms);
         });
-        SimDeviceSpec spec;
-        spec.deviceType = 7;
-        spec.connections = {Cable()};
-        sim.AddDevice(spec);
-        DeviceMainViews views;
-        views.device = &view;
-        core = std::make_unique<DeviceMainCore>(store, hid, *settings,
-                                                DeviceMainPaths{folder.path + "/data", folder.path + "/skins",
-                                                                folder.path + "/user"},
-                                                views);
+        Build(7, Cable(), {}, kLitDefinition);
         ASSERT_TRUE(core->LoadCatalogue());
     }
 

@@ -60,10 +60,12 @@ public:
     std::unique_ptr<Settings> settings;
     std::unique_ptr<DeviceMainCore> core;
 
-    // Adds the mouse (type 7 or 8 on one connection) and builds the core; call Scan() next.
-    void Build(int deviceType, SimConnection connection, SimIdentity identity = {}) {
+    // Adds the mouse (type 7 or 8 on one connection) and builds the core; call Scan() next. Both
+    // models share one definition file: `definition`, or the small one above.
+    void Build(int deviceType, SimConnection connection, SimIdentity identity = {},
+               const char* definition = kDefinition) {
         WriteFile(folder.path + "/data/config.xml", kConfig);
-        WriteFile(folder.path + "/data/device/tester.xml", kDefinition);
+        WriteFile(folder.path + "/data/device/tester.xml", definition);
         settings = std::make_unique<Settings>(folder.path + "/settings.ini");
         SimDeviceSpec spec;
         spec.deviceType = deviceType;
