@@ -1,6 +1,7 @@
 #include "appswitch/AppRulesFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileRead.h"
 
 #include <pugixml.hpp>
 
@@ -48,8 +49,12 @@ bool ExportAppRules(const std::string& path, const AppRuleSet& rules) {
 
 bool ReadAppRulesFile(const std::string& path, const std::function<bool(int)>& profileExists,
                       AppRulesImport& result) {
+    std::string text;
+    if (ReadBoundedFile(path, kMaxAppRulesFileBytes, text) != FileRead::kDone) {
+        return false;
+    }
     pugi::xml_document document;
-    if (!document.load_file(path.c_str())) {
+    if (!document.load_buffer(text.data(), text.size())) {
         return false;
     }
     const pugi::xml_node root = document.child(Xml::kRoot);

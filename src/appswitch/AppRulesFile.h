@@ -4,9 +4,13 @@
 
 #include "appswitch/AppRules.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
+
+// Largest rules file that is read: a thousand rules with long names fit many times over.
+inline constexpr std::size_t kMaxAppRulesFileBytes = 1u << 20;
 
 // Writes the file atomically; false when it cannot be written.
 bool ExportAppRules(const std::string& path, const AppRuleSet& rules);
@@ -20,6 +24,6 @@ struct AppRulesImport {
 // Reads a rules file, holding every value to what can be typed: names must be valid (see
 // IsValidAppName), profiles must exist (profileExists), a name given twice keeps its last rule,
 // and no more than kAppRuleMax rules are taken. False (result untouched) when the file is not
-// a rules file at all.
+// a rules file at all, or not a regular file of at most kMaxAppRulesFileBytes.
 bool ReadAppRulesFile(const std::string& path, const std::function<bool(int)>& profileExists,
                       AppRulesImport& result);

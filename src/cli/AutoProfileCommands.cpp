@@ -12,7 +12,6 @@
 #include "store/ConfigStore.h"
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace {
 
@@ -74,10 +73,6 @@ int List(CommandContext& context, ConfigStore& store) {
 }
 
 int Import(CliArgs& args, ConfigStore& store, const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        throw CliError(args.Name() + ": no such file: " + path, kExitFailed);
-    }
     AppRulesImport read;
     if (!ReadAppRulesFile(path, [&store](int p) { return StoreHasProfile(store, p); }, read)) {
         throw CliError(args.Name() + ": " + path + " is not an application rules file (nothing was changed)",
@@ -121,8 +116,11 @@ int CmdProfileAuto(CommandContext& context, CliArgs& args) {
         if (action == "add") {
             args.ExpectInt("profile number");
         }
-    } else if (action == "export" || action == "import") {
+    } else if (action == "export") {
         path = args.Word("file");
+        args.End();
+    } else if (action == "import") {
+        path = args.InputFile("file", kMaxAppRulesFileBytes);
         args.End();
     }
     session.Connect();

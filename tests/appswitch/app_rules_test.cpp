@@ -98,8 +98,14 @@ TEST(AppRulesFile, RoundTripAndEveryValueHeldToWhatCanBeTyped) {
         WriteText(path, text);
         EXPECT_FALSE(ReadAppRulesFile(path, exists, read)) << text;
     }
+    // Nor is what cannot be read whole within the limit: a larger file, a folder, a device.
+    WriteText(path, "<app_rules>" + std::string(kMaxAppRulesFileBytes, ' ') + "</app_rules>");
+    EXPECT_FALSE(ReadAppRulesFile(path, exists, read));
+    for (const std::string& other :
+         {folder.path + "/missing.xml", folder.path, std::string("/dev/zero")}) {
+        EXPECT_FALSE(ReadAppRulesFile(other, exists, read)) << other;
+    }
     EXPECT_EQ(read.rules.rules.size(), 1U);
-    EXPECT_FALSE(ReadAppRulesFile(folder.path + "/missing.xml", exists, read));
 }
 
 TEST(DesktopSession, DetectorFollowsTheSessionTypeAndDesktop) {

@@ -43,8 +43,13 @@ TEST(CliBadInput, FilesThatCannotBeInputAreRefusedAtOnce) {
     std::ofstream(huge).close();
     ASSERT_EQ(truncate(huge.c_str(), 256ll << 20), 0);
 
-    const std::vector<std::vector<std::string>> commands = {
-        {"firmware", "flash"}, {"profile", "import"}, {"macro", "import"}, {"macro", "import-all"}};
+    // The command's words, and the name its messages start with.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> commands = {
+        {{"firmware", "flash"}, "firmware flash"},
+        {{"profile", "import"}, "profile import"},
+        {{"macro", "import"}, "macro import"},
+        {{"macro", "import-all"}, "macro import-all"},
+        {{"profile", "auto", "import"}, "profile auto"}};
     const std::vector<std::pair<std::string, std::string>> files = {
         {"/dev/zero", "is not a regular file"},
         {fifo, "is not a regular file"},
@@ -54,13 +59,12 @@ TEST(CliBadInput, FilesThatCannotBeInputAreRefusedAtOnce) {
     };
     const std::string before = Snapshot(home);
     const std::set<std::string> filesBefore = FilesBelow(home);
-    for (const auto& command : commands) {
+    for (const auto& [command, name] : commands) {
         for (const auto& [path, problem] : files) {
             std::vector<std::string> words = command;
             words.push_back(path);
             const RunResult run = home.Sim(words);
-            const std::string line =
-                "mousectl: " + command[0] + " " + command[1] + ": " + path + " " + problem;
+            const std::string line = "mousectl: " + name + ": " + path + " " + problem;
             EXPECT_EQ(run.status, 1) << line << "\n" << run.err;
             EXPECT_EQ(run.err.rfind(line, 0), 0u) << run.err;
             EXPECT_EQ(CountLines(run.err), 1) << run.err;
