@@ -124,7 +124,10 @@ protected:
         // A task still running (a rescan a test queued last) ends before the window goes: it
         // talks to the window's views.
         if (core && !core->Stop()) {
-            core->TaskWorker().WaitDone(std::chrono::seconds(10));
+            // It may wait on this thread (a question, a view it updates): keep answering.
+            WaitProcessing(
+                [this] { return core->TaskWorker().WaitDone(std::chrono::milliseconds(1)); },
+                30000);
         }
         if (window) {
             window->DestroyWindow();
