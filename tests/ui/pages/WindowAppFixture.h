@@ -3,6 +3,7 @@
 // page, its views, the core with its worker thread, the shipped catalogue and the simulated
 // mouse of the first model, a store in a temporary folder. The update checks do nothing.
 
+#include "app/DeferredCoreLink.h"
 #include "catalogue/DeviceCatalogue.h"
 #include "device/HidDeviceManager.h"
 #include "i18n/LanguageText.h"
@@ -33,26 +34,12 @@
 
 namespace window_app {
 
-// The window is made before the core it talks to; this passes its requests on once it exists.
-class ForwardingLink : public ui::MainCoreLink {
+// The program's own link for a window made before its core, without the save tips' popups and
+// with no watch on the system's devices (the test's simulated mouse is the only one).
+class ForwardingLink : public DeferredCoreLink {
 public:
-    ui::CoreLink* target = nullptr;
-    bool LoadCatalogue() override { return target->LoadCatalogue(); }
-    void Queue(int task) override { target->Queue(task); }
-    void StartWorker() override { target->StartWorker(); }
-    bool WorkerRunning() const override { return target->WorkerRunning(); }
-    void StopWorker() override { target->StopWorker(); }
-    bool SelectDevice(int type) override { return target->SelectDevice(type); }
-    void PlugEvent(const std::string& p, bool a) override { target->PlugEvent(p, a); }
-    int ReadSetting(const char* n) override { return target->ReadSetting(n); }
-    void WriteSetting(const char* n, int v) override { target->WriteSetting(n, v); }
-    DeviceMainDef& State() override { return target->State(); }
-    int ReleaseNumber(int mode) override { return target->ReleaseNumber(mode); }
-    int SelectedMode() override { return target->SelectedMode(); }
-    ui::AppLinks Links() override { return target->Links(); }
-    bool ShowsDpiTips() override { return target->ShowsDpiTips(); }
+    void RegisterDeviceNotifications() override {}
     bool ShowsSaveTips() override { return false; }
-    bool MoveStoreAside() override { return target->MoveStoreAside(); }
 };
 
 class WindowAppFixture : public ::testing::Test {
@@ -109,7 +96,7 @@ protected:
             core->RegisterTask(task, [] {});
         }
         link = std::make_unique<ui::CoreLink>(*core);
-        forward.target = link.get();
+        forward.Set(link.get());
         pages = std::make_unique<ui::PageSet>(*window, *core);
         window->CreateMain();
         window->ShowWindow(DUI::kSwShowNormal);
