@@ -190,6 +190,37 @@ TEST(Toolkit, SlidersReportMovingThenRelease) {
     EXPECT_EQ(lights[1], (Notification{204, 2, 4, 0}));
 }
 
+// Rate marks are chosen against the dark scheme (8000 Hz is white) and knobs were filled with the
+// text colour: in the light scheme each must still stand out from what it is drawn on.
+TEST(Toolkit, RateMarksAndSliderKnobsStandOutInTheLightScheme) {
+    DUI::Manager::SetColorSchemeChoice(2);
+    TestDialog dialog;
+    auto* rates = dialog.CreateAs<DUI::ReporteCtrl>("ReporteCtrl", 110, QRect(0, 0, 400, 60));
+    rates->AddItem("8000Hz", 7, 0xFFFFFF);
+    rates->AddItem("4000Hz", 6, 0xFFFF00);
+    auto* dpi = dialog.CreateAs<DUI::DPISlider>("DPISlider", 117, QRect(0, 100, 600, 60));
+    dpi->SetPosCount(100);
+    dpi->SetProgress(50);
+    auto* light = dialog.CreateAs<DUI::LightSlider>("LightSlider", 204, QRect(0, 200, 200, 40));
+    light->SetRange(4);
+    light->SetPos(2);
+
+    const QImage marks = rates->grab().toImage();
+    for (int i = 0; i < rates->GetItemCount(); ++i) {
+        const QRect box = rates->ItemRect(i);
+        const int y = box.bottom() - 8;
+        const QColor mark = marks.pixelColor(box.center().x(), y);
+        const QColor card = marks.pixelColor(box.left() + 6, y);
+        EXPECT_GE(DUI::Theme::Contrast(mark, card), 3.0) << rates->GetItemText(i);
+    }
+    const QColor text = DUI::Theme::Colors().text;
+    const QColor dpiKnob = dpi->grab().toImage().pixelColor(60 + (600 - 130) / 2, 30);
+    const QColor lightKnob = light->grab().toImage().pixelColor(10 + (200 - 20) / 2, 20);
+    EXPECT_GE(DUI::Theme::Contrast(dpiKnob, text), 4.5) << "a light knob on the light scheme";
+    EXPECT_GE(DUI::Theme::Contrast(lightKnob, text), 4.5) << "a light knob on the light scheme";
+    DUI::Manager::SetColorSchemeChoice(0);
+}
+
 TEST(Toolkit, PaletteReportsTheColourWhileMovingAndOnRelease) {
     TestDialog dialog;
     auto* palette = dialog.CreateAs<DUI::MPalette>("MPalette", 226, QRect(0, 0, 300, 200));

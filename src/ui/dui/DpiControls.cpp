@@ -304,7 +304,7 @@ void DPISlider::paintEvent(QPaintEvent* /*event*/) {
     painter.setBrush(gradient);
     painter.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * fraction, 8), 4, 4);
     const QPointF thumb(track.left() + track.width() * fraction, track.center().y());
-    painter.setBrush(Theme::Colors().text);
+    painter.setBrush(Theme::Colors().knob);
     painter.setPen(QPen(fill, 3));
     painter.drawEllipse(thumb, 9, 9);
     if (!value_.isEmpty()) {
@@ -424,7 +424,7 @@ void LightSlider::paintEvent(QPaintEvent* /*event*/) {
         painter.drawPixmap(
             QPointF(thumb.x() - image.width() / 2.0, thumb.y() - image.height() / 2.0), image);
     } else {
-        painter.setBrush(Theme::Colors().text);
+        painter.setBrush(Theme::Colors().knob);
         painter.setPen(QPen(Theme::Accent(), 2.5));
         painter.drawEllipse(thumb, 8, 8);
     }
@@ -522,7 +522,8 @@ void ReporteCtrl::paintEvent(QPaintEvent* /*event*/) {
         Theme::DrawCard(painter, box, selected ? Theme::Colors().raised : Theme::Colors().card,
                         selected ? Theme::Accent() : Theme::Colors().panelBorder, 8);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(Theme::FromColorRef(items_[i].color));
+        // The rate's colour is chosen against the dark scheme (8000 Hz is white).
+        painter.setBrush(Theme::Ink(Theme::FromColorRef(items_[i].color)));
         painter.drawRoundedRect(QRectF(box.left() + 12, box.bottom() - 9, box.width() - 24, 3), 1.5,
                                 1.5);
         painter.setPen(selected ? Theme::Colors().text : Theme::Colors().textDim);

@@ -41,6 +41,7 @@ constexpr RoleColours kRoleColours[] = {
     {&Palette::leader,       0xFF808792, 0xFF9AA1AC},
     {&Palette::hairline,     0x28FFFFFF, 0x2D000000},
     {&Palette::onAccent,     0xFFFFFFFF, 0xFFFFFFFF},
+    {&Palette::knob,         0xFFE6E8EB, 0xFFFFFFFF},
     {&Palette::danger,       0xFFE5484D, 0xFFCC2E36},
     {&Palette::good,         0xFF3CC864, 0xFF1E9E4A},
     {&Palette::warning,      0xFFF0B429, 0xFFD18E00},

@@ -34,6 +34,7 @@ struct Palette {
     QColor leader;       // the lines from button labels to the mouse
     QColor hairline;     // a faint edge around a colour swatch
     QColor onAccent;     // marks drawn on the accent colour (the check mark)
+    QColor knob;         // a slider's knob, ringed with the accent
     QColor danger;
     QColor good;
     QColor warning;
