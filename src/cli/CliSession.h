@@ -65,10 +65,11 @@ public:
     const std::string& UserDataDir() const { return userDataDir_; }
     std::string SimulationStateFile() const;
 
-private:
-    void SetUpLanguage();
     // Throws CliError (status 1) with the store's path and problem when it cannot be used.
     void RequireStore() const;
+
+private:
+    void SetUpLanguage();
     void MakeBackend(const AppConfig& config);
     void ShareMouse();
     [[noreturn]] void FailNoMouse();

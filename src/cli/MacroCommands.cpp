@@ -19,6 +19,7 @@
 
 #include <array>
 #include <chrono>
+#include <map>
 #include <mutex>
 
 namespace {
@@ -250,6 +251,13 @@ int AddedMacros(CliSession& session, CliArgs& args, const std::string& path, int
     return kExitOk;
 }
 
+// Commands that read recorded events stop here, before any output, when their table is damaged.
+void RequireMacroEvents(CliSession& session) {
+    if (!session.Store().MacroEventsReadable()) {
+        session.RequireStore();
+    }
+}
+
 } // namespace
 
 int CmdMacroList(CommandContext& context, CliArgs& args) {
@@ -258,23 +266,27 @@ int CmdMacroList(CommandContext& context, CliArgs& args) {
     session.Connect();
     std::vector<MacroRecord> macros;
     session.Store().ListMacros(macros);
+    std::map<int, int> eventCounts;
+    if (!session.Store().CountMacroEvents(eventCounts)) {
+        session.RequireStore();
+    }
     JsonWriter json = JsonDocument();
     json.Key("macros").BeginArray();
     TextTable table;
     table.Row({"ID", "NAME", "EVENTS", "PLAY", "DELAYS"});
     for (const MacroRecord& macro : macros) {
-        std::vector<MacroEventRecord> events;
-        session.Store().ListMacroEvents(macro.macro_id, events);
+        const auto counted = eventCounts.find(macro.macro_id);
+        const int events = counted == eventCounts.end() ? 0 : counted->second;
         json.BeginObject()
             .Member("id", macro.macro_id)
             .Member("name", DisplayMacroName(macro.name))
             .Member("stored_name", macro.name)
-            .Member("events", static_cast<int>(events.size()))
+            .Member("events", events)
             .Member("play", PlayText(macro))
             .Member("delays", DelayModeText(macro))
             .EndObject();
         table.Row({std::to_string(macro.macro_id), DisplayMacroName(macro.name),
-                   std::to_string(events.size()), PlayText(macro), DelayModeText(macro)});
+                   std::to_string(events), PlayText(macro), DelayModeText(macro)});
     }
     json.EndArray().EndObject();
     if (context.Json()) {
@@ -293,6 +305,7 @@ int CmdMacroShow(CommandContext& context, CliArgs& args) {
     session.Connect();
     const MacroRecord macro = ParseMacro(args, session);
     args.End();
+    RequireMacroEvents(session);
     const std::vector<MacroEvent> events = LoadMacroEvents(session.Store(), macro.macro_id);
     if (context.Json()) {
         JsonWriter json = JsonDocument();
@@ -476,6 +489,7 @@ int CmdMacroAdd(CommandContext& context, CliArgs& args) {
     if (args.Empty()) {
         args.Fail("missing event (key K, down K, up K, click B, press B, release B, delay MS)");
     }
+    RequireMacroEvents(session);
     MacroEventList list;
     list.Assign(LoadMacroEvents(session.Store(), macro.macro_id));
     const int before = list.ItemCount();
@@ -549,6 +563,7 @@ int CmdMacroExport(CommandContext& context, CliArgs& args) {
     const MacroRecord macro = ParseMacro(args, session);
     const std::string path = args.Word("file");
     args.End();
+    RequireMacroEvents(session);
     if (!ExportMacroFile(session.Store(), macro.macro_id, DisplayMacroName(macro.name), path)) {
         throw CliError(args.Name() + ": cannot write " + path, kExitFailed);
     }
@@ -563,6 +578,7 @@ int CmdMacroExportAll(CommandContext& context, CliArgs& args) {
     args.End();
     CliSession& session = context.session;
     session.Connect();
+    RequireMacroEvents(session);
     if (!ExportAllMacrosFile(session.Store(), path)) {
         throw CliError(args.Name() + ": cannot write " + path, kExitFailed);
     }

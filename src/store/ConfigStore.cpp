@@ -70,6 +70,7 @@ bool ConfigStore::OpenStore(const std::string& userDataDir, const std::string& d
     }
     path_ = path;
     extensionTablesMade_ = 0;
+    macroEventsChecked_ = false;
     status_.path = path_;
 
     std::error_code error;
@@ -167,6 +168,15 @@ void ConfigStore::CloseStore() {
     }
     open_ = false;
     extensionTablesMade_ = 0;
+    macroEventsChecked_ = false;
+}
+
+void ConfigStore::CloseAsDamaged(const std::string& detail) {
+    DebugLog(1, "ConfigStore: %s is not usable: %s", path_.c_str(), detail.c_str());
+    CloseStore();
+    status_.problem = StoreProblem::kDamaged;
+    status_.path = path_;
+    status_.detail = detail;
 }
 
 bool ConfigStore::IsOpen() const {

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -104,7 +105,15 @@ public:
     int AddMacroEvent(const MacroEventRecord& record); // record_id ignored
     // All in one transaction; rows inserted before a failure are kept.
     void AddMacroEvents(const std::vector<MacroEventRecord>& list);
-    int ListMacroEvents(int macroId, std::vector<MacroEventRecord>& list); // record_index order
+    // record_index order. The first read of events checks their table: a damaged one closes the
+    // store (Status() says why) and reads no events.
+    int ListMacroEvents(int macroId, std::vector<MacroEventRecord>& list);
+    // That check on its own, before work that must not start on damaged events: false when the
+    // store is closed or the table is damaged (the store is then closed).
+    bool MacroEventsReadable();
+    // The number of events of every macro that has any, by macro id, in one read. False (and
+    // the store closed as damaged) when the read fails part-way.
+    bool CountMacroEvents(std::map<int, int>& counts);
     bool DeleteMacroEvents(int macroId);
 
     // --- battery readings (t_battery_sample, created on the first write) ---
@@ -154,6 +163,8 @@ private:
     // Checks a newly opened connection; on a problem closes it and records why.
     bool CheckOpened();
     void InsertDefaultConfig(int profile);
+    // Closes the store as damaged, recording why.
+    void CloseAsDamaged(const std::string& detail);
 
     SQLiteDB db_;
     mutable std::recursive_mutex lock_;
@@ -162,4 +173,5 @@ private:
     std::atomic<int> deviceType_{0};
     std::atomic<bool> open_{false};
     unsigned extensionTablesMade_ = 0; // bit per ExtensionTable, under lock_
+    bool macroEventsChecked_ = false;  // under lock_
 };

@@ -21,6 +21,8 @@ constexpr const char* kAddMacroEvent = "INSERT INTO t_macrorecord(macro_id, type
                                        "desc, value, delay_time) VALUES (?, ?, ?, ?, ?, ?);";
 constexpr const char* kListMacroEvents =
     "SELECT * FROM t_macrorecord WHERE macro_id = ? ORDER BY record_index ASC";
+constexpr const char* kCountMacroEvents =
+    "SELECT macro_id, count(*) FROM t_macrorecord GROUP BY macro_id";
 constexpr const char* kDeleteMacroEvents = "DELETE FROM t_macrorecord WHERE macro_id = ?";
 
 // Play settings of a new macro.
@@ -86,9 +88,51 @@ void ConfigStore::AddMacroEvents(const std::vector<MacroEventRecord>& list) {
     }
 }
 
+bool ConfigStore::MacroEventsReadable() {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    if (macroEventsChecked_) {
+        return open_;
+    }
+    if (!db_.IsOpen()) {
+        return false;
+    }
+    macroEventsChecked_ = true;
+    const StoreCheck check = CheckTable(db_, kCheckedOnFirstRead);
+    if (check.problem != StoreProblem::kNone) {
+        CloseAsDamaged(check.detail);
+        return false;
+    }
+    return true;
+}
+
 int ConfigStore::ListMacroEvents(int macroId, std::vector<MacroEventRecord>& list) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
+    if (!MacroEventsReadable()) {
+        list.clear();
+        return 0;
+    }
     return ReadList(db_, list, rowreader::MacroEvent, kListMacroEvents, macroId);
+}
+
+bool ConfigStore::CountMacroEvents(std::map<int, int>& counts) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    counts.clear();
+    if (!db_.IsOpen()) {
+        return false;
+    }
+    // Read from the index by macro id alone; a damaged page of it fails the step.
+    SQLiteStatement statement;
+    PrepareBound(db_, statement, kCountMacroEvents);
+    int result = SQLITE_ROW;
+    while ((result = statement.Step()) == SQLITE_ROW) {
+        counts[statement.ColumnInt(0)] = statement.ColumnInt(1);
+    }
+    if (result != SQLITE_DONE) {
+        counts.clear();
+        CloseAsDamaged(sqlite3_errstr(result));
+        return false;
+    }
+    return true;
 }
 
 bool ConfigStore::DeleteMacroEvents(int macroId) {

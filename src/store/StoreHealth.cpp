@@ -4,6 +4,7 @@
 #include "store/Schema.h"
 
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -14,12 +15,14 @@ int CollectName(void* context, int columns, char** values, char** /*names*/) {
     return 0;
 }
 
-int TakeFirstValue(void* context, int columns, char** values, char** /*names*/) {
-    auto* text = static_cast<std::string*>(context);
-    if (text->empty() && columns > 0 && values[0] != nullptr) {
-        *text = values[0];
+// The first column of the first rows, one line each: the check's heading and first finding.
+int TakeValues(void* context, int columns, char** values, char** /*names*/) {
+    constexpr std::size_t kLines = 2;
+    auto* lines = static_cast<std::vector<std::string>*>(context);
+    if (columns > 0 && values[0] != nullptr) {
+        lines->push_back(values[0]);
     }
-    return 0;
+    return lines->size() < kLines ? 0 : 1; // enough said: the rest is not read
 }
 
 // The problem a failed read stands for.
@@ -42,6 +45,28 @@ std::string Words(SQLiteDB& db, int code) {
 }
 
 } // namespace
+
+StoreCheck CheckTable(SQLiteDB& db, const std::string& table) {
+    StoreCheck check;
+    std::string quoted;
+    for (const char c : table) {
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    }
+    const std::string pragma = "PRAGMA quick_check(\"" + quoted + "\")";
+    std::vector<std::string> lines;
+    const int checked = db.Execute(pragma.c_str(), &TakeValues, &lines);
+    if (!lines.empty() && lines.front() != "ok") {
+        // What the check found, even when it then stopped on the damage it reports.
+        check.problem = StoreProblem::kDamaged;
+        for (const std::string& line : lines) {
+            check.detail += (check.detail.empty() ? "" : "\n") + line;
+        }
+    } else if (checked != SQLITE_OK) {
+        check.problem = ReadProblem(checked);
+        check.detail = Words(db, checked);
+    }
+    return check;
+}
 
 StoreCheck CheckStore(SQLiteDB& db) {
     StoreCheck check;
@@ -71,12 +96,18 @@ StoreCheck CheckStore(SQLiteDB& db) {
             }
         }
     }
-    std::string verdict;
-    const int checked = db.Execute("PRAGMA quick_check(1)", &TakeFirstValue, &verdict);
-    if (checked != SQLITE_OK || verdict != "ok") {
-        check.problem = checked != SQLITE_OK ? ReadProblem(checked) : StoreProblem::kDamaged;
-        check.detail = checked != SQLITE_OK ? Words(db, checked) : verdict;
-        return check;
+    // The schema and every table but the ones read seldom and checked when first read.
+    tables.insert("sqlite_master");
+    for (const std::string& table : tables) {
+        if (table == kCheckedOnFirstRead) {
+            continue;
+        }
+        const StoreCheck checked = CheckTable(db, table);
+        if (checked.problem != StoreProblem::kNone) {
+            check.problem = checked.problem;
+            check.detail = checked.detail;
+            return check;
+        }
     }
     const int begun = db.Execute("BEGIN IMMEDIATE");
     if (begun == SQLITE_OK) {

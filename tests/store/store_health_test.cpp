@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -97,6 +98,73 @@ TEST_F(StoreHealthTest, AnUnusableFileIsReportedWithItsPathAndLeftAsItWas) {
         store.CloseStore();
         EXPECT_TRUE(Bytes(DbPath()) == before) << c.what;
     }
+}
+
+// The macro events are checked when first read, not at every open: a damaged page among them
+// leaves the other settings usable, and the first read of events (or of their counts) finds it,
+// closes the store and reads nothing as events.
+TEST_F(StoreHealthTest, DamagedMacroEventsAreFoundWhenFirstRead) {
+    {
+        ConfigStore maker;
+        ASSERT_TRUE(maker.OpenStore(folder_.Path(), kModel));
+        const int macro = maker.AddMacro("m");
+        std::vector<MacroEventRecord> events(400);
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            events[i].macro_id = macro;
+            events[i].record_index = static_cast<int>(i);
+            events[i].desc = std::string(40, 'x');
+        }
+        maker.AddMacroEvents(events);
+    }
+    Exec(DbPath(), "PRAGMA wal_checkpoint(TRUNCATE)");
+    const std::string good = Bytes(DbPath());
+    struct Case {
+        const char* what;
+        const char* object; // whose root page is damaged
+        bool counts;        // read the counts, else the events
+    };
+    const std::vector<Case> cases = {
+        {"events read", "t_macrorecord", false},
+        {"counts read", "macrorecordmacroindex", true},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(DbPath(), good);
+        const Rows root = Query(DbPath(), std::string("SELECT rootpage FROM sqlite_master WHERE "
+                                                      "name = '") + c.object + "'");
+        ASSERT_EQ(root.size(), 1u) << c.what;
+        const std::size_t page = std::stoul(root[0][0]);
+        std::string bytes = good;
+        bytes.replace((page - 1) * 4096, 12, std::string(12, '\xFF'));
+        WriteBytes(DbPath(), bytes);
+
+        ConfigStore store;
+        ASSERT_TRUE(store.OpenStore(folder_.Path(), kModel)) << c.what << ": " << store.Status().detail;
+        std::vector<MacroRecord> macros;
+        EXPECT_EQ(store.ListMacros(macros), 1) << c.what;
+        if (c.counts) {
+            std::map<int, int> counts;
+            EXPECT_FALSE(store.CountMacroEvents(counts)) << c.what;
+            EXPECT_TRUE(counts.empty()) << c.what;
+        } else {
+            std::vector<MacroEventRecord> events;
+            EXPECT_EQ(store.ListMacroEvents(macros[0].macro_id, events), 0) << c.what;
+            EXPECT_FALSE(store.MacroEventsReadable()) << c.what;
+        }
+        EXPECT_FALSE(store.IsOpen()) << c.what;
+        EXPECT_EQ(store.Status().problem, StoreProblem::kDamaged) << c.what;
+        EXPECT_EQ(DescribeStoreStatus(store.Status()).rfind(DbPath() + " is damaged", 0), 0u)
+            << c.what;
+        store.CloseStore();
+        EXPECT_TRUE(Bytes(DbPath()) == bytes) << c.what;
+    }
+    // Intact events read in full, counted by macro.
+    WriteBytes(DbPath(), good);
+    ConfigStore store;
+    ASSERT_TRUE(store.OpenStore(folder_.Path(), kModel));
+    std::map<int, int> counts;
+    ASSERT_TRUE(store.CountMacroEvents(counts));
+    EXPECT_EQ(counts, (std::map<int, int>{{1, 400}}));
+    EXPECT_TRUE(store.MacroEventsReadable());
 }
 
 TEST_F(StoreHealthTest, AFolderInThePlaceOfTheFileCannotBeOpened) {
