@@ -40,11 +40,13 @@ void ScanAndSelect(DeviceContext& context, const std::vector<ModeEntry>& modes, 
     }
 }
 
-bool DeviceRefresh(DeviceContext& context, const SelectionHooks& hooks) {
+bool DeviceRefresh(DeviceContext& context, const SelectionHooks& hooks, RefreshScan scan) {
     HidDeviceManager& hid = context.hid;
     DeviceView& view = context.view;
     const int stored = StoredType(hooks);
-    Rescan(hid);
+    if (scan == RefreshScan::kRescan) {
+        Rescan(hid);
+    }
     hid.SetSelectedDeviceType(0);
     hid.ClearActive();
     hid.SetSelectedDeviceType(stored);

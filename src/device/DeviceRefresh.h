@@ -25,9 +25,14 @@ inline constexpr int kTextNotOnlineMessage = 56;
 // Registers the catalogue modes again, rescans and loads the stored mouse's definition.
 void ScanAndSelect(DeviceContext& context, const std::vector<ModeEntry>& modes, const SelectionHooks& hooks);
 
-// Rescans, fills the device list, selects the stored (or the list's) mouse, shows the
-// connection line. True when an interface of the selected mouse is open.
-bool DeviceRefresh(DeviceContext& context, const SelectionHooks& hooks);
+// Whether DeviceRefresh scans the mouse first or takes the scan ScanAndSelect has just made.
+enum class RefreshScan { kRescan, kUseLastScan };
+
+// Rescans (unless told the last scan is fresh), fills the device list, selects the stored (or
+// the list's) mouse, shows the connection line. True when an interface of the selected mouse is
+// open.
+bool DeviceRefresh(DeviceContext& context, const SelectionHooks& hooks,
+                   RefreshScan scan = RefreshScan::kRescan);
 
 // The user chose a mouse in the device list (user-interface thread).
 void UserSelectDevice(DeviceContext& context, int deviceType, const SelectionHooks& hooks);

@@ -103,9 +103,8 @@ TEST_F(CliSessionTest, AMouseThatDoesNotAnswerAtAllIsNoUsableMouse) {
 TEST_F(CliSessionTest, AMouseThatDoesNotAnswerTheSettingsReadIsAFailureNotAWrongArgument) {
     CliSession session(options_);
     session.Open();
-    // The scan and the device list ask who the mouse is; the state read that follows gets no
-    // answer.
-    session.Simulation()->FailCommand(0, 0x10, 1000, 2);
+    // The scan asks who the mouse is; the state read that follows gets no answer.
+    session.Simulation()->FailCommand(0, 0x10, 1000, 1);
     try {
         session.Connect();
         FAIL() << "connected to a mouse whose settings were not read";

@@ -69,7 +69,10 @@ protected:
 
 TEST_F(TasksTest, FullRefreshReadsSettingsOncePerTypePerRun) {
     sim.WithMouse(0, [](SimMouse& mouse) { mouse.EditSettings().reportRate = 4; });
+    settings->WriteInt(kSettingDeviceType, 7); // a mouse chosen in an earlier run
     core->RunTask(kTaskScanAndRefresh);
+    // One scan (its information request) before the state read, and the model loaded once.
+    EXPECT_EQ(catalogueView.definitionsLoaded, 1);
     EXPECT_TRUE(core->State().mousePresent);
     EXPECT_EQ(core->State().selectedDeviceType, 7);
     EXPECT_EQ(settings->ReadInt(kSettingDeviceType), 7);
@@ -83,8 +86,9 @@ TEST_F(TasksTest, FullRefreshReadsSettingsOncePerTypePerRun) {
 
     sim.ClearLog();
     core->RunTask(kTaskDeviceArrival);
-    // Two scans (scan and select, device refresh) and the state read: no settings read again.
-    EXPECT_EQ(Commands(), (std::vector<int>{Command::kInformation, Command::kInformation, Command::kInformation}));
+    // One scan, after the arrival's settling wait, and the state read: no settings read again.
+    EXPECT_EQ(Commands(), (std::vector<int>{Command::kInformation, Command::kInformation}));
+    EXPECT_EQ(catalogueView.definitionsLoaded, 2);
     EXPECT_EQ(Sleeps().back(), 1);
 }
 

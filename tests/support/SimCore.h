@@ -3,12 +3,14 @@
 // of a wireless model (type 7: cable and receiver) and a wired one (type 8), in a temporary
 // folder. Tasks run on the test's thread with RunTask unless the test starts the worker.
 
+#include "catalogue/CatalogueView.h"
 #include "platform/Settings.h"
 #include "worker/DeviceTask.h"
 #include "worker/tasks/DeviceMainCore.h"
 
 #include "device/SimFixture.h"
 
+#include <atomic>
 #include <fstream>
 
 namespace simcore {
@@ -50,6 +52,13 @@ inline SimConnection WirelessReceiver() { return {0x1209, 0x0002, 1, 0x0203, tru
 inline SimConnection WirelessCable() { return {0x1209, 0x0001, 0, 0x0105, true}; }
 inline SimConnection WiredCable() { return {0x1209, 0x0003, 0, 0x0105, true}; }
 
+// Counts the model definitions loaded (each load lays out the performance page once).
+class CountingCatalogueView : public CatalogueView {
+public:
+    std::atomic<int> definitionsLoaded{0};
+    void LayoutPerformancePage(const ShowFlags& /*flags*/) override { ++definitionsLoaded; }
+};
+
 class SimCore {
 public:
     TempFolder folder;
@@ -57,6 +66,7 @@ public:
     HidDeviceManager hid{sim};
     ConfigStore store;
     RecordingView view;
+    CountingCatalogueView catalogueView;
     std::unique_ptr<Settings> settings;
     std::unique_ptr<DeviceMainCore> core;
 
@@ -75,6 +85,7 @@ public:
         sim.AddDevice(spec);
         DeviceMainViews views;
         views.device = &view;
+        views.catalogue = &catalogueView;
         core = std::make_unique<DeviceMainCore>(
             store, hid, *settings,
             DeviceMainPaths{folder.path + "/data", folder.path + "/skins", folder.path + "/user"}, views);

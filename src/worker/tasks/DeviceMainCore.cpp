@@ -265,11 +265,10 @@ void DeviceMainCore::RefreshPages() {
     }
 }
 
-bool DeviceMainCore::FullRefresh(int delayMs) {
-    hid_.Sleep(delayMs);
+bool DeviceMainCore::FullRefresh(const SelectionHooks& hooks) {
     state_.presence = 0;
     DeviceContext context = Context();
-    if (!DeviceRefresh(context, Hooks::Selection(*this))) {
+    if (!DeviceRefresh(context, hooks, RefreshScan::kUseLastScan)) {
         return false;
     }
     if (!store_.IsOpen()) {
@@ -295,9 +294,21 @@ void DeviceMainCore::ScanAndRefresh(int delayMs) {
         if (!hold) {
             return;
         }
+        // One scan and one definition load (with the store opened once) for the whole refresh:
+        // the device refresh takes the scan just made, and the model loaded for it is loaded
+        // again only when the refresh picks another.
+        hid_.Sleep(delayMs);
+        SelectionHooks hooks = Hooks::Selection(*this);
+        int loaded = 0;
+        hooks.loadDefinition = [this, &loaded](int type) {
+            if (type != loaded) {
+                loaded = type;
+                LoadDefinition(type);
+            }
+        };
         DeviceContext context = Context();
-        ScanAndSelect(context, modes_, Hooks::Selection(*this));
-        read = FullRefresh(delayMs);
+        ScanAndSelect(context, modes_, hooks);
+        read = FullRefresh(hooks);
     }
     // The update server is asked on the network worker, without keeping other programs from the
     // mouse or this worker from the next task.

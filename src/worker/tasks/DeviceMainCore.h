@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+struct SelectionHooks;
+
 struct ModeEntry;
 
 class ConfigStore;
@@ -128,7 +130,7 @@ private:
     void RegisterDeviceTasks();
     // The device part of the full refresh; true when the state read succeeded (the firmware
     // check follows, outside the mouse's lock).
-    bool FullRefresh(int delayMs);
+    bool FullRefresh(const SelectionHooks& hooks);
     void ScanAndRefresh(int delayMs);
     // The worker that runs `code`.
     Worker& WorkerFor(int code);
