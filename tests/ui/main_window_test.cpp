@@ -15,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <future>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -257,6 +261,36 @@ TEST_F(MainWindow, WorkerUpdatesLandOnTheUiThread) {
     EXPECT_TRUE(window->Ctrl<DUI::CDeviceState>(kDeviceState)->GetState());
     EXPECT_TRUE(window->DpiPopup()->isVisible());
     EXPECT_EQ(window->DpiPopup()->LastValue(), 2400);
+}
+
+// The worker picks the card while the window's thread is busy (here: not running its loop at
+// all): it gets its answer at once, and the list follows when the window's thread runs.
+TEST_F(MainWindow, TheWorkerChoosesACardWithoutWaitingForTheWindow) {
+    // Runs `ask` on another thread; false when it had to wait for the window's thread.
+    const auto answersAtOnce = [](const std::function<void()>& ask) {
+        auto done = std::async(std::launch::async, ask);
+        const bool atOnce = done.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+            QApplication::processEvents(); // it waits for the window: let it end
+        }
+        return atOnce;
+    };
+    auto* list = window->Ctrl<DUI::CDeviceList>(kDeviceList);
+    std::vector<int> answers;
+    ASSERT_TRUE(answersAtOnce([&] {
+        answers = {window->SelectDeviceCard(102), window->SelectDeviceCard(555)};
+    })) << "the worker waited for the window's thread";
+    EXPECT_EQ(answers, (std::vector<int>{102, 0}));
+    QApplication::processEvents();
+    EXPECT_EQ(list->GetSelectIndex(), 1);
+
+    ASSERT_TRUE(answersAtOnce([&] {
+        window->ClearDeviceList();
+        answers = {window->SelectDeviceCard(101)}; // no longer listed
+    }));
+    EXPECT_EQ(answers, std::vector<int>{0});
+    QApplication::processEvents();
+    EXPECT_EQ(list->GetItemCount(), 0);
 }
 
 TEST_F(MainWindow, VersionLinesFollowTheConnectionMode) {

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,9 @@ public:
     void SetDeviceState(int deviceType, int mode, bool online);
     void SetAllDeviceState(bool online);
     void SetDeviceVersion(int deviceType, int releaseNumber);
+    // Highlights the mouse's card and returns its type, or 0 when the list has no such card.
+    // Answered at once on any thread (the worker asks while it refreshes): the types listed are
+    // kept beside the list, and the highlight is handed to the window's thread.
     int SelectDeviceCard(int deviceType);
     void ShowDeviceList(bool show);
     void ShowDevicePages(bool show);
@@ -167,6 +171,9 @@ private:
     void ShowTrayBattery(int level, bool charging);
     void SetVisibleIds(std::initializer_list<int> ids, bool visible);
     bool UsableDeviceSelected();
+    void ClearDeviceCards();
+    void AddDeviceCard(const std::string& name, int deviceType, const std::string& imagePath);
+    void HighlightDeviceCard(int deviceType);
 
     MainCoreLink& core_;
     std::map<RouteTarget, PageHandler*> handlers_;
@@ -185,6 +192,8 @@ private:
     // The connection state's text number (0: none shown yet), shown again in a new language.
     int connectionText_ = 0;
     std::mutex plugLock_;
+    std::mutex listedLock_;
+    std::set<int> listedTypes_; // the types the device list is given, as soon as it is given them
     std::deque<std::pair<std::string, bool>> plugEvents_;
 
     std::function<void(int)> exit_;

@@ -70,7 +70,15 @@ void DeviceMainDlg::SizeHomePage() {
 }
 
 void DeviceMainDlg::ClearDeviceList() {
-    DUI_ON_UI_THREAD(ClearDeviceList());
+    {
+        std::lock_guard<std::mutex> guard(listedLock_);
+        listedTypes_.clear();
+    }
+    ClearDeviceCards();
+}
+
+void DeviceMainDlg::ClearDeviceCards() {
+    DUI_ON_UI_THREAD(ClearDeviceCards());
     if (auto* list = Ctrl<DUI::CDeviceList>(kDeviceList)) {
         list->DeleteAllItems();
     }
@@ -78,7 +86,16 @@ void DeviceMainDlg::ClearDeviceList() {
 
 void DeviceMainDlg::AddDevice(const std::string& name, int deviceType,
                               const std::string& imagePath) {
-    DUI_ON_UI_THREAD(AddDevice(name, deviceType, imagePath));
+    {
+        std::lock_guard<std::mutex> guard(listedLock_);
+        listedTypes_.insert(deviceType);
+    }
+    AddDeviceCard(name, deviceType, imagePath);
+}
+
+void DeviceMainDlg::AddDeviceCard(const std::string& name, int deviceType,
+                                  const std::string& imagePath) {
+    DUI_ON_UI_THREAD(AddDeviceCard(name, deviceType, imagePath));
     auto* list = Ctrl<DUI::CDeviceList>(kDeviceList);
     if (list != nullptr && list->FindDeviceType(deviceType) < 0) {
         list->AddItem(deviceType, name, imagePath, 0);
@@ -114,14 +131,23 @@ void DeviceMainDlg::SetDeviceVersion(int deviceType, int releaseNumber) {
 }
 
 int DeviceMainDlg::SelectDeviceCard(int deviceType) {
-    DUI_FETCH_ON_UI_THREAD(int, SelectDeviceCard(deviceType));
+    {
+        std::lock_guard<std::mutex> guard(listedLock_);
+        if (listedTypes_.count(deviceType) == 0) {
+            return 0;
+        }
+    }
+    HighlightDeviceCard(deviceType);
+    return deviceType;
+}
+
+void DeviceMainDlg::HighlightDeviceCard(int deviceType) {
+    DUI_ON_UI_THREAD(HighlightDeviceCard(deviceType));
     auto* list = Ctrl<DUI::CDeviceList>(kDeviceList);
     const int index = list != nullptr ? list->FindDeviceType(deviceType) : -1;
-    if (index < 0) {
-        return 0;
+    if (index >= 0) {
+        list->SetSelectIndex(index);
     }
-    list->SetSelectIndex(index);
-    return deviceType;
 }
 
 void DeviceMainDlg::ShowDeviceList(bool show) {
