@@ -23,5 +23,5 @@ if(MOUSECFG_BUILD_BENCH)
 endif()
 if(MOUSECFG_BUILD_UI)
     # DBus: the desktop's services (the portal's light or dark preference).
-    find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Network DBus Test)
+    find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets DBus Test)
 endif()
