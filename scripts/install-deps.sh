@@ -7,7 +7,7 @@ packages=(
     cmake g++ make pkg-config
     libsqlite3-dev libhidapi-dev libudev-dev libpugixml-dev
     libcurl4-openssl-dev libminizip-dev zlib1g-dev libsodium-dev
-    qt6-base-dev libgl-dev
+    qt6-base-dev qt6-base-private-dev libgl-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev
     xvfb xauth fonts-noto-cjk fonts-noto-core
     libxcb1-dev

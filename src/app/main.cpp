@@ -32,6 +32,7 @@
 #include "sim/SimBackend.h"
 #include "sim/SimCatalogue.h"
 #include "store/ConfigStore.h"
+#include "ui/dui/DisplayFit.h"
 #include "ui/dui/Manager.h"
 #include "ui/main/CoreLink.h"
 #include "ui/main/DeviceMainDlg.h"
@@ -190,6 +191,14 @@ int main(int argc, char** argv) {
     std::unique_ptr<MouseLock> mouseLock;
     std::unique_ptr<DeviceMainCore> core;
     std::unique_ptr<ui::CoreLink> link;
+
+    // On a screen too small for the window everything there is drawn smaller (screenshots
+    // show the window at its own size).
+    std::unique_ptr<DUI::DisplayFit> displayFit;
+    if (!screenshots) {
+        displayFit = std::make_unique<DUI::DisplayFit>(
+            QSize(ui::DeviceMainDlg::kWidth, ui::DeviceMainDlg::kHeight));
+    }
 
     // The window and its views exist before the core, which reports to them.
     DeferredCoreLink lateLink;

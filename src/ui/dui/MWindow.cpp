@@ -7,8 +7,10 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace DUI {
@@ -52,6 +54,7 @@ bool MWindow::Create(QWidget* parent, const std::string& name, uint32_t /*style*
     setObjectName(QString::fromStdString(name));
     setWindowTitle(QString::fromStdString(name));
     setGeometry(rect);
+    designSize_ = rect.size();
     created_ = true;
     return true;
 }
@@ -140,6 +143,26 @@ void MWindow::CenterWindow() {
 void MWindow::MoveWindow(int x, int y, int width, int height) {
     DUI_ON_UI_THREAD(MoveWindow(x, y, width, height));
     setGeometry(x, y, width, height);
+    designSize_ = QSize(width, height);
+}
+
+void MWindow::KeepDesignSize(bool keepOnScreen) {
+    QWindow* handle = windowHandle();
+    if (handle == nullptr || !isVisible() || isMaximized() || isFullScreen() ||
+        designSize_.isEmpty()) {
+        return;
+    }
+    // The native window kept its pixels while the scale changed; the widget's own geometry may
+    // not have heard of it yet, so the size goes to the native window itself.
+    QRect box(handle->geometry().topLeft(), designSize_);
+    if (keepOnScreen && handle->screen() != nullptr) {
+        const QRect area = handle->screen()->availableGeometry();
+        box.moveLeft(std::max(area.left(), std::min(box.left(), area.right() + 1 - box.width())));
+        box.moveTop(std::max(area.top(), std::min(box.top(), area.bottom() + 1 - box.height())));
+    }
+    if (box != handle->geometry()) {
+        handle->setGeometry(box);
+    }
 }
 
 void MWindow::SetWindowPos(int x, int y, int width, int height) {
@@ -230,6 +253,11 @@ bool MWindow::event(QEvent* event) {
         auto* message = static_cast<WindowMessageEvent*>(event);
         OnWindowMessage(message->message_, message->wParam_, message->lParam_);
         return true;
+    }
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        // Moved to a screen of another scale: the same size in toolkit pixels there, once the
+        // move has settled.
+        QTimer::singleShot(0, this, [this] { KeepDesignSize(false); });
     }
     return QWidget::event(event);
 }

@@ -70,6 +70,10 @@ public:
     QRect GetClientRect() const;
     MWindow* GetSafeHwnd() { return this; }
     bool IsZoomed() const { return isMaximized(); }
+    // Takes the window's own size in toolkit pixels again after the scale of its screen
+    // changed (a normal window only: maximised and full-screen ones follow the screen); with
+    // `keepOnScreen` it is also moved back inside the screen's available area.
+    void KeepDesignSize(bool keepOnScreen = true);
 
     // Numbered timers; OnTimer(id) runs on expiry until KillTimer. Setting a running timer
     // restarts it.
@@ -107,6 +111,7 @@ private:
     int modalResult_ = 0;
     bool modalEnded_ = false;
     std::map<int, QTimer*> timers_;
+    QSize designSize_; // the size given at creation or by MoveWindow
 };
 
 } // namespace DUI
