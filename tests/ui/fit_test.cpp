@@ -106,69 +106,77 @@ TEST(TextFitRules, WrapThenSmallerFontThenShortenOnlyUserNames) {
     EXPECT_FALSE(DUI::FitText(oneWordTooLong).fits) << "a word is not broken inside";
 }
 
-// The test program's platform has a 1366 x 768 screen and a 1920 x 1080 one at 150 %
-// (ui_test_main.cpp). On each the window keeps its size in toolkit pixels and fits the screen
-// whole, corner controls and bottom bar included; maximise and restore keep working.
-TEST_F(TextFit, TheWindowFitsSmallScreensAtASmallerScale) {
+// The test program's platform has a 1920 x 1080 screen at 150 % (1280 x 720 toolkit pixels;
+// ui_test_main.cpp). There the window keeps its size in toolkit pixels and fits the screen
+// whole, corner controls and bottom bar included; maximise and restore keep working. On the
+// 1366 x 768 screen at 100 % nothing changes: Qt cannot draw widgets below one device pixel
+// per toolkit pixel.
+TEST_F(TextFit, TheWindowFitsAScaledScreenAtASmallerScale) {
     if (!DUI::DisplayScaleSupported()) {
         GTEST_SKIP() << "built without Qt's private Gui headers: no display scale";
     }
-    const QSize design(ui::DeviceMainDlg::kWidth, ui::DeviceMainDlg::kHeight);
-    DUI::DisplayFit fit(design);
-    for (const char* name : {"laptop", "scaled"}) {
-        SCOPED_TRACE(name);
-        QScreen* screen = nullptr;
+    auto named = [](const char* name) -> QScreen* {
         for (QScreen* candidate : QGuiApplication::screens()) {
             if (candidate->name() == QLatin1String(name)) {
-                screen = candidate;
+                return candidate;
             }
         }
-        if (screen == nullptr) {
-            GTEST_SKIP() << "the platform has no screen named " << name;
-        }
-        window_->move(screen->availableGeometry().topLeft());
-        QTest::qWait(20); // the move, the screen change, and the size taken again there
-        ASSERT_EQ(window_->screen(), screen);
-        const QRect area = screen->availableGeometry();
-        EXPECT_GE(fit.ScaleOf(screen), DUI::kSmallestDisplayScale);
-        EXPECT_LT(fit.ScaleOf(screen), 1.0);
-        EXPECT_EQ(window_->size(), design);
-        EXPECT_EQ(window_->windowHandle()->geometry().size(), design);
-        EXPECT_TRUE(area.contains(window_->frameGeometry()))
-            << "window " << window_->frameGeometry().x() << "," << window_->frameGeometry().y()
-            << " on an area of " << area.width() << " x " << area.height();
-        for (int id : {frame::kBottomBar, frame::kClose}) {
-            DUI::MControl* control = window_->GetControl(id);
-            const QRect global(control->mapToGlobal(QPoint(0, 0)), control->size());
-            EXPECT_TRUE(area.contains(global)) << "control " << id << " is off the screen";
-        }
-
-        window_->ShowWindow(DUI::kSwMaximize);
-        QTest::qWait(10);
-        EXPECT_TRUE(window_->isMaximized());
-        EXPECT_TRUE(area.contains(window_->frameGeometry()));
-        window_->ShowWindow(DUI::kSwRestore);
-        QTest::qWait(10);
-        EXPECT_FALSE(window_->isMaximized());
-        EXPECT_EQ(window_->size(), design);
-        EXPECT_TRUE(area.contains(window_->frameGeometry()));
+        return nullptr;
+    };
+    QScreen* screen = named("scaled");
+    QScreen* laptop = named("laptop");
+    if (screen == nullptr || laptop == nullptr) {
+        GTEST_SKIP() << "the platform lacks the test screens";
     }
+    const QSize design(ui::DeviceMainDlg::kWidth, ui::DeviceMainDlg::kHeight);
+    DUI::DisplayFit fit(design);
+    EXPECT_EQ(fit.ScaleOf(laptop), 1.0);
+
+    window_->move(screen->availableGeometry().topLeft());
+    QTest::qWait(20); // the move, the screen change, and the size taken again there
+    ASSERT_EQ(window_->screen(), screen);
+    const QRect area = screen->availableGeometry();
+    EXPECT_GE(fit.ScaleOf(screen), DUI::kSmallestDisplayScale);
+    EXPECT_LT(fit.ScaleOf(screen), 1.0);
+    EXPECT_GE(window_->devicePixelRatioF(), 1.0);
+    EXPECT_EQ(window_->size(), design);
+    EXPECT_EQ(window_->windowHandle()->geometry().size(), design);
+    EXPECT_TRUE(area.contains(window_->frameGeometry()))
+        << "window " << window_->frameGeometry().x() << "," << window_->frameGeometry().y()
+        << " on an area of " << area.width() << " x " << area.height();
+    for (int id : {frame::kBottomBar, frame::kClose}) {
+        DUI::MControl* control = window_->GetControl(id);
+        const QRect global(control->mapToGlobal(QPoint(0, 0)), control->size());
+        EXPECT_TRUE(area.contains(global)) << "control " << id << " is off the screen";
+    }
+
+    window_->ShowWindow(DUI::kSwMaximize);
+    QTest::qWait(10);
+    EXPECT_TRUE(window_->isMaximized());
+    EXPECT_TRUE(area.contains(window_->frameGeometry()));
+    window_->ShowWindow(DUI::kSwRestore);
+    QTest::qWait(10);
+    EXPECT_FALSE(window_->isMaximized());
+    EXPECT_EQ(window_->size(), design);
+    EXPECT_TRUE(area.contains(window_->frameGeometry()));
 }
 
 // A window that fits keeps the scale of 1; one that does not takes the largest hundredth that
-// fits, never less than the smallest legible scale.
+// fits, never less than the smallest legible scale nor one device pixel per toolkit pixel.
 TEST(DisplayFitScale, LargestHundredthThatFitsWithinTheLegibleRange) {
     const QSizeF design(1300, 788);
     struct Case {
         QSizeF area;
+        double ratio; // device pixels per toolkit pixel
         double scale;
     };
     const Case cases[] = {
-        {{1920, 1080}, 1.0}, {{1300, 788}, 1.0}, {{1366, 740}, 0.93},
-        {{1280, 720}, 0.91}, {{1024, 768}, 0.78}, {{800, 600}, 0.75},
+        {{1920, 1080}, 1.0, 1.0}, {{1300, 788}, 1.0, 1.0},  {{1280, 720}, 1.5, 0.91},
+        {{1024, 576}, 2.0, 0.75},  {{1366, 740}, 1.0, 1.0},
+        {{1093, 614}, 1.25, 0.8},
     };
     for (const Case& c : cases) {
-        EXPECT_DOUBLE_EQ(DUI::FitScale(design, c.area), c.scale)
-            << c.area.width() << " x " << c.area.height();
+        EXPECT_DOUBLE_EQ(DUI::FitScale(design, c.area, 1.0 / c.ratio), c.scale)
+            << c.area.width() << " x " << c.area.height() << " at " << c.ratio;
     }
 }

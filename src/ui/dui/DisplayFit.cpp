@@ -40,7 +40,7 @@ void SetScreenFactor(QScreen* screen, double factor) {
 
 } // namespace
 
-double FitScale(const QSizeF& content, const QSizeF& available) {
+double FitScale(const QSizeF& content, const QSizeF& available, double smallest) {
     if (content.isEmpty() || available.isEmpty()) {
         return 1.0;
     }
@@ -50,7 +50,8 @@ double FitScale(const QSizeF& content, const QSizeF& available) {
         return 1.0;
     }
     // Hundredths, rounded down: the scaled content never ends a pixel past the area.
-    return std::max(kSmallestDisplayScale, std::floor(fit * 100.0) / 100.0);
+    const double lowest = std::max(kSmallestDisplayScale, smallest);
+    return std::min(1.0, std::max(lowest, std::floor(fit * 100.0) / 100.0));
 }
 
 bool DisplayScaleSupported() {
@@ -91,7 +92,7 @@ double DisplayFit::ScaleOf(const QScreen* screen) const {
 }
 
 void DisplayFit::Watch(QScreen* screen) {
-    screens_[screen] = ScreenScale{ScreenFactor(screen), 1.0};
+    screens_[screen] = ScreenScale{ScreenFactor(screen), screen->devicePixelRatio(), 1.0};
     // A panel that comes or goes, a new resolution, or the desktop's scale for that screen
     // (which changes its area in toolkit pixels) all show as a new available area.
     connect(screen, &QScreen::availableGeometryChanged, this,
@@ -107,7 +108,7 @@ void DisplayFit::Evaluate(QScreen* screen) {
     ScreenScale& scale = found->second;
     // The area as it would be without the fit applied now.
     const QSizeF unscaled = QSizeF(screen->availableGeometry().size()) * scale.fit;
-    const double fit = FitScale(QSizeF(content_), unscaled);
+    const double fit = FitScale(QSizeF(content_), unscaled, 1.0 / scale.ratio);
     if (std::abs(fit - scale.fit) < 0.005) {
         return; // also ends the round trip of the area change that setting a factor causes
     }
