@@ -3,6 +3,7 @@
 #include "platform/DebugLog.h"
 
 #include <cstring>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -10,6 +11,17 @@ namespace {
 // WAL keeps the file consistent on power loss; NORMAL still completes a commit before the call
 // returns (only checkpoints wait for the disk).
 constexpr const char* kConnectionPragmas = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
+
+// A store is small: its pages are taken from the heap as they are read instead of in a bulk of
+// twenty set aside for every connection (mousectl's peak memory), before SQLite starts.
+void ConfigureLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) != SQLITE_OK) {
+            DebugLog(2, "SQLiteDB: SQLite was started before it could be configured");
+        }
+    });
+}
 
 } // namespace
 
@@ -34,6 +46,7 @@ bool SQLiteDB::Open(const char* path, int flags, bool configure) {
     if (path == nullptr) {
         return false;
     }
+    ConfigureLibrary();
     sqlite3* raw = nullptr;
     const int result = sqlite3_open_v2(path, &raw, flags, nullptr);
     if (result != SQLITE_OK) {
