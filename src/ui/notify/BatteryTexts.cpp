@@ -9,8 +9,8 @@ namespace ui {
 namespace {
 // Texts carry their numbers as %1 and %2.
 std::string Fill(std::string text, int first, int second = 0) {
-    const std::pair<const char*, int> slots[] = {{"%1", first}, {"%2", second}};
-    for (const auto& [slot, value] : slots) {
+    const std::pair<const char*, int> fields[] = {{"%1", first}, {"%2", second}};
+    for (const auto& [slot, value] : fields) {
         const std::size_t at = text.find(slot);
         if (at != std::string::npos) {
             text.replace(at, 2, std::to_string(value));
