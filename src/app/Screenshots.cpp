@@ -7,6 +7,7 @@
 #include "ui/dialogs/SaveWaitDlg.h"
 #include "ui/dui/DUI.h"
 #include "ui/main/DeviceMainDlg.h"
+#include "ui/UiTexts.h"
 #include "ui/main/FrameIds.h"
 #include "worker/DeviceMainDef.h"
 
@@ -39,6 +40,15 @@ void Settle(const std::function<bool()>& idle) {
 void SettleDeclining(ui::DeviceMainDlg& window, const std::function<bool()>& idle) {
     window.SetMessageBoxHandler([](const std::string&, const std::string&, int) { return 2; });
     Settle(idle);
+}
+
+// While the views are shot nobody answers a message box either: each is taken as confirmed so
+// that the dialogs behind it show, but the store question is declined (it would move the
+// user's file).
+void ConfirmAllButTheStoreQuestion(ui::DeviceMainDlg& window) {
+    window.SetMessageBoxHandler([](const std::string& title, const std::string&, int) {
+        return title == LanguageText(ui_text::kStoreTitle) ? 2 : 1;
+    });
 }
 
 // Hands each view to the visitor once the events before it were handled.
@@ -142,7 +152,7 @@ int ViewLanguageId(const std::string& tagOrId) {
 void VisitViewsIn(ui::DeviceMainDlg& window, const std::function<bool()>& idle,
                   const ViewVisitor& visit, const std::vector<int>& languageIds) {
     SettleDeclining(window, idle);
-    window.SetMessageBoxHandler([](const std::string&, const std::string&, int) { return 1; });
+    ConfirmAllButTheStoreQuestion(window);
     Shooter shooter(visit);
     const int original = CurrentLanguageId();
     for (int id : languageIds) {
@@ -164,8 +174,7 @@ void VisitViewsIn(ui::DeviceMainDlg& window, const std::function<bool()>& idle,
 void VisitViews(ui::DeviceMainDlg& window, const std::function<bool()>& idle,
                 const ViewVisitor& visit, bool bothLanguages) {
     SettleDeclining(window, idle);
-    // Nobody answers a message box here: each one is taken as confirmed.
-    window.SetMessageBoxHandler([](const std::string&, const std::string&, int) { return 1; });
+    ConfirmAllButTheStoreQuestion(window);
     Shooter shooter(visit);
     ShootWindow(window, shooter, QString());
     ShootDialogs(window, shooter, QString());

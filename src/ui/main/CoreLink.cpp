@@ -41,8 +41,10 @@ void CoreLink::StopWorker() {
 
 bool CoreLink::SelectDevice(int deviceType) {
     core_.OnUserSelectDevice(deviceType);
+    // A store that cannot be used has no settings to show: the pages stay closed and the
+    // user is told why again.
     return core_.State().selectedDeviceType.load() == deviceType &&
-           core_.Hid().IsOnline(deviceType);
+           core_.Hid().IsOnline(deviceType) && core_.StoreUsableOrTold();
 }
 
 void CoreLink::PlugEvent(const std::string& path, bool arrival) {

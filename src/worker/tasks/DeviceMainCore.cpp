@@ -160,6 +160,18 @@ void DeviceMainCore::ReportStoreProblem() {
     views_.catalogue->ShowStoreProblem(status);
 }
 
+bool DeviceMainCore::StoreUsableOrTold() {
+    if (store_.IsOpen()) {
+        return true;
+    }
+    {
+        std::lock_guard<std::mutex> guard(storeReportLock_);
+        reportedStoreProblem_.clear();
+    }
+    ReportStoreProblem();
+    return false;
+}
+
 bool DeviceMainCore::MoveStoreAside() {
     if (store_.MoveAside().empty()) {
         return false;

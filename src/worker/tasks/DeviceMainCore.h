@@ -116,6 +116,9 @@ public:
     // Moves the current model's unusable store file aside (kept, renamed with the date) and
     // queues a rescan, which starts a fresh store. False when the file could not be moved.
     bool MoveStoreAside();
+    // True when the current model's store can be used. Otherwise its problem is told again (the
+    // user asked for the settings it holds) and false is returned.
+    bool StoreUsableOrTold();
 
     // The lock this program shares with the others that talk to the same mouse; every device
     // task runs as one sequence under it. Without one, nothing is guarded.

@@ -6,6 +6,7 @@
 
 #include "app/Screenshots.h"
 #include "ui/UiTexts.h"
+#include "ui/main/FrameIds.h"
 
 #include <QElapsedTimer>
 
@@ -97,6 +98,30 @@ TEST_F(WindowFailuresTest, ADamagedStoreIsMovedAsideWithTheDateAndAFreshOneStart
     std::vector<ProfileRecord> profiles;
     EXPECT_GT(store.ListProfiles(profiles), 0);
     EXPECT_GT(Profile(), 0);
+}
+
+// Opening the mouse's card while its store is unusable shows no pages of blank values: the
+// window stays home and asks again, and a yes then moves the file aside for a fresh store.
+TEST_F(WindowFailuresTest, OpeningTheCardOfADeclinedDamagedStoreAsksAgainInsteadOfShowingPages) {
+    DamageStoreAndRescan(2);
+    ASSERT_TRUE(WaitProcessing([this] { return !boxes.empty() && !core->HasPendingTask(); }));
+    ASSERT_EQ(boxes.size(), 1u);
+
+    window->OpenDevice(0);
+    ASSERT_TRUE(WaitProcessing([this] { return boxes.size() == 2; }));
+    EXPECT_EQ(boxes[1].message, boxes[0].message);
+    EXPECT_FALSE(window->GetControl(frame::kTabStrip)->IsVisible());
+    EXPECT_FALSE(window->GetControl(frame::kPageKeys)->IsVisible());
+    EXPECT_TRUE(DamagedCopies().empty());
+
+    window->SetMessageBoxHandler([this](const std::string& title, const std::string& message, int kind) {
+        boxes.push_back({title, message, kind});
+        return 1;
+    });
+    window->OpenDevice(0);
+    ASSERT_TRUE(WaitProcessing([this] { return store.IsOpen() && !core->HasPendingTask(); }));
+    EXPECT_EQ(boxes.size(), 3u);
+    EXPECT_EQ(DamagedCopies().size(), 1u);
 }
 
 // A screenshot run has nobody to answer the window's questions: the store question asked while
