@@ -27,6 +27,8 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "platform/StaleFiles.h"
+#include "update/DownloadFolder.h"
+#include "update/UpdateClient.h"
 #include "platform/SingleInstance.h"
 #include "platform/StartOptions.h"
 #include "sim/SimBackend.h"
@@ -173,6 +175,7 @@ int main(int argc, char** argv) {
     CreateFolderTree(userDir + "db/");
     RemoveStaleTemporaryFiles(FolderOf(settings.FilePath()));
     RemoveStaleTemporaryFiles(userDir); // the simulated mouse's state files
+    ClearAbandonedDownloads(UpdateTempDir(userDir)); // what a killed update task left
     const bool hidden =
         !screenshots &&
         StartsHidden(options.hide, options.autorun, settings.ReadInt(kSettingAutorunMinimize));

@@ -12,6 +12,8 @@
 #include "platform/FolderTree.h"
 #include "platform/Paths.h"
 #include "platform/StaleFiles.h"
+#include "update/DownloadFolder.h"
+#include "update/UpdateClient.h"
 #include "platform/Utf8.h"
 #include "sim/SimBackend.h"
 #include "sim/SimCatalogue.h"
@@ -86,6 +88,7 @@ void CliSession::Open() {
     settings_ = std::make_unique<Settings>(Settings::ForDevice(deviceName_));
     RemoveStaleTemporaryFiles(FolderOf(settings_->FilePath()));
     RemoveStaleTemporaryFiles(userDataDir_); // the simulated mouse's state files
+    ClearAbandonedDownloads(UpdateTempDir(userDataDir_)); // what a killed update task left
     SetUpLanguage();
 
     DeviceCatalogue catalogue;

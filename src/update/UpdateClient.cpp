@@ -5,6 +5,7 @@
 #include "platform/FileRead.h"
 #include "platform/Utf8.h"
 #include "update/ArchiveExtract.h"
+#include "update/DownloadFolder.h"
 #include "update/HttpClient.h"
 #include "update/InstallerLauncher.h"
 #include "update/PackageSignature.h"
@@ -145,9 +146,7 @@ bool ReadImage(const std::string& path, std::vector<std::uint8_t>& image) {
 // The download folder holds only what one update task puts there: emptied before a download and
 // after every refusal.
 void EmptyFolder(const std::string& folder) {
-    std::error_code error;
-    fs::remove_all(folder, error);
-    fs::create_directories(folder, error);
+    EmptyDownloadFolder(folder);
 }
 
 void Refuse(UpdateView& view, UpdateKind kind, int textNumber) {
@@ -292,6 +291,7 @@ UpdateOutcome DownloadSoftwareUpdate(const UpdateSettings& settings, const Devic
     const std::string packagePath = tempDir + name;
     const std::string installerPath = tempDir + InstallerFileName(version);
 
+    DownloadFolderLock folderLock(tempDir);
     // An installer left by an earlier run must never stand in for this package's one.
     EmptyFolder(tempDir);
     const auto refuse = [&](UpdateOutcome outcome, const std::string& reason) {
@@ -318,6 +318,7 @@ UpdateOutcome DownloadSoftwareUpdate(const UpdateSettings& settings, const Devic
     if (!FileExists(installerPath)) {
         return refuse(UpdateOutcome::kMissingFile, LanguageText(UpdateText::kNoInstaller));
     }
+    folderLock.PassToChildren();
     if (!launcher.Launch(installerPath)) {
         return refuse(UpdateOutcome::kNotStarted, LanguageText(UpdateText::kInstallerNotStarted));
     }
@@ -344,6 +345,7 @@ UpdateOutcome DownloadFirmwareUpdate(const UpdateSettings& settings, const Devic
     const std::string packagePath = tempDir + name;
     const std::string imagePath = tempDir + FirmwareImageName(version);
 
+    DownloadFolderLock folderLock(tempDir);
     EmptyFolder(tempDir);
     const auto refuse = [&](UpdateOutcome outcome, const std::string& reason) {
         EmptyFolder(tempDir);
