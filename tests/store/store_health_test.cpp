@@ -15,6 +15,9 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace storetest;
@@ -175,15 +178,37 @@ TEST_F(StoreHealthTest, AFolderInThePlaceOfTheFileCannotBeOpened) {
     EXPECT_EQ(DescribeStoreStatus(store.Status()).rfind(DbPath() + " cannot be opened", 0), 0u);
 }
 
+// Root may write any file, so as root the store is opened by a child that has dropped to the
+// "nobody" user; the folders are opened up for it, the file stays readable but not writable.
 TEST_F(StoreHealthTest, AReadOnlyFileCannotBeWritten) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "root writes read-only files; mousectl's tests cover this as another user";
-    }
     WriteBytes(DbPath(), GoodStoreBytes());
-    std::filesystem::permissions(DbPath(), std::filesystem::perms::owner_read);
-    ConfigStore store;
-    EXPECT_FALSE(store.OpenStore(folder_.Path(), kModel));
-    EXPECT_EQ(store.Status().problem, StoreProblem::kReadOnly);
+    namespace fs = std::filesystem;
+    fs::permissions(DbPath(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const passwd* nobody = nullptr;
+    if (geteuid() == 0) {
+        nobody = getpwnam("nobody");
+        if (nobody == nullptr) {
+            GTEST_SKIP() << "running as root without a 'nobody' user to drop to";
+        }
+        fs::permissions(folder_.Path(), fs::perms::all);
+        fs::permissions(folder_.Path() + "/db", fs::perms::all);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (nobody != nullptr &&
+            (setgroups(0, nullptr) != 0 || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) {
+            _exit(100);
+        }
+        ConfigStore store;
+        const bool opened = store.OpenStore(folder_.Path(), kModel);
+        _exit(opened ? 101 : static_cast<int>(store.Status().problem));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(StoreProblem::kReadOnly))
+        << "100: could not drop to nobody, 101: the store opened for writing";
 }
 
 // An empty file, or one whose creation was cut short before any table, holds nothing to lose:
