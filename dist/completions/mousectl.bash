@@ -95,6 +95,7 @@ _mousectl() {
         update:1) choices="check" ;;
         sim:1) choices="battery" ;;
         sim:3) choices="charging discharging" ;;
+        sim:4) [[ ${words[3]} == discharging ]] && choices="drain" ;;
     esac
     COMPREPLY=($(compgen -W "$choices" -- "$cur"))
 }

@@ -73,3 +73,4 @@ complete -c mousectl -n "__mousectl_words_are firmware flash" -F
 complete -c mousectl -n "__mousectl_words_are update" -a check
 complete -c mousectl -n "__mousectl_words_are sim" -a battery
 complete -c mousectl -n "__mousectl_word_count_is 3; and __mousectl_words_are sim battery (commandline -opc)[-1]" -a 'charging discharging'
+complete -c mousectl -n "__mousectl_word_count_is 4; and __mousectl_words_are sim battery (commandline -opc)[-2] discharging" -a drain

@@ -1,6 +1,7 @@
 #include "app/DesktopFeatures.h"
 
 #include "appswitch/AppRules.h"
+#include "appswitch/RunningApps.h"
 #include "battery/BatterySettings.h"
 #include "platform/DebugLog.h"
 #include "ui/dui/Manager.h"
@@ -8,6 +9,7 @@
 #include "ui/main/WindowMessages.h"
 #include "ui/pages/PageSet.h"
 #include "ui/pages/profiles/ProfileDlg.h"
+#include "ui/pages/profiles/ProfilesPage.h"
 #include "ui/pages/settings/AutomationSettings.h"
 #include "ui/pages/settings/SettingsPage.h"
 #include "worker/tasks/DeviceMainCore.h"
@@ -20,10 +22,11 @@ AutoSwitch::Hooks SwitchHooks(ui::DeviceMainDlg& window, DeviceMainCore& core) {
     AutoSwitch::Hooks hooks;
     hooks.currentProfile = [&core] { return core.State().currentProfile.load(); };
     hooks.profileExists = [&core](int profile) { return StoreHasProfile(core.Store(), profile); };
-    // The profile list's own request: select, write everything to the mouse, show the name.
+    // A select as the profile list makes it (write everything to the mouse, show the name),
+    // and the DPI popup names the profile.
     hooks.select = [&window](int profile, const ActiveApp& app) {
         DebugLog(2, "automatic profiles: %s in front, profile %d", app.RuleName().c_str(), profile);
-        window.PostMessage(ui::kWmProfileRequest, ui::kRequestSelect, profile);
+        window.PostMessage(ui::kWmProfileRequest, ui::kRequestSelectForApp, profile);
     };
     return hooks;
 }
@@ -47,9 +50,11 @@ DesktopFeatures::DesktopFeatures(ui::DeviceMainDlg& window, DeviceMainCore& core
                                const BatteryThresholds levels = ReadBatteryThresholds(core.AppSettings());
                                return std::pair{levels.low, levels.critical};
                            }});
-    pages.Settings().Automation().SetHooks(
-        {[this] { return started_ ? autoSwitch_.Choice().unavailable : SwitchUnavailable::kNoSession; },
-         [this] { autoSwitch_.ApplyNow(); }});
+    auto unavailable = [this] { return started_ ? autoSwitch_.Choice().unavailable : SwitchUnavailable::kNoSession; };
+    pages.Settings().Automation().SetHooks({unavailable, [this] { autoSwitch_.ApplyNow(); }});
+    // The profile manager's rules take the application in front from the same detector.
+    pages.Profiles().SetAppSources({[] { return ListRunningAppNames(); }, unavailable,
+                                    [this] { return autoSwitch_.Front(); }});
 }
 
 DesktopFeatures::~DesktopFeatures() {

@@ -1,6 +1,7 @@
 #include "app/Screenshots.h"
 
 #include "i18n/LanguageText.h"
+#include "profiles/Profiles.h"
 #include "ui/dialogs/AboutDlg.h"
 #include "ui/dialogs/DPIMsgDlg.h"
 #include "ui/dialogs/MessageBox.h"
@@ -9,6 +10,7 @@
 #include "ui/main/DeviceMainDlg.h"
 #include "ui/UiTexts.h"
 #include "ui/main/FrameIds.h"
+#include "ui/pages/profiles/AppRulesDlg.h"
 #include "worker/DeviceMainDef.h"
 
 #include <QApplication>
@@ -105,6 +107,9 @@ void ShootDialogs(ui::DeviceMainDlg& window, Shooter& shooter, const QString& su
     if (ui::DPIMsgDlg* popup = window.DpiPopup()) {
         popup->ShowValue(3200);
         shooter.Save(*popup, QStringLiteral("dialog-dpi") + suffix);
+        // As the automatic switcher shows it: with the name of the profile it chose.
+        popup->ShowValue(1600, LocalizedProfileName("Profile 2", LanguageText(kProfileWordText)));
+        shooter.Save(*popup, QStringLiteral("dialog-dpi-profile") + suffix);
         popup->ShowWindow(DUI::kSwHide);
     }
     {
@@ -117,6 +122,11 @@ void ShootDialogs(ui::DeviceMainDlg& window, Shooter& shooter, const QString& su
         }
         shooter.Save(wait, QStringLiteral("dialog-savewait") + suffix);
         wait.DestroyWindow();
+    }
+    if (ui::AppRulesDlg* rules = window.OpenAppRules(false)) {
+        shooter.Save(*rules, QStringLiteral("dialog-apprules") + suffix);
+        rules->DestroyWindow();
+        delete rules;
     }
     {
         ui::AboutDlg about(window.Core().ReleaseNumber(0));

@@ -1,4 +1,5 @@
-// battery, and sim battery: the mouse's battery level, and setting the simulated one.
+// battery, and sim battery: the mouse's battery level, and setting the simulated one (which may
+// be left to drain slowly).
 
 #include "battery/BatteryMonitor.h"
 #include "cli/CliOutput.h"
@@ -114,6 +115,18 @@ int CmdSimBattery(CommandContext& context, CliArgs& args) {
     if (state != "charging" && state != "discharging") {
         args.Fail("expected charging or discharging, not '" + state + "'");
     }
+    // "drain MINUTES": the level then falls one percent every MINUTES minutes.
+    int drainMinutes = 0;
+    if (!args.Empty()) {
+        const std::string word = args.Word("drain");
+        if (word != "drain") {
+            args.Fail("expected drain MINUTES, not '" + word + "'");
+        }
+        drainMinutes = args.IntIn("minutes per percent", 1, kSimDrainMaxMinutes);
+        if (state == "charging") {
+            args.Fail("a charging battery does not drain");
+        }
+    }
     args.End();
     const SimDeviceSpec& spec = sim->Spec(0);
     const bool wireless = std::any_of(spec.connections.begin(), spec.connections.end(),
@@ -121,9 +134,11 @@ int CmdSimBattery(CommandContext& context, CliArgs& args) {
     if (!wireless) {
         args.Fail(spec.name + " is a wired model: it has no battery (try --simulate=aurora_w1)");
     }
-    sim->SetBattery(0, level, state == "charging" ? 1 : 0);
+    sim->SetBattery(0, level, state == "charging" ? 1 : 0, drainMinutes);
     JsonStored("level", level);
     JsonStored("charging", state == "charging" ? 1 : 0);
-    PrintText("The simulated " + spec.name + " reports " + std::to_string(level) + " %, " + state);
+    JsonStored("drain_minutes", drainMinutes);
+    PrintText("The simulated " + spec.name + " reports " + std::to_string(level) + " %, " + state +
+              (drainMinutes > 0 ? ", falling 1 % every " + std::to_string(drainMinutes) + " min" : ""));
     return kExitOk;
 }

@@ -59,8 +59,8 @@ constexpr std::array<CommandEntry, 46> kCommands{{
      CmdUpdateCheck},
     {"reset", "", "", "factory reset of the mouse and of every profile (asks on a terminal)",
      CmdReset},
-    {"sim", "battery", "LEVEL charging|discharging",
-     "set the simulated mouse's battery (with --simulate)", CmdSimBattery},
+    {"sim", "battery", "LEVEL charging|discharging [drain MINUTES]",
+     "set the simulated mouse's battery, falling 1 % every MINUTES (with --simulate)", CmdSimBattery},
     {"help", "", "", "this text", nullptr},
 }};
 

@@ -90,7 +90,12 @@ private:
     int fd_;
 };
 
-SimBackend::SimBackend(std::vector<SimDeviceSpec> devices) {
+SimBackend::SimBackend(std::vector<SimDeviceSpec> devices)
+    : clock_([] {
+          return static_cast<long long>(std::chrono::duration_cast<std::chrono::seconds>(
+                                            std::chrono::system_clock::now().time_since_epoch())
+                                            .count());
+      }) {
     for (SimDeviceSpec& spec : devices) {
         AddDevice(std::move(spec));
     }
@@ -321,6 +326,7 @@ int SimBackend::WriteCommandLocked(Device& device, const Endpoint& endpoint, con
         const bool viaReceiver = device.spec.connections[endpoint.connection].mode != 0;
         StateFileLock fileLock(stateLock_);
         RefreshFromFileLocked();
+        DrainLocked(device);
         reply = device.mouse.Handle(data, length, viaReceiver);
         SaveIfChangedLocked();
         if (device.mouse.LastRefusal() != simwire::Refusal::None) {
@@ -448,13 +454,30 @@ void SimBackend::SetPresence(int device, bool present) {
     }
 }
 
-void SimBackend::SetBattery(int device, int batteryA, int batteryB) {
+void SimBackend::SetBattery(int device, int batteryA, int batteryB, int drainMinutes) {
     std::lock_guard<std::mutex> guard(lock_);
     StateFileLock fileLock(stateLock_);
     RefreshFromFileLocked();
-    devices_[device]->mouse.Identity().batteryA = static_cast<uint8_t>(batteryA);
-    devices_[device]->mouse.Identity().batteryB = static_cast<uint8_t>(batteryB);
+    Device& mouse = *devices_[device];
+    mouse.mouse.Identity().batteryA = static_cast<uint8_t>(batteryA);
+    mouse.mouse.Identity().batteryB = static_cast<uint8_t>(batteryB);
+    mouse.drain = {};
+    if (drainMinutes > 0 && batteryB == 0) {
+        mouse.drain = {std::min(drainMinutes, kSimDrainMaxMinutes), std::clamp(batteryA, 0, 100), clock_()};
+    }
     SaveIfChangedLocked();
+}
+
+void SimBackend::SetClock(std::function<long long()> secondsNow) {
+    std::lock_guard<std::mutex> guard(lock_);
+    clock_ = std::move(secondsNow);
+}
+
+void SimBackend::DrainLocked(Device& device) {
+    SimIdentity& identity = device.mouse.Identity();
+    if (device.drain.minutesPerPercent > 0 && identity.batteryB == 0) {
+        identity.batteryA = static_cast<uint8_t>(DrainedLevel(device.drain, identity.batteryA, clock_()));
+    }
 }
 
 void SimBackend::InjectReport(int device, int mode, const std::vector<uint8_t>& bytes) {
@@ -571,6 +594,7 @@ std::vector<SimPersisted> SimBackend::PersistedLocked() const {
         mouse.present = device->mouse.Present();
         mouse.batteryA = device->mouse.Identity().batteryA;
         mouse.batteryB = device->mouse.Identity().batteryB;
+        mouse.drain = device->drain;
         for (const SimConnection& connection : device->spec.connections) {
             mouse.plugged.emplace_back(connection.mode, connection.plugged);
         }
@@ -588,6 +612,7 @@ void SimBackend::ApplyPersistedLocked(const std::vector<SimPersisted>& mice) {
         device.mouse.SetPresent(mouse.present);
         device.mouse.Identity().batteryA = mouse.batteryA;
         device.mouse.Identity().batteryB = mouse.batteryB;
+        device.drain = mouse.drain;
         device.mouse.EditSettings() = mouse.settings;
         device.mouse.SetMacros(mouse.macros);
         for (SimConnection& connection : device.spec.connections) {

@@ -90,7 +90,12 @@ public:
     void PressDpiButton(int device, int stage, int count);
     // The receiver's mouse comes or goes: 0xC0 on the receiver interface.
     void SetPresence(int device, bool present);
-    void SetBattery(int device, int batteryA, int batteryB);
+    // `drainMinutes` > 0 with batteryB 0 (discharging): from now on the level falls one percent
+    // every that many minutes, down to 0, as seen at each command the mouse answers. Any other
+    // call (charging, or no drain) stops a drain set before.
+    void SetBattery(int device, int batteryA, int batteryB, int drainMinutes = 0);
+    // The clock a drain is counted by: seconds since 1970 (tests set their own).
+    void SetClock(std::function<long long()> secondsNow);
     // Any report (delivered form) queued on a connection's command interface.
     void InjectReport(int device, int mode, const std::vector<uint8_t>& report);
     // The next `count` frames written to the device get no reply.
@@ -140,6 +145,7 @@ private:
         };
         std::map<uint8_t, CommandFault> commandFaults;
         int upgradeWritesLeft = -1; // -1: no fault
+        SimDrain drain;
     };
     struct Endpoint {
         int device = 0;
@@ -163,6 +169,8 @@ private:
     void UpdateWaitHandlesLocked(int device, int connection);
     int WriteCommandLocked(Device& device, const Endpoint& endpoint, const uint8_t* data, std::size_t length);
 
+    // A draining battery's level brought to the clock's time.
+    void DrainLocked(Device& device);
     std::vector<SimPersisted> PersistedLocked() const;
     void ApplyPersistedLocked(const std::vector<SimPersisted>& mice);
     // Takes in what another program saved (under the file lock), when the file changed.
@@ -180,6 +188,7 @@ private:
     std::vector<SimFrame> log_;
     std::function<void(const std::string&, bool)> plugListener_;
     std::function<void(const std::vector<uint8_t>&)> writeObserver_;
+    std::function<long long()> clock_;
 
     std::string stateFile_;
     int stateLock_ = -1;         // open lock file beside the state file

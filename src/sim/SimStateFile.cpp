@@ -72,6 +72,14 @@ uint8_t Byte(long value) { return static_cast<uint8_t>(value); }
 
 } // namespace
 
+int DrainedLevel(const SimDrain& drain, int level, long long now) {
+    if (drain.minutesPerPercent <= 0 || now < drain.since) {
+        return level;
+    }
+    const long long fallen = (now - drain.since) / (60LL * drain.minutesPerPercent);
+    return static_cast<int>(std::max(0LL, drain.fromLevel - fallen));
+}
+
 std::string FormatSimState(const std::vector<SimPersisted>& mice) {
     std::ostringstream out;
     for (std::size_t d = 0; d < mice.size(); ++d) {
@@ -80,6 +88,7 @@ std::string FormatSimState(const std::vector<SimPersisted>& mice) {
         out << "device " << d << "\n";
         out << "present " << (m.present ? 1 : 0) << "\n";
         out << "battery " << int(m.batteryA) << " " << int(m.batteryB) << "\n";
+        out << "drain " << m.drain.minutesPerPercent << " " << m.drain.fromLevel << " " << m.drain.since << "\n";
         for (const auto& [mode, plugged] : m.plugged) {
             out << "plugged " << mode << " " << (plugged ? 1 : 0) << "\n";
         }
@@ -129,6 +138,12 @@ void ParseSimState(const std::string& text, std::vector<SimPersisted>& mice) {
         } else if (word == "battery" && Numbers(line, v, 2, 255)) {
             mouse->batteryA = Byte(v[0]);
             mouse->batteryB = Byte(v[1]);
+        } else if (word == "drain") {
+            long long minutes = -1, from = -1, since = -1;
+            if (line >> minutes >> from >> since && minutes >= 0 && minutes <= kSimDrainMaxMinutes && from >= 0 &&
+                from <= 100 && since >= 0) {
+                mouse->drain = {static_cast<int>(minutes), static_cast<int>(from), since};
+            }
         } else if (word == "plugged" && Numbers(line, v, 2, 1)) {
             for (auto& [mode, plugged] : mouse->plugged) {
                 if (mode == v[0]) {

@@ -37,6 +37,24 @@ TEST_F(CliBatteryRulesTest, SimulatedBatteryIsSetAndReadBack) {
     }
 }
 
+// "drain MINUTES" leaves the simulated battery falling (the fall itself is the simulated mouse's
+// test, with its own clock); a charging battery does not drain, and the minutes are checked.
+TEST_F(CliBatteryRulesTest, SimulatedBatteryCanBeLeftToDrain) {
+    const RunResult set = home.Sim({"--json", "sim", "battery", "80", "discharging", "drain", "3"});
+    EXPECT_RUN_OK(set);
+    EXPECT_TRUE(Has(set.out, R"("drain_minutes":3)")) << set.out;
+    EXPECT_TRUE(Has(home.Sim({"sim", "battery", "80", "discharging", "drain", "3"}).out, "falling 1 % every 3 min"));
+    EXPECT_TRUE(Has(home.Sim({"--json", "battery"}).out, R"("level":80,)")) << "no time has passed";
+    for (const std::vector<std::string>& words :
+         {std::vector<std::string>{"sim", "battery", "80", "charging", "drain", "3"},
+          {"sim", "battery", "80", "discharging", "drain", "0"},
+          {"sim", "battery", "80", "discharging", "drain"},
+          {"sim", "battery", "80", "discharging", "slowly", "3"},
+          {"sim", "battery", "80", "discharging", "drain", "3", "4"}}) {
+        EXPECT_EQ(home.Sim(words).status, 2) << words[3] << " " << words[4];
+    }
+}
+
 TEST_F(CliBatteryRulesTest, ApplicationRulesAreKeptExportedAndImported) {
     EXPECT_RUN_OK(home.Sim({"profile", "auto", "add", "firefox", "2"}));
     EXPECT_RUN_OK(home.Sim({"profile", "auto", "add", "Google Chrome", "3"}));

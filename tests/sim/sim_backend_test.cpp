@@ -147,6 +147,56 @@ TEST(SimBackendTest, KilledAtAnyMomentTheStateIsTheLastAcceptedWriteOrTheOneUnde
     }
 }
 
+// The battery level the mouse reports now (its answer to "who are you").
+int ReportedBattery(SimBackend& sim, HidHandle handle) {
+    const Bytes ask = Write(simwire::code::kWhoAreYou, 0);
+    uint8_t reply[64] = {};
+    if (sim.Write(handle, ask.data(), ask.size()) != 65 || sim.Read(handle, reply, sizeof reply, 0) != 64) {
+        return -1;
+    }
+    return reply[simwire::info::kBatteryA];
+}
+
+// A drain is kept as its starting point in the state file: every program that shares the
+// mouse computes the same level from the time passed, nothing ticks, the level stops at 0,
+// and charging (or a new level without a drain) ends it.
+TEST(SimBackendTest, ADrainingBatteryFallsWithTheTimePassedDownToZero) {
+    TempDir dir;
+    const std::string file = dir.path + "mouse.state";
+    long long now = 1'800'000'000;
+    SimBackend sim({TwoConnections()});
+    sim.SetClock([&now] { return now; });
+    ASSERT_TRUE(sim.UseStateFile(file));
+    const HidHandle handle = OpenCable(sim);
+    sim.SetBattery(0, 10, 0, 5); // one percent every five minutes
+    EXPECT_EQ(ReportedBattery(sim, handle), 10);
+    now += 5 * 60 - 1;
+    EXPECT_EQ(ReportedBattery(sim, handle), 10) << "not a whole step yet";
+    now += 1;
+    EXPECT_EQ(ReportedBattery(sim, handle), 9);
+    now += 3 * 5 * 60 + 100;
+    EXPECT_EQ(ReportedBattery(sim, handle), 6);
+
+    // A second program (another clock, the same time) reads the same level from the file.
+    SimBackend other({TwoConnections()});
+    other.SetClock([&now] { return now; });
+    ASSERT_TRUE(other.UseStateFile(file));
+    const HidHandle otherHandle = OpenCable(other);
+    EXPECT_EQ(ReportedBattery(other, otherHandle), 6);
+    now += 24 * 3600;
+    EXPECT_EQ(ReportedBattery(other, otherHandle), 0) << "never below empty";
+    now -= 48 * 3600; // a clock set back shows the level last reached, not a higher one
+    EXPECT_EQ(ReportedBattery(sim, handle), 0);
+
+    // Charging ends the drain.
+    sim.SetBattery(0, 50, 1, 5);
+    now += 3600;
+    EXPECT_EQ(ReportedBattery(other, otherHandle), 50);
+    sim.SetBattery(0, 50, 0);
+    now += 3600;
+    EXPECT_EQ(ReportedBattery(sim, handle), 50);
+}
+
 TEST(SimBackendTest, DamagedStateFileChangesNothingHarmful) {
     TempDir dir;
     const std::string file = dir.path + "bad.state";

@@ -39,6 +39,12 @@ void DPIMsgDlg::InitUI() {
     auto* bar = CreateAs<DUI::MProgress>("MProgress", kBar, {});
     bar->SetRange(0, kBarMaximum);
     bar->SetPos(kInitialValue);
+    auto* profile = CreateAs<DUI::MText>("MText", kProfile, {});
+    profile->SetFont(14);
+    profile->SetTextColor(0xFFC8C8C8);
+    profile->SetWordWrap(false);
+    profile->SetUserText(true);
+    profile->SetVisible(false);
 }
 
 void DPIMsgDlg::UISize() {
@@ -55,6 +61,9 @@ void DPIMsgDlg::UISize() {
     }
     if (auto* c = GetControl(kBar)) {
         c->SetRect(24, 90, w - 48, 10);
+    }
+    if (auto* c = GetControl(kProfile)) {
+        c->SetRect(24, 104, w - 48, 22);
     }
 }
 
@@ -78,9 +87,13 @@ int DPIMsgDlg::OnInitDialog() {
     return 1;
 }
 
-void DPIMsgDlg::ShowValue(int dpi) {
-    DUI_ON_UI_THREAD(ShowValue(dpi));
+void DPIMsgDlg::ShowValue(int dpi, const std::string& profileName) {
+    DUI_ON_UI_THREAD(ShowValue(dpi, profileName));
     value_ = dpi;
+    if (auto* profile = Ctrl<DUI::MText>(kProfile)) {
+        profile->SetTitle(profileName);
+        profile->SetVisible(!profileName.empty());
+    }
     if (auto* text = Ctrl<DUI::MText>(kValue)) {
         text->SetTitle(std::to_string(dpi));
     }
@@ -91,6 +104,11 @@ void DPIMsgDlg::ShowValue(int dpi) {
     ShowWindow(DUI::kSwShow);
     SetTimer(kHideTimer, kShowMilliseconds);
     update();
+}
+
+std::string DPIMsgDlg::ShownProfileName() const {
+    auto* profile = Ctrl<DUI::MText>(kProfile);
+    return profile != nullptr && profile->isVisibleTo(this) ? profile->GetTitle() : std::string();
 }
 
 void DPIMsgDlg::OnTimer(int id) {

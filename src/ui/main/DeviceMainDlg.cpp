@@ -382,9 +382,9 @@ int DeviceMainDlg::MessageBoxText(int titleText, int messageText, int kind) {
     return MessageBox(LanguageText(titleText), LanguageText(messageText), kind);
 }
 
-void DeviceMainDlg::ShowDpiPopup(int dpi) {
+void DeviceMainDlg::ShowDpiPopup(int dpi, const std::string& profileName) {
     if (dpiPopup_ != nullptr && core_.ShowsDpiTips()) {
-        dpiPopup_->ShowValue(dpi);
+        dpiPopup_->ShowValue(dpi, profileName);
     }
 }
 

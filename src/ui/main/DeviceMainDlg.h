@@ -28,6 +28,7 @@ class MTabLayout;
 
 namespace ui {
 
+class AppRulesDlg;
 class DPIMsgDlg;
 class SaveWaitDlg;
 
@@ -79,7 +80,8 @@ public:
     // --- helpers offered to the pages ---
     int MessageBox(const std::string& title, const std::string& message, int kind);
     int MessageBoxText(int titleText, int messageText, int kind);
-    void ShowDpiPopup(int dpi);
+    // `profileName`: the profile just made current for the application in front (empty: none).
+    void ShowDpiPopup(int dpi, const std::string& profileName = {});
     void ShowSaveWait();
     DPIMsgDlg* DpiPopup() const { return dpiPopup_.get(); }
     SaveWaitDlg* SaveWaitPopup() const { return saveWait_.get(); }
@@ -136,6 +138,10 @@ public:
     }
     // Opens the profile list (the profile page installs it).
     void SetProfileListOpener(std::function<void()> opener) { openProfiles_ = std::move(opener); }
+    // Opens the application rules (the profile page installs it): `modal` runs them until they
+    // close and returns null, else they are returned shown.
+    void SetAppRulesOpener(std::function<AppRulesDlg*(bool modal)> opener) { openAppRules_ = std::move(opener); }
+    AppRulesDlg* OpenAppRules(bool modal) { return openAppRules_ ? openAppRules_(modal) : nullptr; }
 
 protected:
     int OnInitDialog() override;
@@ -203,6 +209,7 @@ private:
     std::function<void()> about_;
     std::function<bool()> trayAvailable_;
     std::function<void()> openProfiles_;
+    std::function<AppRulesDlg*(bool)> openAppRules_;
 };
 
 // The tray tip: the device name cut to 127 characters.

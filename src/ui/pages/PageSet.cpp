@@ -23,7 +23,9 @@ PageSet::PageSet(DeviceMainDlg& window, DeviceMainCore& core) {
     auto settings = std::make_unique<SettingsPage>(window, core);
     settings_ = settings.get();
     install(RouteTarget::kSettings, std::move(settings));
-    install(RouteTarget::kProfiles, std::make_unique<ProfilesPage>(window, core));
+    auto profiles = std::make_unique<ProfilesPage>(window, core);
+    profiles_ = profiles.get();
+    install(RouteTarget::kProfiles, std::move(profiles));
     install(RouteTarget::kDpi, std::make_unique<DpiPage>(window, core));
     install(RouteTarget::kLighting, std::make_unique<LightingPage>(window, core));
     install(RouteTarget::kKeys, std::make_unique<KeyPage>(window, core));

@@ -11,6 +11,7 @@ namespace ui {
 
 class DeviceMainDlg;
 class PageHandler;
+class ProfilesPage;
 class SettingsPage;
 class StoreWatcher;
 
@@ -22,10 +23,12 @@ public:
     PageSet& operator=(const PageSet&) = delete;
 
     SettingsPage& Settings() { return *settings_; }
+    ProfilesPage& Profiles() { return *profiles_; }
 
 private:
     std::vector<std::unique_ptr<PageHandler>> pages_;
     SettingsPage* settings_ = nullptr;
+    ProfilesPage* profiles_ = nullptr;
     std::unique_ptr<StoreWatcher> storeWatcher_;
 };
 

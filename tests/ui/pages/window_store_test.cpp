@@ -5,7 +5,9 @@
 
 #include "catalogue/FactoryDefaults.h"
 #include "device/HidReport.h"
+#include "profiles/Profiles.h"
 #include "store/ConfigKeys.h"
+#include "ui/dialogs/DPIMsgDlg.h"
 #include "ui/dui/DpiControls.h"
 #include "ui/main/WindowMessages.h"
 #include "ui/pages/dpi/DpiPageIds.h"
@@ -70,6 +72,49 @@ TEST_F(WindowStoreTest, WhatAnotherProgramStoresShowsOnTheVisiblePage) {
     EXPECT_TRUE(WaitProcessing(
         [&] { return Profile() == second && stages->GetItemValue(0) == changed + 200; }, 3000))
         << "profile " << Profile() << ", stage 1 " << stages->GetItemValue(0);
+}
+
+// The automatic switcher's select names the profile in the DPI popup, with the DPI of that
+// profile's active stage; a choice in the profile list does not show the popup.
+TEST_F(WindowStoreTest, AProfileChosenForTheApplicationInFrontIsNamedInTheDpiPopup) {
+    ui::DPIMsgDlg* popup = window->DpiPopup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(core->Catalogue().Definition().showDpiTips) << "the test model shows DPI tips";
+    const int first = Profile();
+    std::vector<ProfileRecord> profiles;
+    store.ListProfiles(profiles);
+    ASSERT_GE(profiles.size(), 3u);
+    std::vector<int> others;
+    for (const ProfileRecord& record : profiles) {
+        if (record.profile != first) {
+            others.push_back(record.profile);
+        }
+    }
+    const int game = others[0];
+    ASSERT_TRUE(store.RenameProfile(game, "Racing"));
+    ASSERT_TRUE(store.SetConfigInt(game, ConfigKey::kDpiCount, 3));
+    ASSERT_TRUE(store.SetConfigInt(game, ConfigKey::kDpiIndex, 1));
+    ASSERT_TRUE(store.SetConfigInt(game, ConfigKey::DpiValueKey(0), 800));
+    ASSERT_TRUE(store.SetConfigInt(game, ConfigKey::DpiValueKey(1), 2400));
+
+    window->SendMessage(ui::kWmProfileRequest, ui::kRequestSelectForApp, game);
+    ASSERT_TRUE(WaitProcessing([&] { return popup->isVisible() && !core->HasPendingTask(); }));
+    EXPECT_EQ(Profile(), game);
+    EXPECT_EQ(popup->LastValue(), 2400) << "the active stage's DPI, not the first stage's";
+    EXPECT_EQ(popup->ShownProfileName(), "Racing");
+
+    // A choice made by hand switches without the popup.
+    popup->ShowWindow(DUI::kSwHide);
+    const int chosen = others[1];
+    window->SendMessage(ui::kWmProfileRequest, ui::kRequestSelect, chosen);
+    ASSERT_TRUE(WaitProcessing([&] { return Profile() == chosen && !core->HasPendingTask(); }));
+    EXPECT_FALSE(popup->isVisible());
+
+    // A DPI change shows the value alone, without the name shown before.
+    window->ShowDpiPopup(1600);
+    QApplication::processEvents();
+    EXPECT_EQ(popup->LastValue(), 1600);
+    EXPECT_EQ(popup->ShownProfileName(), "");
 }
 
 } // namespace

@@ -20,6 +20,7 @@ namespace {
 constexpr int kImportText = 26;
 constexpr int kExportText = 27;
 constexpr int kRenameText = 762;
+constexpr int kApplicationsText = 923;
 constexpr int kMenuWidth = 150;
 constexpr int kListFontSize = 14;
 constexpr int kMargin = 8;
@@ -31,7 +32,7 @@ ProfileDlg::ProfileDlg(ConfigStore& store, MWindow& mainWindow, int profile)
 ProfileDlg::~ProfileDlg() = default;
 
 int ProfileDlg::HeightFor(int count) {
-    return 2 * kMargin + std::max(count, 1) * kRowHeight + 4 + kButtonRow;
+    return 2 * kMargin + std::max(count, 1) * kRowHeight + 4 + 2 * kButtonRow;
 }
 
 void ProfileDlg::CreateAbove(QWidget* owner, const QRect& anchor) {
@@ -55,8 +56,8 @@ void ProfileDlg::InitUI() {
     list->SetFont(kListFontSize);
     list->SetAlignment(DUI::kAlignCenter);
     list->SetEditable(true);
-    for (const auto& [id, number] :
-         {std::pair{kImport, kImportText}, std::pair{kExport, kExportText}}) {
+    for (const auto& [id, number] : {std::pair{kImport, kImportText}, std::pair{kExport, kExportText},
+                                     std::pair{kApplications, kApplicationsText}}) {
         CreateAs<DUI::MButton>("MButton", id, {}, LanguageText(number))
             ->SetImage("img_button.png", 4);
     }
@@ -80,10 +81,13 @@ void ProfileDlg::UISize() {
         c->SetRect(0, 0, w, h);
     }
     if (auto* c = GetControl(kList)) {
-        c->SetRect(kMargin, kMargin, w - 2 * kMargin, h - 2 * kMargin - kButtonRow);
+        c->SetRect(kMargin, kMargin, w - 2 * kMargin, h - 2 * kMargin - 2 * kButtonRow);
     }
     const int buttonWidth = (w - 3 * kMargin) / 2;
-    const int buttonTop = h - kButtonRow;
+    const int buttonTop = h - 2 * kButtonRow;
+    if (auto* c = GetControl(kApplications)) {
+        c->SetRect(kMargin, h - kButtonRow, w - 2 * kMargin, kButtonRow - kMargin);
+    }
     if (auto* c = GetControl(kImport)) {
         c->SetRect(kMargin, buttonTop, buttonWidth, kButtonRow - kMargin);
     }
@@ -114,6 +118,10 @@ DUI::MsgParam ProfileDlg::OnMessage(int id, int code, DUI::MsgParam value,
     }
     if (id == kList && code == DUI::kNotifyListContext) {
         OpenContextMenu(static_cast<int>(value));
+        return 1;
+    }
+    if (id == kApplications && code == DUI::kNotifyClick) {
+        RequestAndClose(kRequestAppRules);
         return 1;
     }
     if ((id == kImport || id == kExport) && code == DUI::kNotifyClick) {

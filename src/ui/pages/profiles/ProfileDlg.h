@@ -1,7 +1,9 @@
 #pragma once
 // The profile list: chooses, renames in place (double click, F2 or the context menu), imports and
 // exports profiles. It posts its requests to the main window as message 1705 (0 select,
-// 1 import, 2 export; lParam the profile) and closes as soon as it loses the focus.
+// 1 import, 2 export, 4 the application rules; lParam the profile) and closes as soon as it
+// loses the focus. Request 3
+// (select for the application in front) comes from the automatic switcher, not from the list.
 
 #include "ui/dui/MDialog.h"
 
@@ -16,12 +18,20 @@ class MenuWnd;
 
 namespace ui {
 
-enum ProfileRequest : int { kRequestSelect = 0, kRequestImport = 1, kRequestExport = 2 };
+enum ProfileRequest : int {
+    kRequestSelect = 0,
+    kRequestImport = 1,
+    kRequestExport = 2,
+    // A select made because the profile's application came to the front: the DPI popup names it.
+    kRequestSelectForApp = 3,
+    // The list's "Applications" button: open the application rules.
+    kRequestAppRules = 4,
+};
 
 class ProfileDlg : public DUI::MDialog {
     Q_OBJECT
 public:
-    enum ControlId : int { kBackground = 30, kList = 31, kImport = 32, kExport = 33 };
+    enum ControlId : int { kBackground = 30, kList = 31, kImport = 32, kExport = 33, kApplications = 34 };
     // The list's context menu: its choice comes back as this message, the command as wParam.
     static constexpr uint32_t kWmListMenu = 1712;
     enum MenuCommand : int { kMenuRename = 1, kMenuExport = 2, kMenuImport = 3 };
@@ -37,7 +47,7 @@ public:
     // Creates the dialog just above `anchor` (global coordinates of the profile button) and
     // shows it; the caller then runs it modally or leaves it shown.
     void CreateAbove(QWidget* owner, const QRect& anchor);
-    // Height that shows `count` profiles and the button row.
+    // Height that shows `count` profiles and the two button rows.
     static int HeightFor(int count);
 
     int ProfileId() const { return profile_; }

@@ -1,8 +1,12 @@
 #include "ui/pages/profiles/ProfilesPage.h"
 
+#include "appswitch/AppRules.h"
+#include "appswitch/RunningApps.h"
 #include "catalogue/DeviceCatalogue.h"
 #include "platform/Paths.h"
+#include "profiles/PerformanceTables.h"
 #include "profiles/ProfileFile.h"
+#include "store/ConfigKeys.h"
 #include "store/ConfigStore.h"
 #include "ui/dialogs/FileDialogs.h"
 #include "ui/dui/DUI.h"
@@ -34,10 +38,36 @@ ProfilesPage::ProfilesPage(DeviceMainDlg& window, DeviceMainCore& core)
         return ChooseXmlFileToSave(&window_, QString::fromLatin1(kExportFilter));
     };
     window_.SetProfileListOpener([this] { OpenList(true); });
+    window_.SetAppRulesOpener([this](bool modal) { return OpenAppRules(modal); });
+    appSources_.running = [] { return ListRunningAppNames(); };
 }
 
 ProfilesPage::~ProfilesPage() {
+    window_.SetAppRulesOpener({});
+    CloseAppRules();
     CloseList();
+}
+
+void ProfilesPage::CloseAppRules() {
+    if (appRules_ != nullptr) {
+        appRules_->DestroyWindow();
+        delete appRules_.data();
+    }
+}
+
+AppRulesDlg* ProfilesPage::OpenAppRules(bool modal) {
+    CloseAppRules();
+    if (!core_.Store().IsOpen()) {
+        return nullptr;
+    }
+    appRules_ = new AppRulesDlg(core_.Store(), appSources_);
+    appRules_->CreateOver(&window_);
+    if (modal) {
+        appRules_->ShowModal(1);
+        CloseAppRules();
+        return nullptr;
+    }
+    return appRules_.data();
 }
 
 void ProfilesPage::CloseList() {
@@ -73,11 +103,17 @@ DUI::MsgParam ProfilesPage::OnPageWindowMessage(uint32_t message, DUI::MsgParam 
     case kRequestSelect:
         SelectProfile(static_cast<int>(lParam));
         return 1;
+    case kRequestSelectForApp:
+        SelectProfileForApp(static_cast<int>(lParam));
+        return 1;
     case kRequestImport:
         ImportProfileFile();
         return 1;
     case kRequestExport:
         ExportProfileFile(static_cast<int>(lParam));
+        return 1;
+    case kRequestAppRules:
+        OpenAppRules(true);
         return 1;
     default:
         return 0;
@@ -90,6 +126,18 @@ void ProfilesPage::SelectProfile(int profile) {
     }
     ::SelectProfile(core_.Store(), window_.Core().State(), profile, *this);
     window_.Core().Queue(kTaskWriteEverything);
+}
+
+void ProfilesPage::SelectProfileForApp(int profile) {
+    if (profile < 1 || !StoreHasProfile(core_.Store(), profile)) {
+        return;
+    }
+    SelectProfile(profile);
+    ConfigStore& store = core_.Store();
+    const int count = store.GetConfigInt(profile, ConfigKey::kDpiCount);
+    const int stage = StageIndexOnLoad(store.GetConfigInt(profile, ConfigKey::kDpiIndex), count);
+    const int dpi = store.GetConfigInt(profile, ConfigKey::DpiValueKey(stage));
+    window_.ShowDpiPopup(dpi, ShownProfileName(store, profile));
 }
 
 void ProfilesPage::ImportProfileFile() {
