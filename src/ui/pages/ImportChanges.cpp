@@ -17,4 +17,12 @@ void ShowImportChanges(DeviceMainDlg& window, const std::vector<std::string>& ch
     window.MessageBox(LanguageText(kImportChangesCaption), message, kMessageBoxOneButton);
 }
 
+void ShowImportFailure(DeviceMainDlg& window, ImportFailure failure, const std::string& path) {
+    const int reason = failure == ImportFailure::kNameNotText ? kImportNameNotText
+                       : failure == ImportFailure::kNotStored ? kImportNotStored
+                                                               : kImportNotReadable;
+    window.MessageBox(LanguageText(kImportFailedCaption), LanguageText(reason) + "\n" + path,
+                      kMessageBoxOneButton);
+}
+
 } // namespace ui

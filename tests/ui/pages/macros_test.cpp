@@ -6,6 +6,7 @@
 #include "macros/MacroEditor.h"
 #include "ui/main/FrameIds.h"
 #include "ui/main/WindowMessages.h"
+#include "ui/pages/ImportChanges.h"
 #include "ui/pages/keys/KeyPageIds.h"
 #include "ui/pages/macros/RecordEditDlg.h"
 
@@ -285,6 +286,16 @@ TEST_F(MacroPageTest, ExportedMacroImportsAsANewMacro) {
     chosen.clear();
     window->SendMessage(ui::kWmMacroListMenu, 105);
     EXPECT_EQ(list->GetItemCount(), 2);
+    EXPECT_TRUE(boxes.empty());
+
+    // A file that is not a macro file adds nothing and says so, naming it.
+    chosen = folder + "/junk.xml";
+    std::ofstream(chosen) << "not a macro";
+    window->SendMessage(ui::kWmMacroListMenu, 101);
+    EXPECT_EQ(list->GetItemCount(), 2);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, LanguageText(ui::kImportFailedCaption));
+    EXPECT_EQ(boxes[0].message, LanguageText(ui::kImportNotReadable) + "\n" + chosen);
 
     // A name typed without an extension is saved as XML, where the import dialog shows it.
     for (const int command : {102, 106}) {

@@ -3,12 +3,15 @@
 
 #include "PageFixture.h"
 #include "ui/main/WindowMessages.h"
+#include "ui/pages/ImportChanges.h"
 #include "ui/pages/profiles/ProfileDlg.h"
 #include "ui/pages/profiles/ProfilesPage.h"
 #include "worker/DeviceTask.h"
 
 #include <QLineEdit>
 #include <QPointer>
+
+#include <fstream>
 
 namespace {
 
@@ -179,6 +182,36 @@ TEST_F(ProfilesTest, CancelledOrMissingFilesChangeNothing) {
     page->ImportProfileFile();
     EXPECT_TRUE(link.tasks.empty());
     EXPECT_EQ(StoredName(link.state.currentProfile), "配置 2");
+}
+
+// An import that stores nothing says why, naming the file; nothing is sent to the mouse.
+TEST_F(ProfilesTest, AnImportThatStoresNothingSaysWhy) {
+    const std::string junk = (root / "junk.xml").string();
+    std::ofstream(junk) << "not a profile";
+    const std::string exported = (root / "good.xml").string();
+    page->SetExportChooser([exported] { return exported; });
+    page->ExportProfileFile(ids[0]);
+    link.tasks.clear();
+
+    struct Case {
+        const char* what;
+        std::string path;
+        bool closeStore;
+        int reason;
+    };
+    for (const Case& c : {Case{"not a profile", junk, false, ui::kImportNotReadable},
+                          Case{"store refuses", exported, true, ui::kImportNotStored}}) {
+        boxes.clear();
+        if (c.closeStore) {
+            store.CloseStore();
+        }
+        page->SetImportChooser([&c] { return c.path; });
+        page->ImportProfileFile();
+        ASSERT_EQ(boxes.size(), 1u) << c.what;
+        EXPECT_EQ(boxes[0].title, LanguageText(ui::kImportFailedCaption)) << c.what;
+        EXPECT_EQ(boxes[0].message, LanguageText(c.reason) + "\n" + c.path) << c.what;
+        EXPECT_TRUE(link.tasks.empty()) << c.what;
+    }
 }
 
 } // namespace

@@ -275,10 +275,15 @@ void MacroPage::RunMacroFileCommand(int command) {
             return;
         }
         std::vector<std::string> changes;
-        if (command == filecmd::Import) {
-            ImportMacroFile(core_.Store(), path, added, &changes);
-        } else {
-            ImportAllMacrosFile(core_.Store(), path, added, &changes);
+        const int imported = command == filecmd::Import
+                                 ? ImportMacroFile(core_.Store(), path, added, &changes)
+                                 : ImportAllMacrosFile(core_.Store(), path, added, &changes);
+        if (imported <= 0) {
+            ShowImportFailure(window_, imported == kMacrosNotStored   ? ImportFailure::kNotStored
+                                       : imported == kMacroNameNotText ? ImportFailure::kNameNotText
+                                                                       : ImportFailure::kNotReadable,
+                              path);
+            return;
         }
         for (const MacroRecord& macro : added) {
             AddListedMacro(macro.macro_id, macro.name);

@@ -147,11 +147,24 @@ void ProfilesPage::ImportProfileFile() {
         return;
     }
     std::vector<std::string> changes;
-    if (::ImportProfileFile(path, core_.Store(), window_.Core().State(), core_.HasLighting(), *this,
+    const ProfileImport result =
+        ::ImportProfileFile(path, core_.Store(), window_.Core().State(), core_.HasLighting(), *this,
                             ProfileFileLimitsOf(core_.Catalogue().Definition(), core_.State()),
-                            changes) == ProfileImport::kDone) {
+                            changes);
+    switch (result) {
+    case ProfileImport::kDone:
         window_.Core().Queue(kTaskWriteEverything);
         ShowImportChanges(window_, changes);
+        return;
+    case ProfileImport::kNotAProfileFile:
+        ShowImportFailure(window_, ImportFailure::kNotReadable, path);
+        return;
+    case ProfileImport::kNameNotText:
+        ShowImportFailure(window_, ImportFailure::kNameNotText, path);
+        return;
+    case ProfileImport::kNotStored:
+        ShowImportFailure(window_, ImportFailure::kNotStored, path);
+        return;
     }
 }
 
