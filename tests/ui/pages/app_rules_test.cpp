@@ -6,6 +6,7 @@
 #include "PageFixture.h"
 #include "app/Screenshots.h"
 #include "appswitch/ActiveApp.h"
+#include "appswitch/AppRules.h"
 #include "ui/dui/TextFit.h"
 #include "ui/main/WindowMessages.h"
 #include "ui/pages/profiles/AppRulesDlg.h"
@@ -248,6 +249,28 @@ TEST_F(AppRulesTest, EveryTextFitsInEveryLanguage) {
         check("found");
     }
     SetCurrentLanguageId(1033);
+}
+
+// A rule that cannot be kept says why in the status line instead of doing nothing.
+TEST_F(AppRulesTest, ARuleOverTheLimitOrUnsavedSaysWhy) {
+    for (std::size_t i = Stored().size(); i < ::kAppRuleMax; ++i) {
+        ASSERT_TRUE(store.SetAppRule("app" + std::to_string(i), ids[0]));
+    }
+    Open();
+    Choose(AppRulesDlg::kApplication, "kate");
+    Choose(AppRulesDlg::kProfile, "Travel");
+    ClickIn(AppRulesDlg::kAdd);
+    EXPECT_EQ(RuleOf("kate"), 0);
+    EXPECT_EQ(dialog->StatusText(), "At most 1000 applications can have a rule: remove one first.");
+
+    // A known application is still moved to another profile; a store that refuses says so.
+    Choose(AppRulesDlg::kApplication, "Blender");
+    ClickIn(AppRulesDlg::kAdd);
+    EXPECT_EQ(RuleOf("blender"), ids[3]);
+    store.CloseStore();
+    Choose(AppRulesDlg::kProfile, "Work");
+    ClickIn(AppRulesDlg::kAdd);
+    EXPECT_EQ(dialog->StatusText(), LanguageText(ui::app_rules_text::kRuleNotSaved));
 }
 
 } // namespace

@@ -239,10 +239,17 @@ void AppRulesDlg::AddChosen() {
     const std::string name = application->GetCurText();
     const bool known = std::any_of(rules_.begin(), rules_.end(),
                                    [&name](const AppRuleRecord& rule) { return SameAppName(rule.app, name); });
-    if (!IsValidAppName(name) || (!known && rules_.size() >= kAppRuleMax)) {
+    if (!IsValidAppName(name)) {
         return;
     }
-    store_.SetAppRule(name, static_cast<int>(profile->GetCurData()));
+    if (!known && rules_.size() >= kAppRuleMax) {
+        SetStatus(Formatted(text::kTooManyRules, std::to_string(kAppRuleMax)));
+        return;
+    }
+    if (!store_.SetAppRule(name, static_cast<int>(profile->GetCurData()))) {
+        SetStatus(LanguageText(text::kRuleNotSaved));
+        return;
+    }
     LoadRules();
     for (std::size_t i = 0; i < rules_.size(); ++i) {
         if (SameAppName(rules_[i].app, name)) {

@@ -40,6 +40,8 @@ inline constexpr int kNothingInFront = 930;
 inline constexpr int kHint = 931;
 inline constexpr int kNoRules = 932;
 inline constexpr int kApplication = 933;
+inline constexpr int kTooManyRules = 934; // %1: the most rules kept
+inline constexpr int kRuleNotSaved = 935;
 } // namespace app_rules_text
 
 class AppRulesDlg : public DUI::MDialog {
