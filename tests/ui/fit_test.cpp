@@ -4,6 +4,7 @@
 #include "SimWindow.h"
 #include "TestDialog.h"
 #include "app/Screenshots.h"
+#include "macros/MacroEvent.h"
 #include "ui/dui/DisplayFit.h"
 #include "ui/dui/TextFit.h"
 #include "ui/main/FrameIds.h"
@@ -14,6 +15,9 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 namespace {
 
@@ -52,26 +56,74 @@ std::vector<QString> FitFaults(QWidget& view, const QString& name) {
     return faults;
 }
 
+// Events of every kind with the longest names they get, so that the macro page's event list
+// has rows to check.
+void AddMacroOfEveryEventKind(ConfigStore& store) {
+    const int macro = store.AddMacro("Fit");
+    ASSERT_GT(macro, 0) << "the mouse's store is open";
+    const std::pair<int, std::string> events[] = {
+        {macroevent::KeyPress, PressText("Print Screen")},
+        {macroevent::Delay, DelayText(65535)},
+        {macroevent::KeyRelease, ReleaseText("Print Screen")},
+        {macroevent::MousePress, PressText("LB")},
+        {macroevent::MouseRelease, ReleaseText("LB")},
+    };
+    int index = 0;
+    for (const auto& [type, text] : events) {
+        MacroEventRecord record;
+        record.macro_id = macro;
+        record.type = type;
+        record.record_index = index++;
+        record.value = type == macroevent::Delay ? 65535 : 1;
+        record.delay_time = type == macroevent::Delay ? 0 : 100;
+        record.desc = text;
+        ASSERT_GT(store.AddMacroEvent(record), 0);
+    }
+}
+
 } // namespace
 
-class TextFit : public SimWindow {};
+class TextFit : public SimWindow {
+protected:
+    // Until the worker has opened the mouse and its store.
+    void Settle() {
+        for (int quiet = 0, turns = 0; quiet < 5 && turns < 250; ++turns) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            QTest::qWait(5);
+            quiet = Idle() ? quiet + 1 : 0;
+        }
+    }
+};
 
 TEST_F(TextFit, EveryTextFitsItsControlInEveryLanguage) {
+    Settle();
+    AddMacroOfEveryEventKind(store_);
+    window_->RefreshPage(ui::RouteTarget::kMacro);
     std::vector<int> languages;
     for (const ViewLanguage& language : ViewLanguages()) {
         languages.push_back(language.id);
     }
     std::vector<QString> faults;
     int views = 0;
+    std::set<std::string> checkedClasses; // controls whose texts were checked
     VisitViewsIn(
         *window_, [this] { return Idle(); },
         [&](QWidget& view, const QString& name) {
             ++views;
+            for (const DUI::MControlFont* control : view.findChildren<DUI::MControlFont*>()) {
+                if (control->isVisibleTo(&view) && !control->Texts().empty()) {
+                    checkedClasses.insert(control->metaObject()->className());
+                }
+            }
             const std::vector<QString> found = FitFaults(view, name);
             faults.insert(faults.end(), found.begin(), found.end());
         },
         languages);
     EXPECT_GE(views, 15 * 10) << "every page and dialog in every language was visited";
+    for (const char* drawsItsOwnRows : {"DUI::CRecordList", "DUI::CDeviceList", "DUI::DPIControl",
+                                        "DUI::DPISlider", "DUI::ReporteCtrl"}) {
+        EXPECT_TRUE(checkedClasses.count(drawsItsOwnRows)) << drawsItsOwnRows << " was checked";
+    }
     for (const QString& fault : faults) {
         ADD_FAILURE() << fault.toStdString();
     }
