@@ -2,6 +2,7 @@
 
 #include "ui/dui/MDialog.h"
 #include "ui/dui/Manager.h"
+#include "ui/dui/Mirroring.h"
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
 #include "ui/dui/access/Accessibility.h"
@@ -45,11 +46,36 @@ bool MControl::IsEnabled() const {
 
 void MControl::SetRect(const QRect& rect) {
     DUI_ON_UI_THREAD(SetRect(rect));
-    setGeometry(rect);
+    layoutRect_ = rect;
+    placed_ = true;
+    PlaceAgain();
 }
 
 QRect MControl::GetRect() const {
-    return geometry();
+    return placed_ ? layoutRect_ : geometry();
+}
+
+void MControl::PlaceAgain() {
+    if (!placed_) {
+        return;
+    }
+    const QWidget* parent = parentWidget();
+    setGeometry(parent == nullptr
+                    ? layoutRect_
+                    : MirroredIn(layoutRect_, parent->width(), parent->isRightToLeft()));
+}
+
+void MControl::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    PlaceChildrenAgain(*this);
+}
+
+void MControl::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        PlaceAgain();
+        update();
+    }
+    QWidget::changeEvent(event);
 }
 
 void MControl::SetTooltip(const std::string& text) {

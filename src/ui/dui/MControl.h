@@ -45,9 +45,13 @@ public:
     bool IsVisible() const;
     void SetEnabled(bool enabled);
     bool IsEnabled() const;
+    // Places the control at `rect`, given left to right within its parent; in a right-to-left
+    // window it is mirrored there (Mirroring.h). GetRect returns the rectangle as given.
     void SetRect(const QRect& rect);
     void SetRect(int x, int y, int width, int height) { SetRect(QRect(x, y, width, height)); }
     QRect GetRect() const;
+    // Takes the rectangle given last again (its parent's width or the direction changed).
+    void PlaceAgain();
     void SetTooltip(const std::string& text);
     std::string GetTooltip() const;
     // The language text that names the control for screen readers when neither its own text,
@@ -90,9 +94,13 @@ protected:
     void leaveEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     MDialog* owner_;
+    QRect layoutRect_;
+    bool placed_ = false; // SetRect was called: the control follows the layout direction
     int id_;
     std::string image_;
     int frames_ = 1;

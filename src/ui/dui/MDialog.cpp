@@ -1,5 +1,6 @@
 #include "ui/dui/MDialog.h"
 
+#include "ui/dui/Mirroring.h"
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
 
@@ -16,7 +17,7 @@ MControl* ControlHost::CreateControl(const std::string& className, int id, const
     if (control == nullptr) {
         return nullptr;
     }
-    control->setGeometry(rect);
+    control->SetRect(rect);
     if (auto* withTitle = dynamic_cast<MControlFont*>(control); withTitle && !text.empty()) {
         withTitle->SetTitle(text);
     }
@@ -153,6 +154,7 @@ void MDialog::paintEvent(QPaintEvent* /*event*/) {
 
 void MDialog::resizeEvent(QResizeEvent* event) {
     MWindow::resizeEvent(event);
+    PlaceChildrenAgain(*this);
     if (IsCreated()) {
         UISize();
     }
