@@ -7,6 +7,7 @@
 #include "i18n/LanguageText.h"
 #include "ui/VersionText.h"
 #include "ui/dialogs/AboutDlg.h"
+#include "ui/dialogs/DPIMsgDlg.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dui/DUI.h"
 #include "ui/main/DeviceMainDlg.h"
@@ -128,6 +129,14 @@ TEST_F(WindowDirection, ArabicDialogsAreMirroredToo) {
               box.GetControl(ui::CUIMessageBox::kSecondButton)->geometry().left())
         << "the first button leads at the right";
     box.DestroyWindow();
+
+    // The DPI popup's close button changes corners; its number and unit keep their order.
+    ui::DPIMsgDlg popup;
+    popup.CreateHidden(nullptr);
+    EXPECT_LT(popup.GetControl(ui::DPIMsgDlg::kClose)->geometry().left(), popup.width() / 2);
+    EXPECT_LT(popup.GetControl(ui::DPIMsgDlg::kValue)->geometry().left(),
+              popup.GetControl(ui::DPIMsgDlg::kUnit)->geometry().left());
+    popup.DestroyWindow();
 }
 
 // A number with its unit is isolated left to right inside an Arabic sentence, so that the

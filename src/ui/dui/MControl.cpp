@@ -254,13 +254,16 @@ std::vector<TextRoom> MControlFont::Texts() const {
 }
 
 Qt::Alignment MControlFont::QtAlignment(Qt::Alignment vertical) const {
+    // Left and right follow the control's own direction (a painter may carry the window's):
+    // mirrored in a right-to-left control, as they are in a left-to-right one.
+    const Qt::Alignment absolute = isRightToLeft() ? Qt::Alignment() : Qt::AlignAbsolute;
     switch (alignment_) {
     case kAlignCenter:
         return Qt::AlignHCenter | vertical;
     case kAlignRight:
-        return Qt::AlignRight | vertical;
+        return Qt::AlignRight | absolute | vertical;
     default:
-        return Qt::AlignLeft | vertical;
+        return Qt::AlignLeft | absolute | vertical;
     }
 }
 
