@@ -5,6 +5,7 @@
 #include "TestDialog.h"
 #include "app/Screenshots.h"
 #include "macros/MacroEvent.h"
+#include "ui/dui/ButtonWidening.h"
 #include "ui/dui/DisplayFit.h"
 #include "ui/dui/TextFit.h"
 #include "ui/main/FrameIds.h"
@@ -156,6 +157,34 @@ TEST(TextFitRules, WrapThenSmallerFontThenShortenOnlyUserNames) {
     DUI::TextRoom oneWordTooLong{QStringLiteral("Werkseinstellungswiederherstellung"),
                                  QRectF(0, 0, 60, 200), font, Qt::AlignLeft};
     EXPECT_FALSE(DUI::FitText(oneWordTooLong).fits) << "a word is not broken inside";
+}
+
+// A push button whose text would need a smaller font takes the free room beside it, shared
+// between its sides, up to a gap short of its neighbours; the page still sees the rectangle it
+// gave. A short text keeps its width, and so does a button given a wider rectangle again.
+TEST(TextFitRules, AButtonWidensIntoFreeRoomButNotOverItsNeighbours) {
+    TestDialog dialog;
+    const std::string text = "Restore the factory settings";
+    auto* free = dialog.CreateAs<DUI::MButton>("MButton", 1, QRect(300, 100, 100, 36), text);
+    auto* hemmed = dialog.CreateAs<DUI::MButton>("MButton", 2, QRect(300, 200, 100, 36), text);
+    auto* before = dialog.CreateAs<DUI::MButton>("MButton", 3, QRect(170, 200, 100, 36), "OK");
+    auto* after = dialog.CreateAs<DUI::MButton>("MButton", 4, QRect(430, 200, 100, 36), "OK");
+    QApplication::processEvents();
+
+    const DUI::FittedText fitted = DUI::FitText(free->Texts().front());
+    EXPECT_TRUE(fitted.fits);
+    EXPECT_EQ(fitted.font.pixelSize(), DUI::Manager::Font(14).pixelSize()) << "its own font";
+    EXPECT_GT(free->width(), 100);
+    EXPECT_NEAR(free->geometry().center().x(), QRect(300, 100, 100, 36).center().x(), 1);
+    EXPECT_EQ(free->GetRect(), QRect(300, 100, 100, 36));
+
+    EXPECT_EQ(hemmed->geometry().left(), before->geometry().right() + 1 + DUI::kWideningGap);
+    EXPECT_EQ(hemmed->geometry().right(), after->geometry().left() - 1 - DUI::kWideningGap);
+    EXPECT_EQ(before->geometry(), QRect(170, 200, 100, 36)) << "a short text keeps its width";
+
+    free->SetRect(300, 100, 400, 36);
+    QApplication::processEvents();
+    EXPECT_EQ(free->geometry(), QRect(300, 100, 400, 36)) << "room enough: nothing added";
 }
 
 // The test program's platform has a 1920 x 1080 screen at 150 % (1280 x 720 toolkit pixels;

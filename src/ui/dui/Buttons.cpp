@@ -13,6 +13,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace DUI {
 
@@ -82,6 +83,19 @@ std::vector<TextRoom> ButtonBase::Texts() const {
         texts.push_back(TitleIn(TitleRoom()));
     }
     return texts;
+}
+
+int ButtonBase::WidthForTitle() const {
+    if (!MayWiden() || Title().isEmpty()) {
+        return 0;
+    }
+    const TextRoom title = TitleIn(TitleRoom());
+    const FittedText fitted = FitText(title);
+    if (fitted.fits && fitted.font.pixelSize() == title.font.pixelSize()) {
+        return 0; // on one line or wrapped, at its own font
+    }
+    const double frame = width() - title.room.width();
+    return static_cast<int>(std::ceil(NaturalWidth(title) + frame)) + 1;
 }
 
 void ButtonBase::DrawLabel(QPainter& painter) const {

@@ -25,8 +25,13 @@ public:
     void Click();
     // The caption (when set) and the title in TitleRoom.
     std::vector<TextRoom> Texts() const override;
+    // The width at which the title fits on one line at the button's own font; 0 when it does
+    // already, or when the button is not one that may widen (see ButtonWidening.h).
+    int WidthForTitle() const;
 
 protected:
+    // Push and icon buttons, without a caption, may widen into free room beside them.
+    virtual bool MayWiden() const { return false; }
     // What a click does before the notification (toggle, group check).
     virtual void OnClicked() {}
     QRectF ButtonBox() const;
@@ -54,6 +59,7 @@ public:
     MButton(MDialog* owner, int id, QWidget* parent);
 
 protected:
+    bool MayWiden() const override { return GetLabel().empty(); }
     QRectF TitleRoom() const override { return ButtonBox().adjusted(8, 0, -8, 0); }
     void paintEvent(QPaintEvent* event) override;
 };
@@ -103,6 +109,7 @@ public:
     std::string GetIcon() const { return icon_; }
 
 protected:
+    bool MayWiden() const override { return true; }
     QRectF TitleRoom() const override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -28,6 +28,9 @@ MControl::~MControl() {
 void MControl::SetVisible(bool visible) {
     DUI_ON_UI_THREAD(SetVisible(visible));
     setVisible(visible);
+    if (owner_ != nullptr) {
+        owner_->ScheduleButtonWidening(); // the room beside its neighbours changed
+    }
 }
 
 bool MControl::IsVisible() const {
@@ -48,6 +51,17 @@ void MControl::SetRect(const QRect& rect) {
     DUI_ON_UI_THREAD(SetRect(rect));
     layoutRect_ = rect;
     placed_ = true;
+    growLeft_ = 0;
+    growRight_ = 0;
+    PlaceAgain();
+    if (owner_ != nullptr) {
+        owner_->ScheduleButtonWidening();
+    }
+}
+
+void MControl::SetGrowth(int left, int right) {
+    growLeft_ = left;
+    growRight_ = right;
     PlaceAgain();
 }
 
@@ -60,9 +74,9 @@ void MControl::PlaceAgain() {
         return;
     }
     const QWidget* parent = parentWidget();
-    setGeometry(parent == nullptr
-                    ? layoutRect_
-                    : MirroredIn(layoutRect_, parent->width(), parent->isRightToLeft()));
+    const QRect grown = layoutRect_.adjusted(-growLeft_, 0, growRight_, 0);
+    setGeometry(parent == nullptr ? grown
+                                  : MirroredIn(grown, parent->width(), parent->isRightToLeft()));
 }
 
 void MControl::resizeEvent(QResizeEvent* event) {
@@ -196,6 +210,9 @@ void MControlFont::SetTitle(const std::string& text) {
     DUI_ON_UI_THREAD(SetTitle(text));
     title_ = QString::fromStdString(text);
     update();
+    if (Owner() != nullptr) {
+        Owner()->ScheduleButtonWidening(); // a longer text may need more room
+    }
 }
 
 std::string MControlFont::GetTitle() const {

@@ -52,6 +52,11 @@ public:
     QRect GetRect() const;
     // Takes the rectangle given last again (its parent's width or the direction changed).
     void PlaceAgain();
+    // Widens the control beyond the rectangle given last by `left` and `right` pixels (before
+    // mirroring); the next SetRect drops it. Button widening (ButtonWidening.h) uses it.
+    void SetGrowth(int left, int right);
+    int GrowthLeft() const { return growLeft_; }
+    int GrowthRight() const { return growRight_; }
     void SetTooltip(const std::string& text);
     std::string GetTooltip() const;
     // The language text that names the control for screen readers when neither its own text,
@@ -101,6 +106,8 @@ private:
     MDialog* owner_;
     QRect layoutRect_;
     bool placed_ = false; // SetRect was called: the control follows the layout direction
+    int growLeft_ = 0;
+    int growRight_ = 0;
     int id_;
     std::string image_;
     int frames_ = 1;

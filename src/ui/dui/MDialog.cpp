@@ -1,5 +1,6 @@
 #include "ui/dui/MDialog.h"
 
+#include "ui/dui/ButtonWidening.h"
 #include "ui/dui/Mirroring.h"
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
@@ -69,6 +70,17 @@ void MDialog::ForgetControl(MControl* control) {
 
 void MDialog::AddAnimated(MControl* control) {
     animated_.insert(control);
+}
+
+void MDialog::ScheduleButtonWidening() {
+    if (wideningPending_) {
+        return;
+    }
+    wideningPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        wideningPending_ = false;
+        WidenButtons(*this);
+    });
 }
 
 void MDialog::SetMTimer(int interval) {
