@@ -126,7 +126,8 @@ QRect TextList::ItemRect(int index) const {
 
 QRect TextList::EditButtonRect(int index) const {
     const QRect box = ItemRect(index);
-    return QRect(box.right() - 30, box.top() + 4, 26, box.height() - 8);
+    // At the row's trailing end: the right, or the left in a right-to-left list.
+    return VisualRect(*this, QRect(box.right() - 30, box.top() + 4, 26, box.height() - 8));
 }
 
 int TextList::HitItem(const QPoint& point) const {
@@ -225,7 +226,8 @@ void TextList::paintEvent(QPaintEvent* /*event*/) {
         DrawRow(painter, box, selected, Hovered() && box.contains(cursor));
         painter.setPen(isEnabled() ? (selected ? Theme::Colors().text : Theme::Colors().textDim)
                                    : Theme::Colors().textDisabled);
-        const QRect textBox = box.adjusted(12, 0, ShowsEditButton() ? -36 : -12, 0);
+        const QRect textBox =
+            VisualRect(*this, box.adjusted(12, 0, ShowsEditButton() ? -36 : -12, 0));
         painter.drawText(
             textBox, static_cast<int>(QtAlignment()),
             painter.fontMetrics().elidedText(items_[i].text, Qt::ElideRight, textBox.width()));
