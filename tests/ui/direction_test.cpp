@@ -3,6 +3,7 @@
 // is laid out as before.
 
 #include "FakeCore.h"
+#include "TestDialog.h"
 #include "i18n/ComposedText.h"
 #include "i18n/LanguageText.h"
 #include "ui/VersionText.h"
@@ -137,6 +138,19 @@ TEST_F(WindowDirection, ArabicDialogsAreMirroredToo) {
     EXPECT_LT(popup.GetControl(ui::DPIMsgDlg::kValue)->geometry().left(),
               popup.GetControl(ui::DPIMsgDlg::kUnit)->geometry().left());
     popup.DestroyWindow();
+}
+
+// A macro's event rows run from the right, their key names and delays still read left to right.
+TEST_F(WindowDirection, ArabicEventRowsKeepKeyNamesAndDelaysLeftToRight) {
+    SetCurrentLanguageId(kArabic);
+    DUI::ApplyLanguageDirection();
+    TestDialog dialog;
+    auto* list = dialog.CreateAs<DUI::CRecordList>("CRecordList", 1, QRect(10, 10, 400, 300));
+    list->AddString("65535 ms", 1, 65535, 0);
+    const DUI::TextRoom row = list->Texts().front();
+    EXPECT_EQ(row.text, kIsolateStart + QStringLiteral("65535 ms") + kIsolateEnd);
+    EXPECT_LT(row.room.right(), list->width() - 60) << "the number and marker lead at the right";
+    EXPECT_EQ(list->geometry().left(), dialog.width() - 410);
 }
 
 // A number with its unit is isolated left to right inside an Arabic sentence, so that the

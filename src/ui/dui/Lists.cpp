@@ -493,6 +493,10 @@ int CRecordList::LastRowInView() const {
 TextRoom CRecordList::RowText(int index) const {
     TextRoom text;
     text.text = QString::fromStdString(items_[index].text);
+    if (isRightToLeft()) {
+        // Key names and delays ("65535 ms") read left to right in every language.
+        text.text = QChar(0x2066) + text.text + QChar(0x2069);
+    }
     text.room = VisualRect(*this, QRectF(ItemRect(index).adjusted(74, 0, -10, 0)));
     text.font = TextFont();
     text.flags = Qt::AlignLeft | Qt::AlignVCenter;
