@@ -14,6 +14,7 @@
 #include "ui/main/DeviceMainDlg.h"
 #include "ui/main/FrameIds.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 
@@ -151,6 +152,19 @@ TEST_F(WindowDirection, ArabicEventRowsKeepKeyNamesAndDelaysLeftToRight) {
     EXPECT_EQ(row.text, kIsolateStart + QStringLiteral("65535 ms") + kIsolateEnd);
     EXPECT_LT(row.room.right(), list->width() - 60) << "the number and marker lead at the right";
     EXPECT_EQ(list->geometry().left(), dialog.width() - 410);
+}
+
+// A caption names the control it leads, now at the control's right.
+TEST_F(WindowDirection, ArabicCaptionsStillNameTheirControls) {
+    SetCurrentLanguageId(kArabic);
+    DUI::ApplyLanguageDirection();
+    TestDialog dialog;
+    dialog.CreateAs<DUI::MText>("MText", 1, QRect(10, 10, 100, 30), "Sleep after");
+    auto* combo = dialog.CreateAs<DUI::MComboBox>("MComboBox", 2, QRect(120, 10, 100, 30));
+    combo->AddItem("1", 1);
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(combo);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("Sleep after"));
 }
 
 // A number with its unit is isolated left to right inside an Arabic sentence, so that the
