@@ -11,10 +11,10 @@
 #include "ui/dialogs/DPIMsgDlg.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dui/DUI.h"
+#include "ui/dui/access/AccessibleControl.h"
 #include "ui/main/DeviceMainDlg.h"
 #include "ui/main/FrameIds.h"
 
-#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 
@@ -161,10 +161,8 @@ TEST_F(WindowDirection, ArabicCaptionsStillNameTheirControls) {
     TestDialog dialog;
     dialog.CreateAs<DUI::MText>("MText", 1, QRect(10, 10, 100, 30), "Sleep after");
     auto* combo = dialog.CreateAs<DUI::MComboBox>("MComboBox", 2, QRect(120, 10, 100, 30));
-    combo->AddItem("1", 1);
-    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(combo);
-    ASSERT_NE(access, nullptr);
-    EXPECT_EQ(access->text(QAccessible::Name), QStringLiteral("Sleep after"));
+    ASSERT_GT(combo->geometry().left(), dialog.width() / 2) << "mirrored";
+    EXPECT_EQ(DUI::LabelBeside(*combo), QStringLiteral("Sleep after"));
 }
 
 // A number with its unit is isolated left to right inside an Arabic sentence, so that the

@@ -88,6 +88,13 @@ int DPIMsgDlg::OnInitDialog() {
     return 1;
 }
 
+void DPIMsgDlg::changeEvent(QEvent* event) {
+    DUI::MDialog::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange && IsCreated()) {
+        UISize();
+    }
+}
+
 void DPIMsgDlg::ShowValue(int dpi) {
     DUI_ON_UI_THREAD(ShowValue(dpi));
     value_ = dpi;

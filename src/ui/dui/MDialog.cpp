@@ -172,14 +172,6 @@ void MDialog::resizeEvent(QResizeEvent* event) {
     }
 }
 
-void MDialog::changeEvent(QEvent* event) {
-    MWindow::changeEvent(event);
-    // Places that depend on the direction are worked out again.
-    if (event->type() == QEvent::LayoutDirectionChange && IsCreated()) {
-        UISize();
-    }
-}
-
 void MDialog::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && event->position().y() < dragBand_ && !isMaximized()) {
         dragging_ = true;
