@@ -85,6 +85,14 @@ std::vector<TextRoom> ButtonBase::Texts() const {
     return texts;
 }
 
+void ButtonBase::SetTitle(const std::string& text) {
+    DUI_ON_UI_THREAD(SetTitle(text));
+    MControlFont::SetTitle(text);
+    if (Owner() != nullptr) {
+        Owner()->ScheduleButtonWidening();
+    }
+}
+
 int ButtonBase::WidthForTitle() const {
     if (!MayWiden() || Title().isEmpty()) {
         return 0;

@@ -12,6 +12,8 @@ class ButtonBase : public MControlFont {
 public:
     ButtonBase(MDialog* owner, int id, QWidget* parent);
 
+    // A new title may need more room (ButtonWidening.h).
+    void SetTitle(const std::string& text) override;
     virtual void SetCheck(bool checked);
     bool GetCheck() const;
     // Radio and colour buttons: buttons of one group in one dialog exclude each other; checking

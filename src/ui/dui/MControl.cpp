@@ -210,9 +210,6 @@ void MControlFont::SetTitle(const std::string& text) {
     DUI_ON_UI_THREAD(SetTitle(text));
     title_ = QString::fromStdString(text);
     update();
-    if (Owner() != nullptr) {
-        Owner()->ScheduleButtonWidening(); // a longer text may need more room
-    }
 }
 
 std::string MControlFont::GetTitle() const {
