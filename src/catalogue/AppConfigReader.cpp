@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueView.h"
 #include "catalogue/CatalogueXml.h"
 #include "catalogue/XmlCursor.h"
+#include "i18n/ComposedText.h"
 #include "i18n/LanguageText.h"
 
 namespace {
@@ -43,8 +44,7 @@ void ReadModels(XmlCursor& xml, const std::string& skinDir, AppConfig& config,
 }
 
 std::string VersionLine(const std::string& version) {
-    const std::string label = LanguageText(kVersionLabelText);
-    return label + ": v" + version;
+    return LabelledValue(LanguageText(kVersionLabelText), "v" + version);
 }
 
 void ReadSoftwareLinks(XmlCursor& xml, AppConfig& config) {

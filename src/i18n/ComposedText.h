@@ -12,3 +12,11 @@ std::string FillText(std::string pattern, std::string_view value);
 // `text` wrapped in LEFT-TO-RIGHT ISOLATE … POP DIRECTIONAL ISOLATE: laid out left to right as one
 // unit whatever surrounds it. Empty text stays empty.
 std::string IsolateLtr(std::string_view text);
+
+// True for a language written right to left (Arabic, Hebrew, Persian, Urdu).
+bool IsRightToLeftLanguage(int languageId);
+// A number with its unit as it goes into a composed text: isolated left to right while the
+// current language is written right to left, as it is otherwise.
+std::string LtrRun(std::string_view text);
+// "<label>: <value>" with the value kept in reading order (LtrRun).
+std::string LabelledValue(std::string_view label, std::string_view value);

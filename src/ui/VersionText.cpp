@@ -1,5 +1,7 @@
 #include "ui/VersionText.h"
 
+#include "i18n/ComposedText.h"
+
 #include <cstdio>
 
 namespace ui {
@@ -16,11 +18,11 @@ std::string ReleaseVersion(int releaseNumber, bool upperCase) {
 }
 
 std::string AboutVersionLine(const std::string& label, int releaseNumber) {
-    return label + ": v" + ReleaseVersion(releaseNumber, false);
+    return LabelledValue(label, "v" + ReleaseVersion(releaseNumber, false));
 }
 
 std::string DeviceVersionLine(const std::string& label, int releaseNumber) {
-    return label + ": V" + ReleaseVersion(releaseNumber, true);
+    return LabelledValue(label, "V" + ReleaseVersion(releaseNumber, true));
 }
 
 } // namespace ui

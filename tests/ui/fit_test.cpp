@@ -4,6 +4,8 @@
 #include "SimWindow.h"
 #include "TestDialog.h"
 #include "app/Screenshots.h"
+#include "macros/MacroEvent.h"
+#include "ui/dui/ButtonWidening.h"
 #include "ui/dui/DisplayFit.h"
 #include "ui/dui/TextFit.h"
 #include "ui/main/FrameIds.h"
@@ -14,6 +16,9 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 namespace {
 
@@ -52,26 +57,74 @@ std::vector<QString> FitFaults(QWidget& view, const QString& name) {
     return faults;
 }
 
+// Events of every kind with the longest names they get, so that the macro page's event list
+// has rows to check.
+void AddMacroOfEveryEventKind(ConfigStore& store) {
+    const int macro = store.AddMacro("Fit");
+    ASSERT_GT(macro, 0) << "the mouse's store is open";
+    const std::pair<int, std::string> events[] = {
+        {macroevent::KeyPress, PressText("Print Screen")},
+        {macroevent::Delay, DelayText(65535)},
+        {macroevent::KeyRelease, ReleaseText("Print Screen")},
+        {macroevent::MousePress, PressText("LB")},
+        {macroevent::MouseRelease, ReleaseText("LB")},
+    };
+    int index = 0;
+    for (const auto& [type, text] : events) {
+        MacroEventRecord record;
+        record.macro_id = macro;
+        record.type = type;
+        record.record_index = index++;
+        record.value = type == macroevent::Delay ? 65535 : 1;
+        record.delay_time = type == macroevent::Delay ? 0 : 100;
+        record.desc = text;
+        ASSERT_GT(store.AddMacroEvent(record), 0);
+    }
+}
+
 } // namespace
 
-class TextFit : public SimWindow {};
+class TextFit : public SimWindow {
+protected:
+    // Until the worker has opened the mouse and its store.
+    void Settle() {
+        for (int quiet = 0, turns = 0; quiet < 5 && turns < 250; ++turns) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            QTest::qWait(5);
+            quiet = Idle() ? quiet + 1 : 0;
+        }
+    }
+};
 
 TEST_F(TextFit, EveryTextFitsItsControlInEveryLanguage) {
+    Settle();
+    AddMacroOfEveryEventKind(store_);
+    window_->RefreshPage(ui::RouteTarget::kMacro);
     std::vector<int> languages;
     for (const ViewLanguage& language : ViewLanguages()) {
         languages.push_back(language.id);
     }
     std::vector<QString> faults;
     int views = 0;
+    std::set<std::string> checkedClasses; // controls whose texts were checked
     VisitViewsIn(
         *window_, [this] { return Idle(); },
         [&](QWidget& view, const QString& name) {
             ++views;
+            for (const DUI::MControlFont* control : view.findChildren<DUI::MControlFont*>()) {
+                if (control->isVisibleTo(&view) && !control->Texts().empty()) {
+                    checkedClasses.insert(control->metaObject()->className());
+                }
+            }
             const std::vector<QString> found = FitFaults(view, name);
             faults.insert(faults.end(), found.begin(), found.end());
         },
         languages);
     EXPECT_GE(views, 15 * 10) << "every page and dialog in every language was visited";
+    for (const char* drawsItsOwnRows : {"DUI::CRecordList", "DUI::CDeviceList", "DUI::DPIControl",
+                                        "DUI::DPISlider", "DUI::ReporteCtrl"}) {
+        EXPECT_TRUE(checkedClasses.count(drawsItsOwnRows)) << drawsItsOwnRows << " was checked";
+    }
     for (const QString& fault : faults) {
         ADD_FAILURE() << fault.toStdString();
     }
@@ -104,6 +157,34 @@ TEST(TextFitRules, WrapThenSmallerFontThenShortenOnlyUserNames) {
     DUI::TextRoom oneWordTooLong{QStringLiteral("Werkseinstellungswiederherstellung"),
                                  QRectF(0, 0, 60, 200), font, Qt::AlignLeft};
     EXPECT_FALSE(DUI::FitText(oneWordTooLong).fits) << "a word is not broken inside";
+}
+
+// A push button whose text would need a smaller font takes the free room beside it, shared
+// between its sides, up to a gap short of its neighbours; the page still sees the rectangle it
+// gave. A short text keeps its width, and so does a button given a wider rectangle again.
+TEST(TextFitRules, AButtonWidensIntoFreeRoomButNotOverItsNeighbours) {
+    TestDialog dialog;
+    const std::string text = "Restore the factory settings";
+    auto* free = dialog.CreateAs<DUI::MButton>("MButton", 1, QRect(300, 100, 100, 36), text);
+    auto* hemmed = dialog.CreateAs<DUI::MButton>("MButton", 2, QRect(300, 200, 100, 36), text);
+    auto* before = dialog.CreateAs<DUI::MButton>("MButton", 3, QRect(170, 200, 100, 36), "OK");
+    auto* after = dialog.CreateAs<DUI::MButton>("MButton", 4, QRect(430, 200, 100, 36), "OK");
+    QApplication::processEvents();
+
+    const DUI::FittedText fitted = DUI::FitText(free->Texts().front());
+    EXPECT_TRUE(fitted.fits);
+    EXPECT_EQ(fitted.font.pixelSize(), DUI::Manager::Font(14).pixelSize()) << "its own font";
+    EXPECT_GT(free->width(), 100);
+    EXPECT_NEAR(free->geometry().center().x(), QRect(300, 100, 100, 36).center().x(), 1);
+    EXPECT_EQ(free->GetRect(), QRect(300, 100, 100, 36));
+
+    EXPECT_EQ(hemmed->geometry().left(), before->geometry().right() + 1 + DUI::kWideningGap);
+    EXPECT_EQ(hemmed->geometry().right(), after->geometry().left() - 1 - DUI::kWideningGap);
+    EXPECT_EQ(before->geometry(), QRect(170, 200, 100, 36)) << "a short text keeps its width";
+
+    free->SetRect(300, 100, 400, 36);
+    QApplication::processEvents();
+    EXPECT_EQ(free->geometry(), QRect(300, 100, 400, 36)) << "room enough: nothing added";
 }
 
 // The test program's platform has a 1920 x 1080 screen at 150 % (1280 x 720 toolkit pixels;

@@ -3,6 +3,7 @@
 #include "i18n/LanguageText.h"
 #include "ui/UiTexts.h"
 #include "ui/dui/Buttons.h"
+#include "ui/dui/Mirroring.h"
 #include "ui/dui/Static.h"
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
@@ -36,6 +37,10 @@ void DPIMsgDlg::InitUI() {
     auto* unit = CreateAs<DUI::MText>("MText", kUnit, {}, "DPI");
     unit->SetFont(20);
     unit->SetTextColor(0xFFC8C8C8);
+    // The number and its unit read left to right in every language, each text on the side
+    // that faces the other.
+    value->setLayoutDirection(Qt::LeftToRight);
+    unit->setLayoutDirection(Qt::LeftToRight);
     auto* bar = CreateAs<DUI::MProgress>("MProgress", kBar, {});
     bar->SetRange(0, kBarMaximum);
     bar->SetPos(kInitialValue);
@@ -52,12 +57,17 @@ void DPIMsgDlg::UISize() {
     if (auto* c = GetControl(kClose)) {
         c->SetRect(w - 34, 6, 28, 28);
     }
-    // The value ends where the unit begins.
+    // The value ends where the unit begins. A number with its unit reads left to right in
+    // every language: in a right-to-left window the pair is given mirrored, so that the
+    // window's mirroring puts it back in that order.
+    const auto leftToRight = [this, w](const QRect& box) {
+        return DUI::MirroredIn(box, w, isRightToLeft());
+    };
     if (auto* c = GetControl(kValue)) {
-        c->SetRect(20, 22, 150, 54);
+        c->SetRect(leftToRight(QRect(20, 22, 150, 54)));
     }
     if (auto* c = GetControl(kUnit)) {
-        c->SetRect(178, 36, 80, 34);
+        c->SetRect(leftToRight(QRect(178, 36, 80, 34)));
     }
     if (auto* c = GetControl(kBar)) {
         c->SetRect(24, 90, w - 48, 10);
@@ -85,6 +95,13 @@ int DPIMsgDlg::OnInitDialog() {
     SetTopMost(true);
     MoveToCorner();
     return 1;
+}
+
+void DPIMsgDlg::changeEvent(QEvent* event) {
+    DUI::MDialog::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange && IsCreated()) {
+        UISize();
+    }
 }
 
 void DPIMsgDlg::ShowValue(int dpi, const std::string& profileName) {

@@ -39,6 +39,8 @@ protected:
     DUI::MsgParam OnMessage(int id, int code, DUI::MsgParam value, DUI::MsgParam extra) override;
     void OnTimer(int id) override;
     void paintEvent(QPaintEvent* event) override;
+    // The number and unit are placed for the direction: placed again when it changes.
+    void changeEvent(QEvent* event) override;
 
 private:
     void MoveToCorner();

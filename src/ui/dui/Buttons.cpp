@@ -2,6 +2,7 @@
 
 #include "ui/dui/FocusOrder.h"
 #include "ui/dui/MDialog.h"
+#include "ui/dui/Mirroring.h"
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
 
@@ -12,6 +13,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 namespace DUI {
 
@@ -60,13 +62,13 @@ QRectF ButtonBase::ButtonBox() const {
         return rect();
     }
     const int labelWidth = labelWidth_ > 0 ? labelWidth_ : width() * 45 / 100;
-    return QRectF(labelWidth, 0, width() - labelWidth, height());
+    return VisualRect(*this, QRectF(labelWidth, 0, width() - labelWidth, height()));
 }
 
 TextRoom ButtonBase::LabelText() const {
     TextRoom text;
     text.text = label_;
-    text.room = QRectF(0, 0, ButtonBox().left() - 8, height());
+    text.room = VisualRect(*this, QRectF(0, 0, width() - ButtonBox().width() - 8, height()));
     text.font = TextFont();
     text.flags = Qt::AlignLeft | Qt::AlignVCenter;
     return text;
@@ -81,6 +83,27 @@ std::vector<TextRoom> ButtonBase::Texts() const {
         texts.push_back(TitleIn(TitleRoom()));
     }
     return texts;
+}
+
+void ButtonBase::SetTitle(const std::string& text) {
+    DUI_ON_UI_THREAD(SetTitle(text));
+    MControlFont::SetTitle(text);
+    if (Owner() != nullptr) {
+        Owner()->ScheduleButtonWidening();
+    }
+}
+
+int ButtonBase::WidthForTitle() const {
+    if (!MayWiden() || Title().isEmpty()) {
+        return 0;
+    }
+    const TextRoom title = TitleIn(TitleRoom());
+    const FittedText fitted = FitText(title);
+    if (fitted.fits && fitted.font.pixelSize() == title.font.pixelSize()) {
+        return 0; // on one line or wrapped, at its own font
+    }
+    const double frame = width() - title.room.width();
+    return static_cast<int>(std::ceil(NaturalWidth(title) + frame)) + 1;
 }
 
 void ButtonBase::DrawLabel(QPainter& painter) const {
@@ -272,7 +295,9 @@ void CIconButton::paintEvent(QPaintEvent* /*event*/) {
     const double textWidth =
         std::min(title.room.width(), metrics.horizontalAdvance(Title()));
     const double total = iconSide + 8 + textWidth;
-    const double x = box.center().x() - total / 2;
+    // The icon leads: at the left, or at the right in a right-to-left window.
+    const double x = isRightToLeft() ? box.center().x() + total / 2 - iconSide
+                                     : box.center().x() - total / 2;
     const QRectF iconBox(x, box.center().y() - iconSide / 2, iconSide, iconSide);
     const QPixmap icon = Theme::Skin(icon_);
     if (!icon.isNull()) {
@@ -283,7 +308,8 @@ void CIconButton::paintEvent(QPaintEvent* /*event*/) {
     }
     painter.setPen(TextColor());
     TextRoom text = title;
-    text.room = QRectF(iconBox.right() + 8, 0, textWidth + 1, box.height());
+    text.room = QRectF(isRightToLeft() ? iconBox.left() - 8 - textWidth - 1 : iconBox.right() + 8,
+                       0, textWidth + 1, box.height());
     text.flags = Qt::AlignLeft | Qt::AlignVCenter;
     DrawFitted(painter, text);
 }
@@ -324,7 +350,8 @@ constexpr double kIndicatorSide = 18;
 constexpr double kIndicatorTextLeft = kIndicatorSide + 10;
 
 QRectF IndicatorTextRoom(const QWidget& button) {
-    return QRectF(kIndicatorTextLeft, 0, button.width() - kIndicatorTextLeft, button.height());
+    return VisualRect(button, QRectF(kIndicatorTextLeft, 0, button.width() - kIndicatorTextLeft,
+                                     button.height()));
 }
 
 } // namespace
@@ -341,7 +368,7 @@ void CCheckButton::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double side = kIndicatorSide;
-    const QRectF box(1, height() / 2.0 - side / 2, side, side);
+    const QRectF box = VisualRect(*this, QRectF(1, height() / 2.0 - side / 2, side, side));
     const QPixmap skin = Theme::Skin(GetImage());
     if (!skin.isNull()) {
         Theme::DrawSkinFrame(painter, skin, ImageFrames(),
@@ -375,7 +402,7 @@ void CRadioButton::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double side = kIndicatorSide;
-    const QRectF box(1, height() / 2.0 - side / 2, side, side);
+    const QRectF box = VisualRect(*this, QRectF(1, height() / 2.0 - side / 2, side, side));
     const QPixmap skin = Theme::Skin(GetImage());
     if (!skin.isNull()) {
         Theme::DrawSkinFrame(painter, skin, ImageFrames(),

@@ -12,6 +12,8 @@ class ButtonBase : public MControlFont {
 public:
     ButtonBase(MDialog* owner, int id, QWidget* parent);
 
+    // A new title may need more room (ButtonWidening.h).
+    void SetTitle(const std::string& text) override;
     virtual void SetCheck(bool checked);
     bool GetCheck() const;
     // Radio and colour buttons: buttons of one group in one dialog exclude each other; checking
@@ -25,8 +27,13 @@ public:
     void Click();
     // The caption (when set) and the title in TitleRoom.
     std::vector<TextRoom> Texts() const override;
+    // The width at which the title fits on one line at the button's own font; 0 when it does
+    // already, or when the button is not one that may widen (see ButtonWidening.h).
+    int WidthForTitle() const;
 
 protected:
+    // Push and icon buttons, without a caption, may widen into free room beside them.
+    virtual bool MayWiden() const { return false; }
     // What a click does before the notification (toggle, group check).
     virtual void OnClicked() {}
     QRectF ButtonBox() const;
@@ -54,6 +61,7 @@ public:
     MButton(MDialog* owner, int id, QWidget* parent);
 
 protected:
+    bool MayWiden() const override { return GetLabel().empty(); }
     QRectF TitleRoom() const override { return ButtonBox().adjusted(8, 0, -8, 0); }
     void paintEvent(QPaintEvent* event) override;
 };
@@ -103,6 +111,7 @@ public:
     std::string GetIcon() const { return icon_; }
 
 protected:
+    bool MayWiden() const override { return true; }
     QRectF TitleRoom() const override;
     void paintEvent(QPaintEvent* event) override;
 

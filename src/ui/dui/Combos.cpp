@@ -1,6 +1,7 @@
 #include "ui/dui/Combos.h"
 
 #include "ui/dui/FocusOrder.h"
+#include "ui/dui/Mirroring.h"
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
 
@@ -138,7 +139,7 @@ QRectF MComboBox::BoxRect() const {
         return rect();
     }
     const int labelWidth = labelWidth_ > 0 ? labelWidth_ : width() * 40 / 100;
-    return QRectF(labelWidth, 0, width() - labelWidth, height());
+    return VisualRect(*this, QRectF(labelWidth, 0, width() - labelWidth, height()));
 }
 
 void MComboBox::ShowDropDown() {
@@ -160,7 +161,9 @@ void MComboBox::ShowDropDown() {
         const int index = static_cast<int>(i);
         connect(action, &QAction::triggered, this, [this, index] { Choose(index); });
     }
-    menu_->popup(mapToGlobal(QPoint(static_cast<int>(box.left()), height() + 2)));
+    // A right-to-left menu opens leftwards from the point: the box's right edge there.
+    const double edge = isRightToLeft() ? box.right() : box.left();
+    menu_->popup(mapToGlobal(QPoint(static_cast<int>(edge), height() + 2)));
 }
 
 bool MComboBox::IsDroppedDown() const {
@@ -170,14 +173,17 @@ bool MComboBox::IsDroppedDown() const {
 TextRoom MComboBox::LabelText() const {
     TextRoom text;
     text.text = label_;
-    text.room = QRectF(0, 0, BoxRect().left() - 8, height());
+    text.room = VisualRect(*this, QRectF(0, 0, width() - BoxRect().width() - 8, height()));
     text.font = TextFont();
     text.flags = Qt::AlignLeft | Qt::AlignVCenter;
     return text;
 }
 
 TextRoom MComboBox::ItemText() const {
-    TextRoom text = TitleIn(BoxRect().adjusted(12, 0, -30, 0));
+    const QRectF box = BoxRect();
+    // Room left of the arrow, or right of it in a right-to-left window.
+    TextRoom text = TitleIn(isRightToLeft() ? box.adjusted(30, 0, -12, 0)
+                                            : box.adjusted(12, 0, -30, 0));
     text.text = current_ >= 0 && current_ < static_cast<int>(items_.size()) ? items_[current_].text
                                                                             : QString();
     text.mayWrap = false;
@@ -216,7 +222,7 @@ void MComboBox::paintEvent(QPaintEvent* /*event*/) {
     painter.setPen(TextColor());
     DrawFitted(painter, ItemText());
     painter.save();
-    painter.translate(box.right() - 16, box.center().y());
+    painter.translate(isRightToLeft() ? box.left() + 16 : box.right() - 16, box.center().y());
     painter.rotate(180);
     Theme::DrawGlyph(painter, QRectF(-6, -6, 12, 12), Theme::Glyph::kArrowUp,
                      isEnabled() ? Theme::Colors().textDim : Theme::Colors().textDisabled);

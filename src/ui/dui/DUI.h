@@ -10,6 +10,7 @@
 #include "ui/dui/MDialog.h"
 #include "ui/dui/Manager.h"
 #include "ui/dui/MenuWnd.h"
+#include "ui/dui/Mirroring.h"
 #include "ui/dui/MouseControls.h"
 #include "ui/dui/Palette.h"
 #include "ui/dui/Static.h"

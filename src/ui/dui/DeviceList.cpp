@@ -1,7 +1,9 @@
 #include "ui/dui/DeviceList.h"
 
+#include "i18n/ComposedText.h"
 #include "ui/dui/FocusOrder.h"
 #include "ui/dui/Manager.h"
+#include "ui/dui/Mirroring.h"
 #include "ui/dui/Static.h"
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
@@ -192,7 +194,54 @@ QRect CDeviceList::CardRect(int index) const {
     const int count = std::min(VisibleCount(), static_cast<int>(items_.size()) - first_);
     const int total = count * kCardWidth + std::max(0, count - 1) * kCardGap;
     const int left = (width() - total) / 2;
-    return QRect(left + (index - first_) * (kCardWidth + kCardGap), 0, kCardWidth, height());
+    // The first card leads: at the left, or at the right in a right-to-left window.
+    return VisualRect(*this, QRect(left + (index - first_) * (kCardWidth + kCardGap), 0,
+                                   kCardWidth, height()));
+}
+
+CDeviceList::CardTexts CDeviceList::TextsOf(int index) const {
+    const Card& card = items_[index];
+    const QRect box = CardRect(index);
+    // Card parts are placed from the card's leading edge.
+    auto part = [&](int x, int y, int w, int h) {
+        const QRect given(box.left() + x, box.top() + y, w, h);
+        return isRightToLeft() ? QRectF(box.left() + box.right() - given.right(), given.top(),
+                                        given.width(), given.height())
+                               : QRectF(given);
+    };
+    CardTexts texts;
+    texts.mode.text = !card.online     ? offlineText_
+                      : card.mode == 0 ? cableText_
+                                       : receiverText_;
+    // Beside the online dot, short of the battery at the other end.
+    texts.mode.room = part(36, 14, box.width() - 36 - 100, 24);
+    texts.mode.font = Manager::Font(13);
+    texts.mode.flags = Qt::AlignLeft | Qt::AlignVCenter;
+    texts.name.text = card.name;
+    texts.name.room = part(16, box.height() - 101, box.width() - 32, 34);
+    texts.name.font = Manager::Font(20, true);
+    texts.name.flags = Qt::AlignCenter;
+    const QString version = card.version.isEmpty() ? QStringLiteral("--") : card.version;
+    texts.version.text =
+        versionCaption_.isEmpty()
+            ? version
+            : QString::fromStdString(LabelledValue(versionCaption_.toStdString(),
+                                                   version.toStdString()));
+    texts.version.room = part(16, box.height() - 63, box.width() - 32, 24);
+    texts.version.font = Manager::Font(13);
+    texts.version.flags = Qt::AlignCenter;
+    texts.version.mayWrap = false;
+    return texts;
+}
+
+std::vector<TextRoom> CDeviceList::Texts() const {
+    std::vector<TextRoom> texts;
+    const int last = std::min(static_cast<int>(items_.size()), first_ + VisibleCount());
+    for (int i = first_; i < last; ++i) {
+        const CardTexts card = TextsOf(i);
+        texts.insert(texts.end(), {card.mode, card.name, card.version});
+    }
+    return texts;
 }
 
 void CDeviceList::ClickItem(int index) {
@@ -227,21 +276,20 @@ void CDeviceList::paintEvent(QPaintEvent* /*event*/) {
             painter.setBrush(fill);
             painter.drawRoundedRect(QRectF(box).adjusted(1, 1, -1, -1), 14, 14);
         }
-        // Online dot and mode.
-        painter.setFont(Manager::Font(13));
+        // Online dot and mode at the leading edge, the battery at the other.
+        const CardTexts texts = TextsOf(i);
+        const bool rightToLeft = isRightToLeft();
         painter.setPen(Qt::NoPen);
         painter.setBrush(card.online ? Theme::Colors().good : Theme::Colors().textDisabled);
-        painter.drawEllipse(QPointF(box.left() + 24, box.top() + 26), 5, 5);
+        painter.drawEllipse(
+            QPointF(rightToLeft ? box.right() - 23 : box.left() + 24, box.top() + 26), 5, 5);
         painter.setPen(card.online ? Theme::Colors().text : Theme::Colors().textDim);
-        const QString mode = !card.online     ? offlineText_
-                             : card.mode == 0 ? cableText_
-                                              : receiverText_;
-        painter.drawText(QRect(box.left() + 36, box.top() + 14, box.width() - 130, 24),
-                         Qt::AlignLeft | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(mode, Qt::ElideRight, box.width() - 130));
+        DrawFitted(painter, texts.mode);
         if (card.battery >= 0 && card.online) {
-            DrawBattery(painter, QRectF(box.right() - 96, box.top() + 14, 84, 24), card.battery,
-                        card.charging, Manager::Font(12));
+            DrawBattery(painter,
+                        QRectF(rightToLeft ? box.left() + 12 : box.right() - 96, box.top() + 14,
+                               84, 24),
+                        card.battery, card.charging, Manager::Font(12));
         }
         // Picture.
         const QRectF pictureBox(box.left() + 40, box.top() + 52, box.width() - 80,
@@ -266,20 +314,10 @@ void CDeviceList::paintEvent(QPaintEvent* /*event*/) {
                                     card.online ? Theme::Accent() : Theme::Colors().textDisabled);
         }
         // Name and version.
-        painter.setFont(Manager::Font(20, true));
         painter.setPen(Theme::Colors().text);
-        const QRect nameBox(box.left() + 16, box.bottom() - 100, box.width() - 32, 34);
-        painter.drawText(
-            nameBox, Qt::AlignCenter,
-            painter.fontMetrics().elidedText(card.name, Qt::ElideRight, nameBox.width()));
-        painter.setFont(Manager::Font(13));
+        DrawFitted(painter, texts.name);
         painter.setPen(Theme::Colors().textDim);
-        QString version = card.version.isEmpty() ? QStringLiteral("--") : card.version;
-        if (!versionCaption_.isEmpty()) {
-            version = versionCaption_ + QStringLiteral(": ") + version;
-        }
-        painter.drawText(QRect(box.left() + 16, box.bottom() - 62, box.width() - 32, 24),
-                         Qt::AlignCenter, version);
+        DrawFitted(painter, texts.version);
         if (selected || hovered) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(Theme::Accent());

@@ -49,6 +49,8 @@ public:
     int FirstVisible() const { return first_; }
     QRect CardRect(int index) const;
     void ClickItem(int index);
+    // The mode line, the name and the version line of each card in view.
+    std::vector<TextRoom> Texts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,6 +61,12 @@ protected:
 
 private:
     int VisibleCount() const;
+    struct CardTexts {
+        TextRoom mode;
+        TextRoom name;
+        TextRoom version;
+    };
+    CardTexts TextsOf(int index) const;
 
     struct Card {
         int deviceType;

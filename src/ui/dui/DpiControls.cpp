@@ -2,6 +2,7 @@
 
 #include "ui/dui/FocusOrder.h"
 #include "ui/dui/Manager.h"
+#include "ui/dui/Mirroring.h"
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
 
@@ -92,7 +93,32 @@ QRect DPIControl::ItemRect(int index) const {
     const int slotCount = std::max(7, static_cast<int>(stages_.size()));
     const int gap = 10;
     const int w = (width() - gap * (slotCount - 1)) / slotCount;
-    return QRect(index * (w + gap), 0, w, height());
+    // Stage 1 leads: at the left, or at the right in a right-to-left window.
+    return VisualRect(*this, QRect(index * (w + gap), 0, w, height()));
+}
+
+TextRoom DPIControl::NumberText(int index) const {
+    const QRect box = ItemRect(index);
+    return {QString::number(index + 1), QRectF(box.left(), box.top() + 6, box.width(), 20),
+            Manager::Font(12), Qt::AlignCenter, false};
+}
+
+TextRoom DPIControl::ValueText(int index) const {
+    const QRect box = ItemRect(index);
+    return {QString::number(stages_[index].dpi),
+            QRectF(box.left(), box.top() + 30, box.width(), 32), TextFont(), Qt::AlignCenter,
+            false};
+}
+
+std::vector<TextRoom> DPIControl::Texts() const {
+    std::vector<TextRoom> texts;
+    for (int i = 0; i < static_cast<int>(stages_.size()); ++i) {
+        texts.push_back(NumberText(i));
+        if (i != editing_) {
+            texts.push_back(ValueText(i));
+        }
+    }
+    return texts;
 }
 
 QRect DPIControl::SwatchRect(int index) const {
@@ -189,16 +215,11 @@ void DPIControl::paintEvent(QPaintEvent* /*event*/) {
             glow.setAlpha(40);
             Theme::DrawCard(painter, QRectF(box).adjusted(1, 1, -1, -1), glow, Qt::transparent, 9);
         }
-        QFont small = Manager::Font(12);
-        painter.setFont(small);
         painter.setPen(Theme::Colors().textDim);
-        painter.drawText(QRect(box.left(), box.top() + 6, box.width(), 20), Qt::AlignCenter,
-                         QStringLiteral("%1").arg(i + 1));
+        DrawFitted(painter, NumberText(i));
         if (i != editing_) {
-            painter.setFont(TextFont());
             painter.setPen(isEnabled() ? Theme::Colors().text : Theme::Colors().textDisabled);
-            painter.drawText(QRect(box.left(), box.top() + 30, box.width(), 32), Qt::AlignCenter,
-                             QString::number(stages_[i].dpi));
+            DrawFitted(painter, ValueText(i));
         }
         const QRect swatch = SwatchRect(i);
         painter.setPen(QPen(Theme::Colors().hairline, 1));
@@ -265,6 +286,28 @@ QRectF DPISlider::Track() const {
     return QRectF(60, height() / 2.0 - 4, width() - 130, 8);
 }
 
+QPointF DPISlider::Thumb() const {
+    const QRectF track = Track();
+    const double fraction = static_cast<double>(position_) / count_;
+    return QPointF(track.left() + track.width() * fraction, track.center().y());
+}
+
+std::vector<TextRoom> DPISlider::Texts() const {
+    const QRectF track = Track();
+    // Absolute alignment: the captions stay beside their ends of the track.
+    std::vector<TextRoom> texts = {
+        {low_, QRectF(0, 0, track.left() - 10, height()), Manager::Font(13),
+         Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, false},
+        {high_, QRectF(track.right() + 10, 0, width() - track.right() - 10, height()),
+         Manager::Font(13), Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter, false},
+    };
+    if (!value_.isEmpty()) {
+        texts.push_back({value_, QRectF(Thumb().x() - 40, track.top() - 34, 80, 20),
+                         Manager::Font(13, true), Qt::AlignCenter, false});
+    }
+    return texts;
+}
+
 int DPISlider::PositionAt(double x) const {
     const QRectF track = Track();
     const double fraction = std::clamp((x - track.left()) / track.width(), 0.0, 1.0);
@@ -287,12 +330,10 @@ void DPISlider::paintEvent(QPaintEvent* /*event*/) {
         painter.drawPixmap(rect(), back);
     }
     const QRectF track = Track();
-    painter.setFont(Manager::Font(13));
+    const std::vector<TextRoom> texts = Texts();
     painter.setPen(Theme::Colors().textDim);
-    painter.drawText(QRectF(0, 0, track.left() - 10, height()), Qt::AlignRight | Qt::AlignVCenter,
-                     low_);
-    painter.drawText(QRectF(track.right() + 10, 0, width() - track.right() - 10, height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, high_);
+    DrawFitted(painter, texts[0]);
+    DrawFitted(painter, texts[1]);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Theme::Colors().raised);
     painter.drawRoundedRect(track, 4, 4);
@@ -303,14 +344,13 @@ void DPISlider::paintEvent(QPaintEvent* /*event*/) {
     gradient.setColorAt(1, fill);
     painter.setBrush(gradient);
     painter.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * fraction, 8), 4, 4);
-    const QPointF thumb(track.left() + track.width() * fraction, track.center().y());
+    const QPointF thumb = Thumb();
     painter.setBrush(Theme::Colors().knob);
     painter.setPen(QPen(fill, 3));
     painter.drawEllipse(thumb, 9, 9);
-    if (!value_.isEmpty()) {
-        painter.setFont(Manager::Font(13, true));
+    if (texts.size() > 2) {
         painter.setPen(Theme::Colors().text);
-        painter.drawText(QRectF(thumb.x() - 40, track.top() - 34, 80, 20), Qt::AlignCenter, value_);
+        DrawFitted(painter, texts[2]);
     }
     if (KeyboardFocus()) {
         QColor ring = Theme::Accent();
@@ -427,119 +467,6 @@ void LightSlider::paintEvent(QPaintEvent* /*event*/) {
         painter.setBrush(Theme::Colors().knob);
         painter.setPen(QPen(Theme::Accent(), 2.5));
         painter.drawEllipse(thumb, 8, 8);
-    }
-}
-
-// ---------------------------------------------------------------- ReporteCtrl
-
-ReporteCtrl::ReporteCtrl(MDialog* owner, int id, QWidget* parent)
-    : MControlFont(owner, id, parent) {
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-}
-
-int ReporteCtrl::AddItem(const std::string& text, int code, uint32_t colorRef) {
-    DUI_FETCH_ON_UI_THREAD(int, AddItem(text, code, colorRef));
-    items_.push_back({QString::fromStdString(text), code, colorRef});
-    update();
-    return static_cast<int>(items_.size()) - 1;
-}
-
-void ReporteCtrl::DeleteAllItems() {
-    DUI_ON_UI_THREAD(DeleteAllItems());
-    items_.clear();
-    selected_ = -1;
-    update();
-}
-
-int ReporteCtrl::GetItemCount() const {
-    DUI_FETCH_ON_UI_THREAD(int, GetItemCount());
-    return static_cast<int>(items_.size());
-}
-
-int ReporteCtrl::GetSelectItem() const {
-    DUI_FETCH_ON_UI_THREAD(int, GetSelectItem());
-    return selected_;
-}
-
-void ReporteCtrl::SetSelectItem(int index) {
-    DUI_ON_UI_THREAD(SetSelectItem(index));
-    selected_ = index >= 0 && index < static_cast<int>(items_.size()) ? index : -1;
-    update();
-}
-
-int ReporteCtrl::GetItemCode(int index) const {
-    DUI_FETCH_ON_UI_THREAD(int, GetItemCode(index));
-    return index >= 0 && index < static_cast<int>(items_.size()) ? items_[index].code : -1;
-}
-
-std::string ReporteCtrl::GetItemText(int index) const {
-    DUI_FETCH_ON_UI_THREAD(std::string, GetItemText(index));
-    return index >= 0 && index < static_cast<int>(items_.size())
-               ? items_[index].text.toStdString()
-               : std::string();
-}
-
-int ReporteCtrl::GetSelectCode() const {
-    return GetItemCode(GetSelectItem());
-}
-
-bool ReporteCtrl::SelectByCode(int code) {
-    DUI_FETCH_ON_UI_THREAD(bool, SelectByCode(code));
-    for (size_t i = 0; i < items_.size(); ++i) {
-        if (items_[i].code == code) {
-            selected_ = static_cast<int>(i);
-            update();
-            return true;
-        }
-    }
-    return false;
-}
-
-void ReporteCtrl::ClickItem(int index) {
-    if (!isEnabled() || index < 0 || index >= static_cast<int>(items_.size())) {
-        return;
-    }
-    SetSelectItem(index);
-    Notify(kNotifyClick, index);
-}
-
-QRect ReporteCtrl::ItemRect(int index) const {
-    const int count = std::max(4, static_cast<int>(items_.size()));
-    const int gap = 8;
-    const int w = (width() - gap * (count - 1)) / count;
-    return QRect(index * (w + gap), 0, w, height());
-}
-
-void ReporteCtrl::paintEvent(QPaintEvent* /*event*/) {
-    const FocusRingAfterPaint ring(*this, KeyboardFocus());
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setFont(TextFont());
-    for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
-        const QRect box = ItemRect(i);
-        const bool selected = i == selected_;
-        Theme::DrawCard(painter, box, selected ? Theme::Colors().raised : Theme::Colors().card,
-                        selected ? Theme::Accent() : Theme::Colors().panelBorder, 8);
-        painter.setPen(Qt::NoPen);
-        // The rate's colour is chosen against the dark scheme (8000 Hz is white).
-        painter.setBrush(Theme::Ink(Theme::FromColorRef(items_[i].color)));
-        painter.drawRoundedRect(QRectF(box.left() + 12, box.bottom() - 9, box.width() - 24, 3), 1.5,
-                                1.5);
-        painter.setPen(selected ? Theme::Colors().text : Theme::Colors().textDim);
-        painter.drawText(box.adjusted(0, 0, 0, -6), Qt::AlignCenter, items_[i].text);
-    }
-}
-
-void ReporteCtrl::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) {
-        return;
-    }
-    for (int i = 0; i < static_cast<int>(items_.size()); ++i) {
-        if (ItemRect(i).contains(event->position().toPoint())) {
-            ClickItem(i);
-            return;
-        }
     }
 }
 

@@ -36,6 +36,8 @@ public:
 
     QRect ItemRect(int index) const;
     QRect SwatchRect(int index) const;
+    // Each stage's number and value (the value only while it is not being edited).
+    std::vector<TextRoom> Texts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,6 +46,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    TextRoom NumberText(int index) const;
+    TextRoom ValueText(int index) const;
     void CommitEdit();
     int HitItem(const QPoint& point) const;
 
@@ -99,12 +103,16 @@ public:
     // Simulates a drag to a position and its release.
     void DragTo(int position, bool release) override;
     int PositionAt(double x) const override;
+    // The two captions beside the track and the value above the thumb. The scale runs left
+    // to right in every language.
+    std::vector<TextRoom> Texts() const override;
 
 protected:
     QRectF Track() const;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QPointF Thumb() const;
     int count_ = 520;
     int offset_ = 0;
     QString low_ = QStringLiteral("50");
@@ -154,12 +162,14 @@ public:
     bool SelectByCode(int code);
     void ClickItem(int index);
     QRect ItemRect(int index) const;
+    std::vector<TextRoom> Texts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    TextRoom RateText(int index) const;
     struct Rate {
         QString text;
         int code;

@@ -2,6 +2,7 @@
 
 #include "ui/dui/FocusOrder.h"
 #include "ui/dui/Manager.h"
+#include "ui/dui/Mirroring.h"
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
 
@@ -125,7 +126,8 @@ QRect TextList::ItemRect(int index) const {
 
 QRect TextList::EditButtonRect(int index) const {
     const QRect box = ItemRect(index);
-    return QRect(box.right() - 30, box.top() + 4, 26, box.height() - 8);
+    // At the row's trailing end: the right, or the left in a right-to-left list.
+    return VisualRect(*this, QRect(box.right() - 30, box.top() + 4, 26, box.height() - 8));
 }
 
 int TextList::HitItem(const QPoint& point) const {
@@ -224,7 +226,8 @@ void TextList::paintEvent(QPaintEvent* /*event*/) {
         DrawRow(painter, box, selected, Hovered() && box.contains(cursor));
         painter.setPen(isEnabled() ? (selected ? Theme::Colors().text : Theme::Colors().textDim)
                                    : Theme::Colors().textDisabled);
-        const QRect textBox = box.adjusted(12, 0, ShowsEditButton() ? -36 : -12, 0);
+        const QRect textBox =
+            VisualRect(*this, box.adjusted(12, 0, ShowsEditButton() ? -36 : -12, 0));
         painter.drawText(
             textBox, static_cast<int>(QtAlignment()),
             painter.fontMetrics().elidedText(items_[i].text, Qt::ElideRight, textBox.width()));
@@ -478,26 +481,55 @@ void CRecordList::ContextClickItem(int index) {
     Notify(kNotifyColorSwatch, index);
 }
 
+int CRecordList::LastRowInView() const {
+    int last = scroll_ - 1;
+    for (int i = scroll_; i < static_cast<int>(items_.size()) && ItemRect(i).top() <= height();
+         ++i) {
+        last = i;
+    }
+    return last;
+}
+
+TextRoom CRecordList::RowText(int index) const {
+    TextRoom text;
+    text.text = QString::fromStdString(items_[index].text);
+    if (isRightToLeft()) {
+        // Key names and delays ("65535 ms") read left to right in every language.
+        text.text = QChar(0x2066) + text.text + QChar(0x2069);
+    }
+    text.room = VisualRect(*this, QRectF(ItemRect(index).adjusted(74, 0, -10, 0)));
+    text.font = TextFont();
+    text.flags = Qt::AlignLeft | Qt::AlignVCenter;
+    text.mayWrap = false; // one line a row
+    return text;
+}
+
+std::vector<TextRoom> CRecordList::Texts() const {
+    std::vector<TextRoom> texts;
+    for (int i = scroll_; i <= LastRowInView(); ++i) {
+        texts.push_back(RowText(i));
+    }
+    return texts;
+}
+
 void CRecordList::paintEvent(QPaintEvent* /*event*/) {
     const FocusRingAfterPaint ring(*this, KeyboardFocus());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(TextFont());
     const QPoint cursor = mapFromGlobal(QCursor::pos());
-    for (int i = scroll_; i < static_cast<int>(items_.size()); ++i) {
+    for (int i = scroll_; i <= LastRowInView(); ++i) {
         const QRect box = ItemRect(i);
-        if (box.top() > height()) {
-            break;
-        }
         const RecordItem& item = items_[i];
         const bool selected = i == selected_;
         DrawRow(painter, box, selected, Hovered() && box.contains(cursor));
         painter.setFont(Manager::Font(12));
         painter.setPen(Theme::Colors().textDim);
-        painter.drawText(QRect(box.left() + 6, box.top(), 34, box.height()), Qt::AlignCenter,
-                         QString::number(i + 1));
+        painter.drawText(VisualRect(*this, QRect(box.left() + 6, box.top(), 34, box.height())),
+                         Qt::AlignCenter, QString::number(i + 1));
         // Type marker: delays are a clock-like ring, keys a key cap, mouse buttons a pill.
-        const QRectF mark(box.left() + 46, box.center().y() - 8, 16, 16);
+        const QRectF mark =
+            VisualRect(*this, QRectF(box.left() + 46, box.center().y() - 8, 16, 16));
         painter.setPen(QPen(item.type == 1 ? Theme::Colors().textDim : Theme::Accent(), 1.5));
         painter.setBrush(Qt::NoBrush);
         if (item.type == 1) {
@@ -511,10 +543,7 @@ void CRecordList::paintEvent(QPaintEvent* /*event*/) {
         }
         painter.setFont(TextFont());
         painter.setPen(item.type == 1 ? Theme::Colors().textDim : Theme::Colors().text);
-        const QRect textBox = box.adjusted(74, 0, -10, 0);
-        painter.drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(QString::fromStdString(item.text),
-                                                          Qt::ElideRight, textBox.width()));
+        DrawFitted(painter, RowText(i));
     }
 }
 

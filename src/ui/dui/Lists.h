@@ -136,6 +136,8 @@ public:
     void ContextClickItem(int index);
     // Scrolls as little as needed to show the item.
     void EnsureVisible(int index);
+    // The event text of each row in view, in the room right of its number and marker.
+    std::vector<TextRoom> Texts() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -144,6 +146,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The rows in view: from the first scrolled to, while their top is inside the list.
+    int LastRowInView() const;
+    TextRoom RowText(int index) const;
 
     std::vector<RecordItem> items_;
     int selected_ = -1;

@@ -2,6 +2,7 @@
 
 #include "ui/dui/MDialog.h"
 #include "ui/dui/Manager.h"
+#include "ui/dui/Mirroring.h"
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
 #include "ui/dui/access/Accessibility.h"
@@ -27,6 +28,9 @@ MControl::~MControl() {
 void MControl::SetVisible(bool visible) {
     DUI_ON_UI_THREAD(SetVisible(visible));
     setVisible(visible);
+    if (owner_ != nullptr) {
+        owner_->ScheduleButtonWidening(); // the room beside its neighbours changed
+    }
 }
 
 bool MControl::IsVisible() const {
@@ -45,11 +49,47 @@ bool MControl::IsEnabled() const {
 
 void MControl::SetRect(const QRect& rect) {
     DUI_ON_UI_THREAD(SetRect(rect));
-    setGeometry(rect);
+    layoutRect_ = rect;
+    placed_ = true;
+    growLeft_ = 0;
+    growRight_ = 0;
+    PlaceAgain();
+    if (owner_ != nullptr) {
+        owner_->ScheduleButtonWidening();
+    }
+}
+
+void MControl::SetGrowth(int left, int right) {
+    growLeft_ = left;
+    growRight_ = right;
+    PlaceAgain();
 }
 
 QRect MControl::GetRect() const {
-    return geometry();
+    return placed_ ? layoutRect_ : geometry();
+}
+
+void MControl::PlaceAgain() {
+    if (!placed_) {
+        return;
+    }
+    const QWidget* parent = parentWidget();
+    const QRect grown = layoutRect_.adjusted(-growLeft_, 0, growRight_, 0);
+    setGeometry(parent == nullptr ? grown
+                                  : MirroredIn(grown, parent->width(), parent->isRightToLeft()));
+}
+
+void MControl::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    PlaceChildrenAgain(*this);
+}
+
+void MControl::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        PlaceAgain();
+        update();
+    }
+    QWidget::changeEvent(event);
 }
 
 void MControl::SetTooltip(const std::string& text) {
@@ -228,13 +268,16 @@ std::vector<TextRoom> MControlFont::Texts() const {
 }
 
 Qt::Alignment MControlFont::QtAlignment(Qt::Alignment vertical) const {
+    // Left and right follow the control's own direction (a painter may carry the window's):
+    // mirrored in a right-to-left control, as they are in a left-to-right one.
+    const Qt::Alignment absolute = isRightToLeft() ? Qt::Alignment() : Qt::AlignAbsolute;
     switch (alignment_) {
     case kAlignCenter:
         return Qt::AlignHCenter | vertical;
     case kAlignRight:
-        return Qt::AlignRight | vertical;
+        return Qt::AlignRight | absolute | vertical;
     default:
-        return Qt::AlignLeft | vertical;
+        return Qt::AlignLeft | absolute | vertical;
     }
 }
 

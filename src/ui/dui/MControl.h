@@ -45,9 +45,18 @@ public:
     bool IsVisible() const;
     void SetEnabled(bool enabled);
     bool IsEnabled() const;
+    // Places the control at `rect`, given left to right within its parent; in a right-to-left
+    // window it is mirrored there (Mirroring.h). GetRect returns the rectangle as given.
     void SetRect(const QRect& rect);
     void SetRect(int x, int y, int width, int height) { SetRect(QRect(x, y, width, height)); }
     QRect GetRect() const;
+    // Takes the rectangle given last again (its parent's width or the direction changed).
+    void PlaceAgain();
+    // Widens the control beyond the rectangle given last by `left` and `right` pixels (before
+    // mirroring); the next SetRect drops it. Button widening (ButtonWidening.h) uses it.
+    void SetGrowth(int left, int right);
+    int GrowthLeft() const { return growLeft_; }
+    int GrowthRight() const { return growRight_; }
     void SetTooltip(const std::string& text);
     std::string GetTooltip() const;
     // The language text that names the control for screen readers when neither its own text,
@@ -90,9 +99,15 @@ protected:
     void leaveEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     MDialog* owner_;
+    QRect layoutRect_;
+    bool placed_ = false; // SetRect was called: the control follows the layout direction
+    int growLeft_ = 0;
+    int growRight_ = 0;
     int id_;
     std::string image_;
     int frames_ = 1;

@@ -1,5 +1,7 @@
 #include "ui/dui/MDialog.h"
 
+#include "ui/dui/ButtonWidening.h"
+#include "ui/dui/Mirroring.h"
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
 
@@ -16,7 +18,7 @@ MControl* ControlHost::CreateControl(const std::string& className, int id, const
     if (control == nullptr) {
         return nullptr;
     }
-    control->setGeometry(rect);
+    control->SetRect(rect);
     if (auto* withTitle = dynamic_cast<MControlFont*>(control); withTitle && !text.empty()) {
         withTitle->SetTitle(text);
     }
@@ -68,6 +70,17 @@ void MDialog::ForgetControl(MControl* control) {
 
 void MDialog::AddAnimated(MControl* control) {
     animated_.insert(control);
+}
+
+void MDialog::ScheduleButtonWidening() {
+    if (wideningPending_) {
+        return;
+    }
+    wideningPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        wideningPending_ = false;
+        WidenButtons(*this);
+    });
 }
 
 void MDialog::SetMTimer(int interval) {
@@ -153,6 +166,7 @@ void MDialog::paintEvent(QPaintEvent* /*event*/) {
 
 void MDialog::resizeEvent(QResizeEvent* event) {
     MWindow::resizeEvent(event);
+    PlaceChildrenAgain(*this);
     if (IsCreated()) {
         UISize();
     }

@@ -46,6 +46,9 @@ public:
     void ForgetControl(MControl* control);
     void RegisterControl(MControl* control);
     void AddAnimated(MControl* control);
+    // Widens buttons whose text needs more room once the events queued now are handled (after
+    // a page placed its controls or changed texts); see ButtonWidening.h.
+    void ScheduleButtonWidening();
 
 protected:
     virtual void InitUI() {}
@@ -84,6 +87,7 @@ private:
     bool layered_ = false;
     bool dragging_ = false;
     QPoint dragOffset_;
+    bool wideningPending_ = false;
 };
 
 } // namespace DUI

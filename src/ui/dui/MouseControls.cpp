@@ -2,6 +2,7 @@
 
 #include "ui/dui/FocusOrder.h"
 #include "ui/dui/Manager.h"
+#include "ui/dui/Mirroring.h"
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
 
@@ -326,8 +327,9 @@ void MouseKeyCtrl::paintEvent(QPaintEvent* /*event*/) {
         if (selected) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(Theme::Accent());
-            painter.drawRoundedRect(QRectF(box.left() + 4, box.top() + 10, 3, box.height() - 20),
-                                    1.5, 1.5);
+            painter.drawRoundedRect(
+                VisualRect(*this, QRectF(box.left() + 4, box.top() + 10, 3, box.height() - 20)),
+                1.5, 1.5);
         }
         const std::vector<TextRoom> texts = RowTexts(i);
         painter.setPen(Theme::Colors().text);
@@ -341,12 +343,13 @@ std::vector<TextRoom> MouseKeyCtrl::RowTexts(int index) const {
     const QRectF box = ItemRect(index);
     TextRoom name;
     name.text = items_[index].name;
-    name.room = box.adjusted(16, 0, -box.width() / 2, 0);
+    // The name leads, the function follows at the other end of the row.
+    name.room = VisualRect(*this, box.adjusted(16, 0, -box.width() / 2, 0));
     name.font = TextFont();
     name.flags = Qt::AlignLeft | Qt::AlignVCenter;
     TextRoom function = name;
     function.text = items_[index].description;
-    function.room = box.adjusted(box.width() / 2, 0, -14, 0);
+    function.room = VisualRect(*this, box.adjusted(box.width() / 2, 0, -14, 0));
     function.flags = Qt::AlignRight | Qt::AlignVCenter;
     function.userText = true;
     return {name, function};

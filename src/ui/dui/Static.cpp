@@ -1,6 +1,7 @@
 #include "ui/dui/Static.h"
 
 #include "ui/dui/MDialog.h"
+#include "ui/dui/Mirroring.h"
 
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
@@ -170,8 +171,10 @@ void MProgress::paintEvent(QPaintEvent* /*event*/) {
     painter.setBrush(Theme::Colors().raised);
     painter.drawRoundedRect(track, h / 2, h / 2);
     painter.setBrush(Theme::Accent());
-    painter.drawRoundedRect(QRectF(track.left(), track.top(), track.width() * Fraction(), h), h / 2,
-                            h / 2);
+    // Filling in the reading direction: from the right in a right-to-left window.
+    painter.drawRoundedRect(
+        VisualRect(*this, QRectF(track.left(), track.top(), track.width() * Fraction(), h)), h / 2,
+        h / 2);
 }
 
 MProgress2::MProgress2(MDialog* owner, int id, QWidget* parent) : MProgress(owner, id, parent) {
@@ -222,7 +225,8 @@ void MProgress2::paintEvent(QPaintEvent* event) {
     // A band that fills from the left, then runs across, once per 60 ticks.
     const double phase = (ticks_ % 60) / 60.0;
     const double band = width() * 0.35;
-    const double x = -band + (width() + band) * phase;
+    const double run = -band + (width() + band) * phase;
+    const double x = isRightToLeft() ? width() - run - band : run;
     QPainterPath clip;
     clip.addRoundedRect(track, h / 2, h / 2);
     painter.setClipPath(clip);

@@ -2,6 +2,7 @@
 
 #include "ui/dui/FocusOrder.h"
 #include "ui/dui/MDialog.h"
+#include "ui/dui/Mirroring.h"
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
 
@@ -102,7 +103,8 @@ QRect MTabCtrl::ItemRect(int index) const {
     const int count = std::max(1, static_cast<int>(items_.size()));
     const int w = std::min(itemWidth_, width() / count);
     const int h = std::min(itemHeight_, height());
-    return QRect(index * w, (height() - h) / 2, w, h);
+    // Items follow the reading direction: the first is at the right in a right-to-left window.
+    return VisualRect(*this, QRect(index * w, (height() - h) / 2, w, h));
 }
 
 namespace {
@@ -171,11 +173,13 @@ void MTabCtrl::paintEvent(QPaintEvent* /*event*/) {
         const double textWidth = std::min(
             itemText.room.width(), QFontMetricsF(fitted.font).horizontalAdvance(itemText.text));
         const double total = kTabIcon + kIconGap + textWidth;
+        // The icon leads the text: at its left, or at its right in a right-to-left window.
+        const double iconLeft = isRightToLeft() ? box.center().x() + total / 2 - kTabIcon
+                                                : box.center().x() - total / 2;
         const QRectF iconBox =
             stacked ? QRectF(box.center().x() - kTabIcon / 2, box.top() + kTabPadding, kTabIcon,
                              kTabIcon)
-                    : QRectF(box.center().x() - total / 2, box.center().y() - kTabIcon / 2,
-                             kTabIcon, kTabIcon);
+                    : QRectF(iconLeft, box.center().y() - kTabIcon / 2, kTabIcon, kTabIcon);
         const QPixmap iconImage = Theme::Skin(items_[i].icon);
         if (!iconImage.isNull()) {
             painter.drawPixmap(iconBox.toRect(), iconImage);
@@ -186,7 +190,9 @@ void MTabCtrl::paintEvent(QPaintEvent* /*event*/) {
         painter.setPen(color);
         TextRoom placed = itemText;
         if (!stacked) {
-            placed.room = QRectF(iconBox.right() + kIconGap, box.top(), textWidth + 1, box.height());
+            const double textLeft = isRightToLeft() ? iconBox.left() - kIconGap - textWidth - 1
+                                                     : iconBox.right() + kIconGap;
+            placed.room = QRectF(textLeft, box.top(), textWidth + 1, box.height());
         }
         DrawFitted(painter, placed);
         if (selected) {

@@ -165,7 +165,12 @@ void DrawGlyph(QPainter& painter, const QRectF& box, Glyph glyph, const QColor& 
     QPen pen(color, std::max(1.4, s * 0.09), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    auto P = [&](double x, double y) { return QPointF(c.x() + x * h, c.y() + y * h); };
+    // Arrows that point along a line of text point the other way in a right-to-left window.
+    const bool pointsAlongText =
+        glyph == Glyph::kPrevious || glyph == Glyph::kBack || glyph == Glyph::kNext;
+    const double flip =
+        pointsAlongText && painter.layoutDirection() == Qt::RightToLeft ? -1.0 : 1.0;
+    auto P = [&](double x, double y) { return QPointF(c.x() + flip * x * h, c.y() + y * h); };
     switch (glyph) {
     case Glyph::kNone:
         break;

@@ -87,6 +87,8 @@ DeviceMainDlg::~DeviceMainDlg() {
 }
 
 void DeviceMainDlg::CreateMain() {
+    // Right to left for Arabic: the whole window is laid out mirrored.
+    DUI::ApplyLanguageDirection();
     Create(nullptr, DUI::Manager::GetDeviceName(), DUI::kWsPopupWindow, 0,
            QRect(0, 0, kWidth, kHeight));
     CenterWindow();
@@ -325,8 +327,8 @@ DUI::MsgParam DeviceMainDlg::OnWindowMessage(uint32_t message, DUI::MsgParam wPa
     case kWmDownloadProgress:
         if (toPage(RouteTarget::kSettings) == 0) {
             if (auto* line = Ctrl<DUI::MControlFont>(kSoftwareStatusLine)) {
-                line->SetTitle(LanguageText(kDownloadingText) + ": " + std::to_string(lParam) +
-                               "%");
+                line->SetTitle(LabelledValue(LanguageText(kDownloadingText),
+                                             std::to_string(lParam) + "%"));
             }
         }
         return 0;
@@ -417,6 +419,7 @@ void DeviceMainDlg::OpenMouseSettings() {
 
 void DeviceMainDlg::RebindTexts() {
     DUI_ON_UI_THREAD(RebindTexts());
+    DUI::ApplyLanguageDirection();
     const std::pair<int, int> titles[] = {
         {kTitle, ui_text::kTitle},           {kWebsite, ui_text::kWebsite},
         {kRestoreButton, ui_text::kRestore},
@@ -460,7 +463,8 @@ void DeviceMainDlg::RebindTexts() {
     }
     if (!versionLine_.empty()) {
         // The catalogue's line, composed again in the new language.
-        versionLine_ = LanguageText(ui_text::kVersionLabel) + ": v" + core_.Links().version;
+        versionLine_ =
+            LabelledValue(LanguageText(ui_text::kVersionLabel), "v" + core_.Links().version);
     }
     RefreshVersionLines();
     for (auto& [target, handler] : handlers_) {

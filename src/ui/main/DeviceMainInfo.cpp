@@ -2,6 +2,7 @@
 
 #include "ui/main/DeviceMainDlg.h"
 
+#include "i18n/ComposedText.h"
 #include "i18n/LanguageText.h"
 #include "ui/UiTexts.h"
 #include "ui/VersionText.h"
@@ -91,7 +92,8 @@ void DeviceMainDlg::RefreshVersionLines() {
     if (auto* version = Ctrl<DUI::MText>(kVersion)) {
         version->SetTitle(!versionLine_.empty()
                               ? versionLine_
-                              : LanguageText(ui_text::kSoftwareVersion) + ": v" + links.version);
+                              : LabelledValue(LanguageText(ui_text::kSoftwareVersion),
+                                              "v" + links.version));
     }
     auto* mouse = Ctrl<DUI::MText>(kMouseVersionText);
     auto* receiver = Ctrl<DUI::MText>(kReceiverVersionText);

@@ -69,6 +69,20 @@ TEST_F(SettingsTest, ComboListsTheOfferedLanguagesAndSelectsTheCurrentOne) {
     EXPECT_EQ(combo->GetCurData(), 1033);
 }
 
+// A language set for this run only (or by the screenshots) is the one the box shows, not the
+// stored one.
+TEST_F(SettingsTest, ComboFollowsTheLanguageInUseWhenTextsAreBoundAgain) {
+    Open({1033, 2052, 1031});
+    link.settings["LCID"] = 1033;
+    SetCurrentLanguageId(1031);
+    window->RebindTexts();
+    EXPECT_EQ(window->Ctrl<DUI::MComboBox>(kLanguage)->GetCurData(), 1031);
+    EXPECT_EQ(link.settings["LCID"], 1033) << "nothing is stored";
+    SetCurrentLanguageId(1033);
+    window->RebindTexts();
+    EXPECT_EQ(window->Ctrl<DUI::MComboBox>(kLanguage)->GetCurData(), 1033);
+}
+
 TEST_F(SettingsTest, ChoosingALanguageStoresItSetsTheFontAndRebindsEveryPage) {
     RebindCounter other;
     window->SetPageHandler(ui::RouteTarget::kKeys, &other);

@@ -129,16 +129,18 @@ QString LabelBeside(const MControl& control) {
     if (parent == nullptr) {
         return {};
     }
-    const QRect box = control.geometry();
+    // The rectangles as the page gave them: a caption leads its control in every direction.
+    const QRect box = control.GetRect();
     QString best;
     int bestDistance = std::numeric_limits<int>::max();
     for (const QObject* child : parent->children()) {
         const QString caption = CaptionOf(child).trimmed();
-        const auto* widget = qobject_cast<const QWidget*>(child);
-        if (caption.isEmpty() || widget == &control || !widget->isVisibleTo(parent)) {
+        const auto* widget = qobject_cast<const MControl*>(child);
+        if (caption.isEmpty() || widget == nullptr || widget == &control ||
+            !widget->isVisibleTo(parent)) {
             continue;
         }
-        const QRect other = widget->geometry();
+        const QRect other = widget->GetRect();
         const bool sameRow = other.top() < box.bottom() && other.bottom() > box.top() &&
                              other.right() <= box.left() + 4;
         const bool above = other.bottom() <= box.top() + 4 &&

@@ -2,6 +2,7 @@
 
 #include "catalogue/DeviceCatalogue.h"
 #include "catalogue/FactoryDefaults.h"
+#include "i18n/ComposedText.h"
 #include "i18n/LanguageText.h"
 #include "store/ConfigStore.h"
 #include "store/Records.h"
@@ -68,16 +69,16 @@ std::vector<int> ColourSetIds() {
 
 std::string BrightnessLine(int position) {
     const int index = std::clamp(position, 0, static_cast<int>(std::size(kBrightnessPercent)) - 1);
-    return LanguageText(text::kBrightnessLine) + ": " + std::to_string(kBrightnessPercent[index]) +
-           "%";
+    return LabelledValue(LanguageText(text::kBrightnessLine),
+                         std::to_string(kBrightnessPercent[index]) + "%");
 }
 
 std::string SpeedLineMoving(int position) {
-    return LanguageText(text::kSpeedLine) + "\xEF\xBC\x9A" + std::to_string(position);
+    return LanguageText(text::kSpeedLine) + "\xEF\xBC\x9A" + LtrRun(std::to_string(position));
 }
 
 std::string SpeedLine(int position) {
-    return LanguageText(text::kSpeedLine) + ": " + std::to_string(position);
+    return LabelledValue(LanguageText(text::kSpeedLine), std::to_string(position));
 }
 
 LightingPage::LightingPage(DeviceMainDlg& window, DeviceMainCore& core)

@@ -165,7 +165,9 @@ void MacroPage::OpenInsertMenu() {
         return;
     }
     auto* button = window_.GetControl(kInsert);
-    const QPoint below = button->mapToGlobal(QPoint(0, button->height()));
+    // Under the button's leading edge (a right-to-left menu opens leftwards from its point).
+    const QPoint below = button->mapToGlobal(
+        QPoint(button->isRightToLeft() ? button->width() : 0, button->height()));
     menu_ = std::make_unique<DUI::MenuWnd>();
     menu_->Create(&window_, below.x(), below.y(), kWmInsertMenu, kInsertMenuWidth);
     for (const MenuEntry& entry : InsertMenuEntries()) {
@@ -177,8 +179,10 @@ void MacroPage::OpenInsertMenu() {
 void MacroPage::OpenEventMenu() {
     const QPoint cursor = QCursor::pos();
     menu_ = std::make_unique<DUI::MenuWnd>();
-    menu_->Create(&window_, cursor.x() + kEventMenuShiftX, cursor.y() + kEventMenuShiftY,
-                  kWmEventMenu, kEventMenuWidth);
+    // Shifted towards the reading start (a right-to-left menu opens leftwards of its point).
+    const int shiftX = window_.isRightToLeft() ? -kEventMenuShiftX : kEventMenuShiftX;
+    menu_->Create(&window_, cursor.x() + shiftX, cursor.y() + kEventMenuShiftY, kWmEventMenu,
+                  kEventMenuWidth);
     for (const MenuEntry& entry : EventMenuEntries()) {
         menu_->AddMenu(LanguageText(entry.text), entry.command);
     }

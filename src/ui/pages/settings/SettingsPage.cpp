@@ -263,6 +263,11 @@ void SettingsPage::RebindTexts() {
             control->SetTitle(LanguageText(number));
         }
     }
+    // The language box names the language in use, also when it changed without the box (a
+    // run in a language given on the command line, or screenshots in every language).
+    if (auto* combo = window_.Ctrl<DUI::MComboBox>(kLanguage)) {
+        combo->SelectData(CurrentLanguageId());
+    }
     appearance_.RebindTexts();
     automation_.RebindTexts();
 }
