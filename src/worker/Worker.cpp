@@ -24,6 +24,9 @@ struct Worker::Shared {
     TaskDispatcher dispatcher;
     std::atomic<bool> stopping{false};
     std::atomic<std::uint64_t> turns{0};
+    // Set before a task is taken from the queue and cleared when it has run, so that a task is
+    // always either queued or running as others see it.
+    std::atomic<bool> running{false};
     int emptyWakes = 0; // worker thread only
 
     std::mutex hooksLock;
@@ -50,7 +53,7 @@ void Worker::Queue(int code) {
 }
 
 bool Worker::HasPendingTask() const {
-    return !shared_->queue.IsEmpty();
+    return shared_->running || !shared_->queue.IsEmpty();
 }
 
 void Worker::SetIdleHook(std::function<IdleWait()> prepare, std::function<bool()> poll) {
@@ -91,12 +94,15 @@ void Worker::Turn(Shared& shared) {
     if (shared.stopping) {
         return;
     }
+    shared.running = true;
     if (const std::optional<int> code = shared.queue.TakeFront()) {
         if (!shared.dispatcher.Run(*code)) {
             DebugLog(3, "task %d has no handler", *code);
         }
+        shared.running = false;
         return;
     }
+    shared.running = false;
     WaitIdle(shared);
 }
 

@@ -38,6 +38,7 @@ public:
     // Appends a task code; it runs on the worker in order, one per turn. Codes queued before
     // Start() run once the worker starts; codes still waiting at Stop() are dropped.
     void Queue(int code);
+    // True while a task waits in the queue or runs.
     bool HasPendingTask() const;
 
     // `prepare` says what to listen to while idle (called on the worker before each wait);

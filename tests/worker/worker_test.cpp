@@ -182,6 +182,26 @@ TEST_F(WorkerTest, ReadyReportTimeOutAndAHandleThatStaysReadable) {
     EXPECT_TRUE(worker_.Stop());
 }
 
+// A task counts as pending until it has run, not only while it waits in the queue: whoever
+// waits for the worker to settle must not go on while the task it waits for still runs.
+TEST(WorkerPendingTest, ATaskCountsUntilItHasRun) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> started{false};
+    Worker worker;
+    worker.Dispatcher().Register(5, [&started, released] {
+        started = true;
+        released.wait();
+    });
+    ASSERT_TRUE(worker.Start());
+    worker.Queue(5);
+    ASSERT_TRUE(WaitFor([&] { return started.load(); }));
+    EXPECT_TRUE(worker.HasPendingTask()) << "taken from the queue but still running";
+    release.set_value();
+    EXPECT_TRUE(WaitFor([&] { return !worker.HasPendingTask(); }));
+    EXPECT_TRUE(worker.Stop(1000ms));
+}
+
 TEST(WorkerStopTest, BoundedStopWhileTaskRunsDropsQueuedCodes) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
@@ -204,7 +224,7 @@ TEST(WorkerStopTest, BoundedStopWhileTaskRunsDropsQueuedCodes) {
     const auto before = std::chrono::steady_clock::now();
     EXPECT_FALSE(worker->Stop(100ms));
     EXPECT_LT(std::chrono::steady_clock::now() - before, 1500ms);
-    EXPECT_FALSE(worker->HasPendingTask()) << "codes left at stop are dropped";
+    EXPECT_TRUE(worker->HasPendingTask()) << "the task left to finish still runs";
     worker.reset();
 
     release.set_value();
