@@ -143,12 +143,6 @@ bool ReadImage(const std::string& path, std::vector<std::uint8_t>& image) {
     return true;
 }
 
-// The download folder holds only what one update task puts there: emptied before a download and
-// after every refusal.
-void EmptyFolder(const std::string& folder) {
-    EmptyDownloadFolder(folder);
-}
-
 void Refuse(UpdateView& view, UpdateKind kind, int textNumber) {
     view.ShowCannotInstall(kind, LanguageText(textNumber));
 }
@@ -291,11 +285,13 @@ UpdateOutcome DownloadSoftwareUpdate(const UpdateSettings& settings, const Devic
     const std::string packagePath = tempDir + name;
     const std::string installerPath = tempDir + InstallerFileName(version);
 
+    // The download folder holds only what this task puts there: emptied before the download and
+    // after every refusal. An installer left by an earlier run must never stand in for this
+    // package's one.
     DownloadFolderLock folderLock(tempDir);
-    // An installer left by an earlier run must never stand in for this package's one.
-    EmptyFolder(tempDir);
+    EmptyDownloadFolder(tempDir);
     const auto refuse = [&](UpdateOutcome outcome, const std::string& reason) {
-        EmptyFolder(tempDir);
+        EmptyDownloadFolder(tempDir);
         view.ShowCannotInstall(UpdateKind::kSoftware, reason);
         return outcome;
     };
@@ -346,9 +342,9 @@ UpdateOutcome DownloadFirmwareUpdate(const UpdateSettings& settings, const Devic
     const std::string imagePath = tempDir + FirmwareImageName(version);
 
     DownloadFolderLock folderLock(tempDir);
-    EmptyFolder(tempDir);
+    EmptyDownloadFolder(tempDir);
     const auto refuse = [&](UpdateOutcome outcome, const std::string& reason) {
-        EmptyFolder(tempDir);
+        EmptyDownloadFolder(tempDir);
         view.ShowCannotInstall(UpdateKind::kFirmware, reason);
         return outcome;
     };
@@ -371,7 +367,7 @@ UpdateOutcome DownloadFirmwareUpdate(const UpdateSettings& settings, const Devic
     }
     std::vector<std::uint8_t> image;
     const bool readable = FileExists(imagePath) && ReadImage(imagePath, image);
-    EmptyFolder(tempDir); // the image is in memory now
+    EmptyDownloadFolder(tempDir); // the image is in memory now
     if (!readable) {
         return refuse(UpdateOutcome::kMissingFile, LanguageText(UpdateText::kNoFirmwareImage));
     }

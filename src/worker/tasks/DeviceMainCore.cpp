@@ -160,14 +160,16 @@ void DeviceMainCore::ReportStoreProblem() {
     views_.catalogue->ShowStoreProblem(status);
 }
 
+void DeviceMainCore::ForgetReportedStoreProblem() {
+    std::lock_guard<std::mutex> guard(storeReportLock_);
+    reportedStoreProblem_.clear();
+}
+
 bool DeviceMainCore::StoreUsableOrTold() {
     if (store_.IsOpen()) {
         return true;
     }
-    {
-        std::lock_guard<std::mutex> guard(storeReportLock_);
-        reportedStoreProblem_.clear();
-    }
+    ForgetReportedStoreProblem();
     ReportStoreProblem();
     return false;
 }
@@ -176,10 +178,7 @@ bool DeviceMainCore::MoveStoreAside() {
     if (store_.MoveAside().empty()) {
         return false;
     }
-    {
-        std::lock_guard<std::mutex> guard(storeReportLock_);
-        reportedStoreProblem_.clear();
-    }
+    ForgetReportedStoreProblem();
     Queue(kTaskScanAndRefresh);
     return true;
 }

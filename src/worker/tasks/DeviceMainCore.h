@@ -146,6 +146,8 @@ private:
     void ResetStoreToFactory();
     // Tells the catalogue view why the selected model's store cannot be used (once per file).
     void ReportStoreProblem();
+    // The next report of a store problem is told again even for the same file.
+    void ForgetReportedStoreProblem();
 
     ProfileView& Profiles();
 

@@ -3,7 +3,7 @@
 // a shortened step), a rule removed, and the button disabled with its reason when no detector
 // can say which application is in front.
 
-#include "PageFixture.h"
+#include "ProfilesPageFixture.h"
 #include "app/Screenshots.h"
 #include "appswitch/ActiveApp.h"
 #include "appswitch/AppRules.h"
@@ -22,29 +22,13 @@ namespace {
 
 using ui::AppRulesDlg;
 
-class AppRulesTest : public PageFixture {
+class AppRulesTest : public ProfilesPageFixture {
 protected:
     void SetUp() override {
-        PageFixture::SetUp();
-        ASSERT_TRUE(store.OpenStore((root / "user").string(), "test"));
-        for (const char* name : {"Work", "Games", "Desk", "Travel"}) {
-            ProfileRecord record;
-            record.name = name;
-            ids.push_back(store.AddProfile(record));
-        }
-        ASSERT_TRUE(store.SetActiveProfile(ids[0]));
+        ASSERT_NO_FATAL_FAILURE(SetUpProfiles({"Work", "Games", "Desk", "Travel"}, 0));
         ASSERT_TRUE(store.SetAppRule("firefox", ids[1]));
         ASSERT_TRUE(store.SetAppRule("blender", ids[2]));
-        link.state.currentProfile = ids[0];
-        page = std::make_unique<ui::ProfilesPage>(*window, *core);
-        window->SetPageHandler(ui::RouteTarget::kProfiles, page.get());
-        Build();
-        AddUsableMouse();
         page->SetAppSources(Sources());
-    }
-    void TearDown() override {
-        page.reset();
-        PageFixture::TearDown();
     }
     ui::AppSources Sources() {
         return {[this] { return running; }, [this] { return unavailable; },
@@ -117,8 +101,6 @@ protected:
         return !dialog->CountingDown();
     }
 
-    std::vector<int> ids;
-    std::unique_ptr<ui::ProfilesPage> page;
     AppRulesDlg* dialog = nullptr;
     std::vector<std::string> running{"kate", "Blender", "blender", "", "alacritty", "kate"};
     SwitchUnavailable unavailable = SwitchUnavailable::kNone;

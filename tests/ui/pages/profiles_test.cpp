@@ -1,7 +1,7 @@
 // The profile list dialog and the profile requests: the list's texts, in-place renaming,
 // selecting (message 1705 then task 5), and export and import through the file choosers.
 
-#include "PageFixture.h"
+#include "ProfilesPageFixture.h"
 #include "ui/main/WindowMessages.h"
 #include "ui/pages/ImportChanges.h"
 #include "ui/pages/profiles/ProfileDlg.h"
@@ -15,26 +15,10 @@
 
 namespace {
 
-class ProfilesTest : public PageFixture {
+class ProfilesTest : public ProfilesPageFixture {
 protected:
     void SetUp() override {
-        PageFixture::SetUp();
-        ASSERT_TRUE(store.OpenStore((root / "user").string(), "test"));
-        for (const char* name : {"Profile 1", "配置 2", "Konfiguration 3", "Work"}) {
-            ProfileRecord record;
-            record.name = name;
-            ids.push_back(store.AddProfile(record));
-        }
-        ASSERT_TRUE(store.SetActiveProfile(ids[0]));
-        link.state.currentProfile = ids[1];
-        page = std::make_unique<ui::ProfilesPage>(*window, *core);
-        window->SetPageHandler(ui::RouteTarget::kProfiles, page.get());
-        Build();
-        AddUsableMouse();
-    }
-    void TearDown() override {
-        page.reset();
-        PageFixture::TearDown();
+        ASSERT_NO_FATAL_FAILURE(SetUpProfiles({"Profile 1", "配置 2", "Konfiguration 3", "Work"}, 1));
     }
     DUI::DListBox* List() { return dialog->Ctrl<DUI::DListBox>(ui::ProfileDlg::kList); }
     void Open() {
@@ -62,8 +46,6 @@ protected:
         return texts;
     }
 
-    std::vector<int> ids;
-    std::unique_ptr<ui::ProfilesPage> page;
     ui::ProfileDlg* dialog = nullptr;
 };
 
