@@ -7,6 +7,7 @@
 #include "macros/MacroEvent.h"
 #include "ui/dui/ButtonWidening.h"
 #include "ui/dui/DisplayFit.h"
+#include "ui/dui/LayoutScale.h"
 #include "ui/dui/TextFit.h"
 #include "ui/main/FrameIds.h"
 
@@ -82,6 +83,24 @@ void AddMacroOfEveryEventKind(ConfigStore& store) {
     }
 }
 
+// One of the test platform's screens (ui_test_main.cpp).
+QScreen* ScreenNamed(const char* name) {
+    for (QScreen* candidate : QGuiApplication::screens()) {
+        if (candidate->name() == QLatin1String(name)) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<int> EveryLanguage() {
+    std::vector<int> languages;
+    for (const ViewLanguage& language : ViewLanguages()) {
+        languages.push_back(language.id);
+    }
+    return languages;
+}
+
 } // namespace
 
 class TextFit : public SimWindow {
@@ -100,10 +119,6 @@ TEST_F(TextFit, EveryTextFitsItsControlInEveryLanguage) {
     Settle();
     AddMacroOfEveryEventKind(store_);
     window_->RefreshPage(ui::RouteTarget::kMacro);
-    std::vector<int> languages;
-    for (const ViewLanguage& language : ViewLanguages()) {
-        languages.push_back(language.id);
-    }
     std::vector<QString> faults;
     int views = 0;
     std::set<std::string> checkedClasses; // controls whose texts were checked
@@ -119,7 +134,7 @@ TEST_F(TextFit, EveryTextFitsItsControlInEveryLanguage) {
             const std::vector<QString> found = FitFaults(view, name);
             faults.insert(faults.end(), found.begin(), found.end());
         },
-        languages);
+        EveryLanguage());
     EXPECT_GE(views, 15 * 10) << "every page and dialog in every language was visited";
     for (const char* drawsItsOwnRows : {"DUI::CRecordList", "DUI::CDeviceList", "DUI::DPIControl",
                                         "DUI::DPISlider", "DUI::ReporteCtrl"}) {
@@ -190,22 +205,14 @@ TEST(TextFitRules, AButtonWidensIntoFreeRoomButNotOverItsNeighbours) {
 // The test program's platform has a 1920 x 1080 screen at 150 % (1280 x 720 toolkit pixels;
 // ui_test_main.cpp). There the window keeps its size in toolkit pixels and fits the screen
 // whole, corner controls and bottom bar included; maximise and restore keep working. On the
-// 1366 x 768 screen at 100 % nothing changes: Qt cannot draw widgets below one device pixel
-// per toolkit pixel.
+// 1366 x 768 screen at 100 % the display scale stays: Qt cannot draw widgets below one device
+// pixel per toolkit pixel (the layout scale fits the window there, tested below).
 TEST_F(TextFit, TheWindowFitsAScaledScreenAtASmallerScale) {
     if (!DUI::DisplayScaleSupported()) {
         GTEST_SKIP() << "built without Qt's private Gui headers: no display scale";
     }
-    auto named = [](const char* name) -> QScreen* {
-        for (QScreen* candidate : QGuiApplication::screens()) {
-            if (candidate->name() == QLatin1String(name)) {
-                return candidate;
-            }
-        }
-        return nullptr;
-    };
-    QScreen* screen = named("scaled");
-    QScreen* laptop = named("laptop");
+    QScreen* screen = ScreenNamed("scaled");
+    QScreen* laptop = ScreenNamed("laptop");
     if (screen == nullptr || laptop == nullptr) {
         GTEST_SKIP() << "the platform lacks the test screens";
     }
@@ -240,6 +247,71 @@ TEST_F(TextFit, TheWindowFitsAScaledScreenAtASmallerScale) {
     EXPECT_FALSE(window_->isMaximized());
     EXPECT_EQ(window_->size(), design);
     EXPECT_TRUE(area.contains(window_->frameGeometry()));
+}
+
+// On the 1366 x 768 screen at 100 % the toolkit's layout scale takes the whole fit: the window
+// fits the screen, and every text of every page and dialog still fits its control in every
+// language, no control leaving its view.
+TEST_F(TextFit, OnAScreenAtFullScaleTheLayoutScaleFitsTheWindowAndItsTexts) {
+    QScreen* laptop = ScreenNamed("laptop");
+    if (laptop == nullptr) {
+        GTEST_SKIP() << "the platform lacks the test screens";
+    }
+    Settle();
+    AddMacroOfEveryEventKind(store_);
+    window_->RefreshPage(ui::RouteTarget::kMacro);
+    const QSize design(ui::DeviceMainDlg::kWidth, ui::DeviceMainDlg::kHeight);
+    DUI::DisplayFit fit(design);
+    window_->move(laptop->availableGeometry().topLeft());
+    QTest::qWait(20); // the move, the screen change, and the scale taken there
+    ASSERT_EQ(window_->screen(), laptop);
+    EXPECT_EQ(fit.ScaleOf(laptop), 1.0);
+    EXPECT_LT(DUI::LayoutScale(), 1.0);
+    EXPECT_EQ(DUI::LayoutScale(), fit.LayoutScaleOf(laptop));
+    const QRect area = laptop->availableGeometry();
+    EXPECT_TRUE(area.contains(window_->frameGeometry()))
+        << "window " << window_->width() << " x " << window_->height() << " on an area of "
+        << area.width() << " x " << area.height();
+    for (int id : {frame::kBottomBar, frame::kClose}) {
+        DUI::MControl* control = window_->GetControl(id);
+        const QRect global(control->mapToGlobal(QPoint(0, 0)), control->size());
+        EXPECT_TRUE(area.contains(global)) << "control " << id << " is off the screen";
+    }
+
+    std::vector<QString> faults;
+    VisitViewsIn(
+        *window_, [this] { return Idle(); },
+        [&](QWidget& view, const QString& name) {
+            const std::vector<QString> found = FitFaults(view, name);
+            faults.insert(faults.end(), found.begin(), found.end());
+        },
+        EveryLanguage());
+    for (const QString& fault : faults) {
+        ADD_FAILURE() << fault.toStdString();
+    }
+}
+
+// A fit is shared: the display scale takes what the screen's device pixels allow, the layout
+// scale the rest, each in hundredths rounded down and the layout never below its smallest.
+TEST(DisplayFitScale, TheLayoutScaleTakesWhatTheDisplayScaleCannot) {
+    const QSizeF design(1300, 788);
+    struct Case {
+        QSizeF area;
+        double ratio;
+        bool displayScale; // Qt lets the program set the screen's scale
+        double display;
+        double layout;
+    };
+    const Case cases[] = {
+        {{1920, 1080}, 1.0, true, 1.0, 1.0},  {{1366, 740}, 1.0, true, 1.0, 0.93},
+        {{1280, 720}, 1.5, true, 0.91, 1.0},  {{1093, 614}, 1.25, true, 0.8, 0.96},
+        {{1280, 720}, 1.5, false, 1.0, 0.91}, {{1024, 576}, 1.0, true, 1.0, 0.85},
+    };
+    for (const Case& c : cases) {
+        const DUI::FitParts parts = DUI::SplitFit(design, c.area, c.ratio, c.displayScale);
+        EXPECT_DOUBLE_EQ(parts.display, c.display) << c.area.width() << " x " << c.area.height();
+        EXPECT_DOUBLE_EQ(parts.layout, c.layout) << c.area.width() << " x " << c.area.height();
+    }
 }
 
 // A window that fits keeps the scale of 1; one that does not takes the largest hundredth that

@@ -4,6 +4,7 @@
 #include "ui/UiTexts.h"
 #include "ui/VersionText.h"
 #include "ui/dui/Buttons.h"
+#include "ui/dui/LayoutScale.h"
 #include "ui/dui/Static.h"
 
 namespace ui {
@@ -34,7 +35,7 @@ void AboutDlg::InitUI() {
 }
 
 void AboutDlg::UISize() {
-    const int w = width();
+    const int w = DUI::LayoutSize(*this).width();
     if (auto* c = GetControl(kClose)) {
         c->SetRect(w - 40, 8, 32, 32);
     }

@@ -3,6 +3,7 @@
 #include "i18n/LanguageText.h"
 #include "ui/UiTexts.h"
 #include "ui/dui/Buttons.h"
+#include "ui/dui/LayoutScale.h"
 #include "ui/dui/Static.h"
 #include "ui/dui/Theme.h"
 
@@ -45,8 +46,9 @@ void CUIMessageBox::InitUI() {
 }
 
 void CUIMessageBox::UISize() {
-    const int w = width();
-    const int h = height();
+    const QSize size = DUI::LayoutSize(*this);
+    const int w = size.width();
+    const int h = size.height();
     if (auto* c = GetControl(kTitleText)) {
         c->SetRect(20, 16, w - 40, 30);
     }

@@ -1,6 +1,7 @@
 #include "ui/dui/ButtonWidening.h"
 
 #include "ui/dui/Buttons.h"
+#include "ui/dui/LayoutScale.h"
 
 #include <QWidget>
 
@@ -19,12 +20,12 @@ bool SameRow(const QRect& a, const QRect& b) {
     return a.top() <= b.bottom() && b.top() <= a.bottom();
 }
 
-// Grows `button` by up to `extra` pixels, shared between its sides as their free room allows.
+// Grows `button` by up to `extra` design pixels, shared between its sides as their free room allows.
 void Widen(ButtonBase& button, int extra) {
     const QWidget* parent = button.parentWidget();
     const QRect box = button.GetRect();
     int leftLimit = kWideningGap;
-    int rightLimit = parent->width() - 1 - kWideningGap;
+    int rightLimit = LayoutSize(*parent).width() - 1 - kWideningGap;
     for (const MControl* other : parent->findChildren<MControl*>(Qt::FindDirectChildrenOnly)) {
         if (other == &button || other->isHidden()) {
             continue;
@@ -64,7 +65,7 @@ void WidenButtons(QWidget& root) {
         }
         const int needed = button->WidthForTitle();
         if (needed > button->width()) {
-            Widen(*button, needed - button->width());
+            Widen(*button, DesignLength(needed - button->width()));
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/dui/DisplayFit.h"
 
+#include "ui/dui/LayoutScale.h"
 #include "ui/dui/MWindow.h"
 
 #include <QApplication>
@@ -54,6 +55,21 @@ double FitScale(const QSizeF& content, const QSizeF& available, double smallest)
     return std::min(1.0, std::max(lowest, std::floor(fit * 100.0) / 100.0));
 }
 
+FitParts SplitFit(const QSizeF& content, const QSizeF& available, double ratio,
+                  bool displayScaleSupported) {
+    const double needed = FitScale(content, available);
+    FitParts parts;
+    if (displayScaleSupported) {
+        parts.display = FitScale(content, available, ratio > 0 ? 1.0 / ratio : 1.0);
+    }
+    if (needed < parts.display) {
+        // Hundredths, rounded down, as the display part.
+        parts.layout = std::max(kSmallestLayoutScale,
+                                std::floor(needed / parts.display * 100.0 + 1e-9) / 100.0);
+    }
+    return parts;
+}
+
 bool DisplayScaleSupported() {
 #ifdef MOUSECFG_HAVE_QT_SCREEN_SCALE
     return true;
@@ -67,6 +83,7 @@ DisplayFit::DisplayFit(QSize content, QObject* parent) : QObject(parent), conten
         Watch(screen);
     }
     connect(qApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) { Watch(screen); });
+    qApp->installEventFilter(this); // windows moving to another screen
     connect(qApp, &QGuiApplication::screenRemoved, this, [this](QScreen* screen) {
         // Qt keeps a factor by the screen's name: one that comes back starts from its own.
         auto found = screens_.find(screen);
@@ -74,10 +91,12 @@ DisplayFit::DisplayFit(QSize content, QObject* parent) : QObject(parent), conten
             SetScreenFactor(screen, found->second.base);
         }
         screens_.erase(screen);
+        ApplyLayoutScale();
     });
 }
 
 DisplayFit::~DisplayFit() {
+    SetLayoutScale(1.0);
     for (auto& [screen, scale] : screens_) {
         if (scale.fit != 1.0) {
             SetScreenFactor(screen, scale.base);
@@ -89,6 +108,35 @@ DisplayFit::~DisplayFit() {
 double DisplayFit::ScaleOf(const QScreen* screen) const {
     auto found = screens_.find(const_cast<QScreen*>(screen));
     return found != screens_.end() ? found->second.fit : 1.0;
+}
+
+double DisplayFit::LayoutScaleOf(const QScreen* screen) const {
+    auto found = screens_.find(const_cast<QScreen*>(screen));
+    return found != screens_.end() ? found->second.layout : 1.0;
+}
+
+bool DisplayFit::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ScreenChangeInternal && qobject_cast<MWindow*>(watched)) {
+        QTimer::singleShot(0, this, [this] { ApplyLayoutScale(); });
+    }
+    return false;
+}
+
+void DisplayFit::ApplyLayoutScale() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    int largest = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<MWindow*>(widget);
+        if (window == nullptr || !window->isVisible()) {
+            continue;
+        }
+        const QSize design = window->DesignSize();
+        if (design.width() * design.height() > largest) {
+            largest = design.width() * design.height();
+            screen = window->screen();
+        }
+    }
+    SetLayoutScale(LayoutScaleOf(screen));
 }
 
 void DisplayFit::Watch(QScreen* screen) {
@@ -108,13 +156,17 @@ void DisplayFit::Evaluate(QScreen* screen) {
     ScreenScale& scale = found->second;
     // The area as it would be without the fit applied now.
     const QSizeF unscaled = QSizeF(screen->availableGeometry().size()) * scale.fit;
-    const double fit = FitScale(QSizeF(content_), unscaled, 1.0 / scale.ratio);
-    if (std::abs(fit - scale.fit) < 0.005) {
-        return; // also ends the round trip of the area change that setting a factor causes
+    const FitParts parts =
+        SplitFit(QSizeF(content_), unscaled, scale.ratio, DisplayScaleSupported());
+    scale.layout = parts.layout;
+    if (std::abs(parts.display - scale.fit) >= 0.005) {
+        // (Unchanged, it also ends the round trip of the area change that setting a factor
+        // causes.)
+        scale.fit = parts.display;
+        SetScreenFactor(screen, scale.base * parts.display);
+        RefitWindows(screen);
     }
-    scale.fit = fit;
-    SetScreenFactor(screen, scale.base * fit);
-    RefitWindows(screen);
+    ApplyLayoutScale();
 }
 
 void DisplayFit::RefitWindows(QScreen* screen) {

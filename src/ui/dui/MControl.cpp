@@ -1,5 +1,6 @@
 #include "ui/dui/MControl.h"
 
+#include "ui/dui/LayoutScale.h"
 #include "ui/dui/MDialog.h"
 #include "ui/dui/Manager.h"
 #include "ui/dui/Mirroring.h"
@@ -74,7 +75,7 @@ void MControl::PlaceAgain() {
         return;
     }
     const QWidget* parent = parentWidget();
-    const QRect grown = layoutRect_.adjusted(-growLeft_, 0, growRight_, 0);
+    const QRect grown = ScaledLayout(layoutRect_.adjusted(-growLeft_, 0, growRight_, 0));
     setGeometry(parent == nullptr ? grown
                                   : MirroredIn(grown, parent->width(), parent->isRightToLeft()));
 }

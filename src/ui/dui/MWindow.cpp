@@ -1,5 +1,6 @@
 #include "ui/dui/MWindow.h"
 
+#include "ui/dui/LayoutScale.h"
 #include "ui/dui/Manager.h"
 #include "ui/dui/UiThread.h"
 
@@ -53,8 +54,8 @@ bool MWindow::Create(QWidget* parent, const std::string& name, uint32_t /*style*
     setParent(parent, flags);
     setObjectName(QString::fromStdString(name));
     setWindowTitle(QString::fromStdString(name));
-    setGeometry(rect);
     designSize_ = rect.size();
+    setGeometry(QRect(rect.topLeft(), ScaledLayout(designSize_)));
     created_ = true;
     return true;
 }
@@ -142,8 +143,19 @@ void MWindow::CenterWindow() {
 
 void MWindow::MoveWindow(int x, int y, int width, int height) {
     DUI_ON_UI_THREAD(MoveWindow(x, y, width, height));
-    setGeometry(x, y, width, height);
     designSize_ = QSize(width, height);
+    setGeometry(QRect(QPoint(x, y), ScaledLayout(designSize_)));
+}
+
+void MWindow::TakeLayoutScale() {
+    if (designSize_.isEmpty() || isMaximized() || isFullScreen()) {
+        return;
+    }
+    if (isVisible()) {
+        KeepDesignSize(true);
+    } else {
+        resize(ScaledLayout(designSize_));
+    }
 }
 
 void MWindow::KeepDesignSize(bool keepOnScreen) {
@@ -154,7 +166,7 @@ void MWindow::KeepDesignSize(bool keepOnScreen) {
     }
     // The native window kept its pixels while the scale changed; the widget's own geometry may
     // not have heard of it yet, so the size goes to the native window itself.
-    QRect box(handle->geometry().topLeft(), designSize_);
+    QRect box(handle->geometry().topLeft(), ScaledLayout(designSize_));
     if (keepOnScreen && handle->screen() != nullptr) {
         const QRect area = handle->screen()->availableGeometry();
         box.moveLeft(std::max(area.left(), std::min(box.left(), area.right() + 1 - box.width())));

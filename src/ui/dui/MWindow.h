@@ -74,6 +74,10 @@ public:
     // changed (a normal window only: maximised and full-screen ones follow the screen); with
     // `keepOnScreen` it is also moved back inside the screen's available area.
     void KeepDesignSize(bool keepOnScreen = true);
+    // The size given at creation or by MoveWindow, in design pixels (LayoutScale.h).
+    QSize DesignSize() const { return designSize_; }
+    // Takes the size of the layout scale now in force (LayoutScale.h).
+    void TakeLayoutScale();
 
     // Numbered timers; OnTimer(id) runs on expiry until KillTimer. Setting a running timer
     // restarts it.
@@ -111,7 +115,7 @@ private:
     int modalResult_ = 0;
     bool modalEnded_ = false;
     std::map<int, QTimer*> timers_;
-    QSize designSize_; // the size given at creation or by MoveWindow
+    QSize designSize_; // the size given at creation or by MoveWindow, in design pixels
 };
 
 } // namespace DUI

@@ -1,6 +1,7 @@
 #include "ui/dui/Manager.h"
 #include "i18n/LanguageText.h"
 #include "ui/dui/FontFamilies.h"
+#include "ui/dui/LayoutScale.h"
 
 #include "ui/dui/Theme.h"
 
@@ -128,7 +129,7 @@ std::string Manager::GetFontName() {
 QFont Manager::Font(int pixelSize, bool bold) {
     QFont font;
     font.setFamilies(FontFamiliesFor(CurrentLanguageId(), QString::fromStdString(GetFontName())));
-    font.setPixelSize(pixelSize > 0 ? pixelSize : 14);
+    font.setPixelSize(ScaledFontSize(pixelSize > 0 ? pixelSize : 14));
     font.setBold(bold);
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;

@@ -6,6 +6,7 @@
 #include "i18n/LanguageText.h"
 #include "ui/UiTexts.h"
 #include "ui/dui/DUI.h"
+#include "ui/dui/LayoutScale.h"
 #include "ui/dui/UiThread.h"
 #include "ui/main/FrameIds.h"
 #include "ui/main/FrameLayout.h"
@@ -113,8 +114,9 @@ void DeviceMainDlg::InitPages() {
 }
 
 void DeviceMainDlg::SizeFrame() {
-    const int w = width();
-    const int h = height();
+    const QSize size = DUI::LayoutSize(*this);
+    const int w = size.width();
+    const int h = size.height();
     auto place = [this](int id, int x, int y, int cw, int ch) {
         if (DUI::MControl* control = GetControl(id)) {
             control->SetRect(x, y, cw, ch);

@@ -6,6 +6,7 @@
 #include "ui/UiTexts.h"
 #include "ui/VersionText.h"
 #include "ui/dui/DUI.h"
+#include "ui/dui/LayoutScale.h"
 #include "ui/dui/UiThread.h"
 #include "ui/main/FrameIds.h"
 #include "ui/main/FrameLayout.h"
@@ -48,8 +49,9 @@ void DeviceMainDlg::SizeHomePage() {
     if (home == nullptr) {
         return;
     }
-    const int w = home->width();
-    const int h = home->height();
+    const QSize size = DUI::LayoutSize(*home);
+    const int w = size.width();
+    const int h = size.height();
     const int listHeight = std::min(460, h - 80);
     const int top = (h - listHeight) / 2;
     if (auto* c = GetControl(kDeviceList)) {

@@ -7,6 +7,7 @@
 #include "ui/UiTexts.h"
 #include "ui/VersionText.h"
 #include "ui/dui/DUI.h"
+#include "ui/dui/LayoutScale.h"
 #include "ui/dui/UiThread.h"
 #include "ui/main/FrameIds.h"
 #include "ui/main/FrameLayout.h"
@@ -57,8 +58,9 @@ void DeviceMainDlg::SizeInfoPage() {
     if (info == nullptr) {
         return;
     }
-    const int w = info->width();
-    const int h = info->height();
+    const QSize size = DUI::LayoutSize(*info);
+    const int w = size.width();
+    const int h = size.height();
     auto place = [this](int id, int x, int y, int cw, int ch) {
         if (DUI::MControl* control = GetControl(id)) {
             control->SetRect(x, y, cw, ch);

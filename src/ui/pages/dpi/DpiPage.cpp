@@ -8,6 +8,7 @@
 #include "store/ConfigKeys.h"
 #include "store/ConfigStore.h"
 #include "ui/dui/DUI.h"
+#include "ui/dui/LayoutScale.h"
 #include "ui/main/DeviceMainDlg.h"
 #include "ui/main/FrameIds.h"
 #include "ui/pages/dpi/DpiPageIds.h"
@@ -255,7 +256,7 @@ void DpiPage::SizePage() {
     if (page_ == nullptr) {
         return;
     }
-    const int w = page_->width();
+    const int w = DUI::LayoutSize(*page_).width();
     auto place = [this](int id, int x, int y, int cw, int ch) {
         if (DUI::MControl* control = window_.GetControl(id)) {
             control->SetRect(x, y, cw, ch);

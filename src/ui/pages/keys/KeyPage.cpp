@@ -4,6 +4,7 @@
 #include "keys/KeyFunctions.h"
 #include "macros/MacroLimits.h"
 #include "ui/dui/DUI.h"
+#include "ui/dui/LayoutScale.h"
 #include "ui/main/DeviceMainDlg.h"
 #include "ui/main/FrameIds.h"
 #include "ui/pages/keys/KeyCapture.h"
@@ -172,8 +173,9 @@ void KeyPage::SizePage() {
     if (page == nullptr || panel == nullptr) {
         return;
     }
-    const int w = page->width();
-    const int h = page->height();
+    const QSize size = DUI::LayoutSize(*page);
+    const int w = size.width();
+    const int h = size.height();
     auto place = [this](int id, int x, int y, int cw, int ch) {
         if (DUI::MControl* control = window_.GetControl(id)) {
             control->SetRect(x, y, cw, ch);

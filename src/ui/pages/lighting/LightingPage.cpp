@@ -7,6 +7,7 @@
 #include "store/ConfigStore.h"
 #include "store/Records.h"
 #include "ui/dui/DUI.h"
+#include "ui/dui/LayoutScale.h"
 #include "ui/main/DeviceMainDlg.h"
 #include "ui/main/FrameIds.h"
 #include "ui/pages/lighting/ColourParts.h"
@@ -175,7 +176,7 @@ void LightingPage::SizePage() {
     if (page_ == nullptr) {
         return;
     }
-    const int w = page_->width();
+    const int w = DUI::LayoutSize(*page_).width();
     auto place = [this](int id, int x, int y, int cw, int ch) {
         if (DUI::MControl* control = window_.GetControl(id)) {
             control->SetRect(x, y, cw, ch);

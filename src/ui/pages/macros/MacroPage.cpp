@@ -6,6 +6,7 @@
 #include "macros/MacroNames.h"
 #include "ui/dialogs/FileDialogs.h"
 #include "ui/dui/DUI.h"
+#include "ui/dui/LayoutScale.h"
 #include "ui/main/DeviceMainDlg.h"
 #include "ui/main/FrameIds.h"
 #include "ui/main/WindowMessages.h"
@@ -180,8 +181,9 @@ void MacroPage::SizePage() {
     if (page == nullptr) {
         return;
     }
-    const int w = page->width();
-    const int h = page->height();
+    const QSize size = DUI::LayoutSize(*page);
+    const int w = size.width();
+    const int h = size.height();
     auto place = [this](int id, int x, int y, int cw, int ch) {
         if (DUI::MControl* control = window_.GetControl(id)) {
             control->SetRect(x, y, cw, ch);

@@ -2,6 +2,7 @@
 
 #include "i18n/LanguageText.h"
 #include "ui/dui/DUI.h"
+#include "ui/dui/LayoutScale.h"
 #include "ui/pages/keys/KeyCapture.h"
 
 namespace ui {
@@ -34,7 +35,7 @@ void RecordEditDlg::InitUI() {
 }
 
 void RecordEditDlg::UISize() {
-    const int w = width();
+    const int w = DUI::LayoutSize(*this).width();
     auto place = [this](int id, int x, int y, int cw, int ch) {
         if (auto* c = GetControl(id)) {
             c->SetRect(x, y, cw, ch);

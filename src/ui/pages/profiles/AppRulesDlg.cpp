@@ -6,6 +6,7 @@
 #include "store/ConfigStore.h"
 #include "ui/UiTexts.h"
 #include "ui/dui/DUI.h"
+#include "ui/dui/LayoutScale.h"
 #include "ui/pages/settings/AutomationSettings.h"
 
 #include <QString>
@@ -92,7 +93,7 @@ void AppRulesDlg::InitUI() {
 }
 
 void AppRulesDlg::UISize() {
-    const int w = width();
+    const int w = DUI::LayoutSize(*this).width();
     const int inner = w - 2 * kMargin;
     auto place = [this](int id, int x, int y, int cw, int ch) {
         if (DUI::MControl* control = GetControl(id)) {

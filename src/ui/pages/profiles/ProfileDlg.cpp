@@ -4,6 +4,7 @@
 #include "profiles/Profiles.h"
 #include "store/ConfigStore.h"
 #include "ui/dui/DUI.h"
+#include "ui/dui/LayoutScale.h"
 #include "ui/main/WindowMessages.h"
 
 #include <QApplication>
@@ -39,9 +40,11 @@ void ProfileDlg::CreateAbove(QWidget* owner, const QRect& anchor) {
     std::vector<ProfileRecord> profiles;
     store_.ListProfiles(profiles);
     const int height = HeightFor(static_cast<int>(profiles.size()));
-    const int width = std::max(kWidth, anchor.width());
+    // The anchor is in drawn pixels, the dialog's size in design pixels.
+    const int width = std::max(kWidth, DUI::DesignLength(anchor.width()));
+    const int drawnHeight = DUI::ScaledLayout(QSize(width, height)).height();
     Create(owner, "ProfileDlg", DUI::kWsPopupWindow, DUI::kWsExToolWindow,
-           QRect(anchor.left(), anchor.top() - height - 4, width, height));
+           QRect(anchor.left(), anchor.top() - drawnHeight - 4, width, height));
     ShowWindow(DUI::kSwShow);
     raise();
     activateWindow();
@@ -75,8 +78,9 @@ void ProfileDlg::InitUI() {
 }
 
 void ProfileDlg::UISize() {
-    const int w = width();
-    const int h = height();
+    const QSize size = DUI::LayoutSize(*this);
+    const int w = size.width();
+    const int h = size.height();
     if (auto* c = GetControl(kBackground)) {
         c->SetRect(0, 0, w, h);
     }

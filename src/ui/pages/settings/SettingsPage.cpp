@@ -6,6 +6,7 @@
 #include "platform/Settings.h"
 #include "ui/dialogs/MessageBox.h"
 #include "ui/dui/DUI.h"
+#include "ui/dui/LayoutScale.h"
 #include "ui/main/DeviceMainDlg.h"
 #include "ui/main/FrameIds.h"
 #include "ui/main/WindowMessages.h"
@@ -208,8 +209,9 @@ void SettingsPage::SizePage() {
     if (page == nullptr || window_.GetControl(kBackground) == nullptr) {
         return;
     }
-    const int w = page->width();
-    const int h = page->height();
+    const QSize size = DUI::LayoutSize(*page);
+    const int w = size.width();
+    const int h = size.height();
     auto place = [this](int id, int x, int y, int cw, int ch) {
         if (DUI::MControl* control = window_.GetControl(id)) {
             control->SetRect(x, y, cw, ch);

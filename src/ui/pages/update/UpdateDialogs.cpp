@@ -1,5 +1,6 @@
 #include "ui/pages/update/UpdateDialogs.h"
 
+#include "ui/dui/LayoutScale.h"
 #include "ui/dui/Static.h"
 
 namespace ui {
@@ -40,10 +41,10 @@ void UpdateProcessDlg::InitUI() {
 
 void UpdateProcessDlg::UISize() {
     if (auto* c = GetControl(kLine)) {
-        c->SetRect(20, 18, width() - 40, 28);
+        c->SetRect(20, 18, DUI::LayoutSize(*this).width() - 40, 28);
     }
     if (auto* c = GetControl(kBar)) {
-        c->SetRect(30, 62, width() - 60, 10);
+        c->SetRect(30, 62, DUI::LayoutSize(*this).width() - 60, 10);
     }
 }
 
@@ -89,7 +90,7 @@ void UpdateTipDlg::InitUI() {
 }
 
 void UpdateTipDlg::UISize() {
-    const int w = width();
+    const int w = DUI::LayoutSize(*this).width();
     if (auto* c = GetControl(kTitle)) {
         c->SetRect(20, 14, w - 40, 28);
     }
