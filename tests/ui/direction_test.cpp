@@ -16,6 +16,7 @@
 #include "ui/main/FrameIds.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -152,6 +153,27 @@ TEST_F(WindowDirection, ArabicEventRowsKeepKeyNamesAndDelaysLeftToRight) {
     EXPECT_EQ(row.text, kIsolateStart + QStringLiteral("65535 ms") + kIsolateEnd);
     EXPECT_LT(row.room.right(), list->width() - 60) << "the number and marker lead at the right";
     EXPECT_EQ(list->geometry().left(), dialog.width() - 410);
+}
+
+// A number in an edit box starts at the reading start, the right, and a number box's arrows
+// take the left side; a click there steps the number, a click in the number does not.
+TEST_F(WindowDirection, ArabicEditBoxesStartAtTheRightWithTheirArrowsAtTheLeft) {
+    SetCurrentLanguageId(kArabic);
+    DUI::ApplyLanguageDirection();
+    TestDialog dialog;
+    auto* edit = dialog.CreateAs<DUI::MEdit>("MEdit", 1, QRect(10, 10, 120, 32));
+    auto* number = dialog.CreateAs<DUI::NumberEdit>("NumberEdit", 2, QRect(10, 60, 120, 32));
+    edit->SetText("10");
+    number->SetRange(0, 9);
+    number->SetValue(5);
+    dialog.grab(); // the line edits take their alignment when drawn
+    EXPECT_EQ(edit->LineEdit()->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute),
+              Qt::AlignRight | Qt::AlignAbsolute);
+    EXPECT_GE(number->LineEdit()->geometry().left(), 24) << "the arrows are at the left";
+    QTest::mouseClick(number, Qt::LeftButton, Qt::NoModifier, QPoint(12, 8));
+    EXPECT_EQ(number->GetValue(), 6) << "the upper arrow at the left steps up";
+    QTest::mouseClick(number, Qt::LeftButton, Qt::NoModifier, QPoint(number->width() - 12, 8));
+    EXPECT_EQ(number->GetValue(), 6) << "the number's side does not step";
 }
 
 // A caption names the control it leads, now at the control's right.

@@ -1,5 +1,6 @@
 #include "ui/dui/Edits.h"
 
+#include "ui/dui/Mirroring.h"
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
 
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -97,6 +99,13 @@ void MEdit::resizeEvent(QResizeEvent* event) {
     edit_->setGeometry(EditBox());
 }
 
+void MEdit::changeEvent(QEvent* event) {
+    MControlFont::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange) {
+        edit_->setGeometry(EditBox());
+    }
+}
+
 bool MEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edit_) {
         switch (event->type()) {
@@ -137,8 +146,11 @@ void MEdit::paintEvent(QPaintEvent* /*event*/) {
     if (edit_->font() != TextFont()) {
         edit_->setFont(TextFont());
     }
-    if (edit_->alignment() != QtAlignment()) {
-        edit_->setAlignment(QtAlignment());
+    // The line edit aligns a number by the text's own direction, which is left to right even in
+    // a right-to-left window: it is given the side to use.
+    const Qt::Alignment alignment = QStyle::visualAlignment(layoutDirection(), QtAlignment());
+    if (edit_->alignment() != alignment) {
+        edit_->setAlignment(alignment);
     }
     ApplyStyle();
     const bool focused = edit_->hasFocus();
@@ -179,11 +191,16 @@ void NumberEdit::Step(int delta) {
 }
 
 QRect NumberEdit::EditBox() const {
-    return arrows_ ? rect().adjusted(8, 2, -26, -2) : MEdit::EditBox();
+    return arrows_ ? VisualRect(*this, rect().adjusted(8, 2, -26, -2)) : MEdit::EditBox();
+}
+
+QRect NumberEdit::ArrowColumn() const {
+    return VisualRect(*this, QRect(width() - kArrowColumnWidth, 0, kArrowColumnWidth, height()));
 }
 
 void NumberEdit::mousePressEvent(QMouseEvent* event) {
-    if (arrows_ && event->button() == Qt::LeftButton && event->position().x() > width() - 24) {
+    if (arrows_ && event->button() == Qt::LeftButton &&
+        ArrowColumn().contains(event->position().toPoint())) {
         Step(event->position().y() < height() / 2.0 ? 1 : -1);
         return;
     }
@@ -197,9 +214,11 @@ void NumberEdit::paintEvent(QPaintEvent* event) {
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double x = width() - 24;
+    const double x = ArrowColumn().left();
+    // The line between the number and the arrows is on the number's side of the column.
+    const double line = isRightToLeft() ? ArrowColumn().right() + 1 : x;
     painter.setPen(QPen(Theme::Colors().panelBorder, 1));
-    painter.drawLine(QPointF(x, 4), QPointF(x, height() - 4));
+    painter.drawLine(QPointF(line, 4), QPointF(line, height() - 4));
     const double half = height() / 2.0;
     Theme::DrawGlyph(painter, QRectF(x + 4, 2, 16, half - 2), Theme::Glyph::kArrowUp,
                      isEnabled() ? Theme::Colors().textDim : Theme::Colors().textDisabled);

@@ -38,6 +38,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     virtual QRect EditBox() const;
 
@@ -68,6 +69,10 @@ protected:
     QRect EditBox() const override;
 
 private:
+    static constexpr int kArrowColumnWidth = 24;
+    // The up and down arrows: at the right, or at the left in a right-to-left window.
+    QRect ArrowColumn() const;
+
     bool arrows_;
     int low_ = 0;
     int high_ = 99999;
