@@ -249,45 +249,48 @@ TEST_F(TextFit, TheWindowFitsAScaledScreenAtASmallerScale) {
     EXPECT_TRUE(area.contains(window_->frameGeometry()));
 }
 
-// On the 1366 x 768 screen at 100 % the toolkit's layout scale takes the whole fit: the window
-// fits the screen, and every text of every page and dialog still fits its control in every
-// language, no control leaving its view.
-TEST_F(TextFit, OnAScreenAtFullScaleTheLayoutScaleFitsTheWindowAndItsTexts) {
-    QScreen* laptop = ScreenNamed("laptop");
-    if (laptop == nullptr) {
-        GTEST_SKIP() << "the platform lacks the test screens";
-    }
+// On the 1366 x 768 and 1280 x 720 screens at 100 % the toolkit's layout scale takes the whole
+// fit: the window fits the screen, and every text of every page and dialog still fits its
+// control in every language, no control leaving its view.
+TEST_F(TextFit, OnScreensAtFullScaleTheLayoutScaleFitsTheWindowAndItsTexts) {
     Settle();
     AddMacroOfEveryEventKind(store_);
     window_->RefreshPage(ui::RouteTarget::kMacro);
     const QSize design(ui::DeviceMainDlg::kWidth, ui::DeviceMainDlg::kHeight);
     DUI::DisplayFit fit(design);
-    window_->move(laptop->availableGeometry().topLeft());
-    QTest::qWait(20); // the move, the screen change, and the scale taken there
-    ASSERT_EQ(window_->screen(), laptop);
-    EXPECT_EQ(fit.ScaleOf(laptop), 1.0);
-    EXPECT_LT(DUI::LayoutScale(), 1.0);
-    EXPECT_EQ(DUI::LayoutScale(), fit.LayoutScaleOf(laptop));
-    const QRect area = laptop->availableGeometry();
-    EXPECT_TRUE(area.contains(window_->frameGeometry()))
-        << "window " << window_->width() << " x " << window_->height() << " on an area of "
-        << area.width() << " x " << area.height();
-    for (int id : {frame::kBottomBar, frame::kClose}) {
-        DUI::MControl* control = window_->GetControl(id);
-        const QRect global(control->mapToGlobal(QPoint(0, 0)), control->size());
-        EXPECT_TRUE(area.contains(global)) << "control " << id << " is off the screen";
-    }
+    for (const char* name : {"laptop", "small"}) {
+        SCOPED_TRACE(name);
+        QScreen* screen = ScreenNamed(name);
+        if (screen == nullptr) {
+            GTEST_SKIP() << "the platform lacks the test screens";
+        }
+        window_->move(screen->availableGeometry().topLeft());
+        QTest::qWait(20); // the move, the screen change, and the scale taken there
+        ASSERT_EQ(window_->screen(), screen);
+        EXPECT_EQ(fit.ScaleOf(screen), 1.0);
+        EXPECT_LT(DUI::LayoutScale(), 1.0);
+        EXPECT_EQ(DUI::LayoutScale(), fit.LayoutScaleOf(screen));
+        const QRect area = screen->availableGeometry();
+        EXPECT_TRUE(area.contains(window_->frameGeometry()))
+            << "window " << window_->width() << " x " << window_->height() << " on an area of "
+            << area.width() << " x " << area.height();
+        for (int id : {frame::kBottomBar, frame::kClose}) {
+            DUI::MControl* control = window_->GetControl(id);
+            const QRect global(control->mapToGlobal(QPoint(0, 0)), control->size());
+            EXPECT_TRUE(area.contains(global)) << "control " << id << " is off the screen";
+        }
 
-    std::vector<QString> faults;
-    VisitViewsIn(
-        *window_, [this] { return Idle(); },
-        [&](QWidget& view, const QString& name) {
-            const std::vector<QString> found = FitFaults(view, name);
-            faults.insert(faults.end(), found.begin(), found.end());
-        },
-        EveryLanguage());
-    for (const QString& fault : faults) {
-        ADD_FAILURE() << fault.toStdString();
+        std::vector<QString> faults;
+        VisitViewsIn(
+            *window_, [this] { return Idle(); },
+            [&](QWidget& view, const QString& viewName) {
+                const std::vector<QString> found = FitFaults(view, viewName);
+                faults.insert(faults.end(), found.begin(), found.end());
+            },
+            EveryLanguage());
+        for (const QString& fault : faults) {
+            ADD_FAILURE() << fault.toStdString();
+        }
     }
 }
 

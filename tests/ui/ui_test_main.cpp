@@ -22,13 +22,15 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
     }
 }
 
-// Three screens: the platform's usual 800 x 800 one (first by name, so it is the primary), a
-// 1366 x 768 laptop screen and a 1920 x 1080 screen at 150 % (1280 x 720 toolkit pixels).
+// Four screens: the platform's usual 800 x 800 one (first by name, so it is the primary), a
+// 1366 x 768 laptop screen, a 1920 x 1080 screen at 150 % (1280 x 720 toolkit pixels) and a
+// 1280 x 720 screen at 100 %.
 constexpr const char* kScreens =
     R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 800, "height": 800},)"
     R"( {"name": "laptop", "x": 800, "y": 0, "width": 1366, "height": 768},)"
     R"( {"name": "scaled", "x": 2166, "y": 0, "width": 1920, "height": 1080,)"
-    R"( "logicalDpi": 144}]})";
+    R"( "logicalDpi": 144},)"
+    R"( {"name": "small", "x": 4086, "y": 0, "width": 1280, "height": 720}]})";
 
 std::string WriteScreens() {
     char path[] = "/tmp/mousecfg-screens-XXXXXX";

@@ -2,6 +2,7 @@
 
 #include "ui/dui/FocusOrder.h"
 #include "ui/dui/MDialog.h"
+#include "ui/dui/LayoutScale.h"
 #include "ui/dui/Mirroring.h"
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
@@ -101,21 +102,26 @@ void MTabCtrl::ClickItem(int index) {
 
 QRect MTabCtrl::ItemRect(int index) const {
     const int count = std::max(1, static_cast<int>(items_.size()));
-    const int w = std::min(itemWidth_, width() / count);
-    const int h = std::min(itemHeight_, height());
+    const QSize item = ScaledLayout(QSize(itemWidth_, itemHeight_));
+    const int w = std::min(item.width(), width() / count);
+    const int h = std::min(item.height(), height());
     // Items follow the reading direction: the first is at the right in a right-to-left window.
     return VisualRect(*this, QRect(index * w, (height() - h) / 2, w, h));
 }
 
 namespace {
 
-constexpr double kTabIcon = 20;
-constexpr double kTabPadding = 8;
-constexpr double kIconGap = 10;
+// An item's icon, padding and the gap between icon and text, at the layout scale.
+struct TabMetrics {
+    double icon = 20 * LayoutScale();
+    double padding = 8 * LayoutScale();
+    double gap = 10 * LayoutScale();
+};
 
 } // namespace
 
 std::vector<TextRoom> MTabCtrl::Texts() const {
+    const TabMetrics m;
     std::vector<TextRoom> texts;
     for (size_t i = 0; i < items_.size(); ++i) {
         const QRectF box = ItemRect(static_cast<int>(i));
@@ -124,13 +130,13 @@ std::vector<TextRoom> MTabCtrl::Texts() const {
         text.font = TextFont();
         text.mayWrap = false;
         // Beside the icon where the text fits there, else under it with the item's whole width.
-        text.room = QRectF(box.left() + kTabPadding + kTabIcon + kIconGap, box.top(),
-                           box.width() - 2 * kTabPadding - kTabIcon - kIconGap, box.height());
+        text.room = QRectF(box.left() + m.padding + m.icon + m.gap, box.top(),
+                           box.width() - 2 * m.padding - m.icon - m.gap, box.height());
         text.flags = Qt::AlignLeft | Qt::AlignVCenter;
         if (!FitText(text).fits) {
-            text.room = QRectF(box.left() + kTabPadding, box.top() + kTabPadding + kTabIcon + 2,
-                               box.width() - 2 * kTabPadding,
-                               box.height() - 2 * kTabPadding - kTabIcon - 2);
+            text.room = QRectF(box.left() + m.padding, box.top() + m.padding + m.icon + 2,
+                               box.width() - 2 * m.padding,
+                               box.height() - 2 * m.padding - m.icon - 2);
             text.flags = Qt::AlignHCenter | Qt::AlignVCenter;
         }
         texts.push_back(text);
@@ -140,6 +146,7 @@ std::vector<TextRoom> MTabCtrl::Texts() const {
 
 void MTabCtrl::paintEvent(QPaintEvent* /*event*/) {
     const FocusRingAfterPaint ring(*this, KeyboardFocus());
+    const TabMetrics m;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(TextFont());
@@ -172,14 +179,14 @@ void MTabCtrl::paintEvent(QPaintEvent* /*event*/) {
         const FittedText fitted = FitText(itemText);
         const double textWidth = std::min(
             itemText.room.width(), QFontMetricsF(fitted.font).horizontalAdvance(itemText.text));
-        const double total = kTabIcon + kIconGap + textWidth;
+        const double total = m.icon + m.gap + textWidth;
         // The icon leads the text: at its left, or at its right in a right-to-left window.
-        const double iconLeft = isRightToLeft() ? box.center().x() + total / 2 - kTabIcon
+        const double iconLeft = isRightToLeft() ? box.center().x() + total / 2 - m.icon
                                                 : box.center().x() - total / 2;
         const QRectF iconBox =
-            stacked ? QRectF(box.center().x() - kTabIcon / 2, box.top() + kTabPadding, kTabIcon,
-                             kTabIcon)
-                    : QRectF(iconLeft, box.center().y() - kTabIcon / 2, kTabIcon, kTabIcon);
+            stacked ? QRectF(box.center().x() - m.icon / 2, box.top() + m.padding, m.icon,
+                             m.icon)
+                    : QRectF(iconLeft, box.center().y() - m.icon / 2, m.icon, m.icon);
         const QPixmap iconImage = Theme::Skin(items_[i].icon);
         if (!iconImage.isNull()) {
             painter.drawPixmap(iconBox.toRect(), iconImage);
@@ -190,8 +197,8 @@ void MTabCtrl::paintEvent(QPaintEvent* /*event*/) {
         painter.setPen(color);
         TextRoom placed = itemText;
         if (!stacked) {
-            const double textLeft = isRightToLeft() ? iconBox.left() - kIconGap - textWidth - 1
-                                                     : iconBox.right() + kIconGap;
+            const double textLeft = isRightToLeft() ? iconBox.left() - m.gap - textWidth - 1
+                                                     : iconBox.right() + m.gap;
             placed.room = QRectF(textLeft, box.top(), textWidth + 1, box.height());
         }
         DrawFitted(painter, placed);

@@ -1,5 +1,7 @@
 #include "ui/dui/TextFit.h"
 
+#include "ui/dui/LayoutScale.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -31,7 +33,8 @@ bool FitsWrapped(const QString& text, const QFont& font, const QRectF& room) {
 } // namespace
 
 int SmallerFontSize(int pixelSize) {
-    const int step = pixelSize >= 16 ? 2 : 1;
+    // Large fonts step by two design pixels (LayoutScale.h), smaller ones by one.
+    const int step = pixelSize >= ScaledFontSize(16) ? 2 : 1;
     return std::max(kSmallestFont, pixelSize - step);
 }
 
