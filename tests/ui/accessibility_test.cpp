@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAccessibleObject>
 #include <QApplication>
 #include <QLineEdit>
 
@@ -129,6 +130,48 @@ TEST_F(AccessibleWindow, EveryControlOfEveryPageAndDialogHasARoleAndAName) {
                                    QAccessible::PageTabList, QAccessible::StaticText}) {
         EXPECT_EQ(roles.count(role), 1u) << "no control of role 0x" << std::hex << role;
     }
+}
+
+// What Qt keeps for an object it believes alive but that points at no object any more, as an
+// interface left from a destroyed object at the same address does.
+class Leftover : public QAccessibleObject {
+public:
+    explicit Leftover(QObject* at) : QAccessibleObject(at), at_(at) {}
+    void Orphan() { at_ = nullptr; }
+    QObject* object() const override { return at_; }
+    bool isValid() const override { return at_ != nullptr; }
+    QAccessibleInterface* parent() const override { return nullptr; }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text) const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::NoRole; }
+    QAccessible::State state() const override { return {}; }
+
+private:
+    QObject* at_;
+};
+
+// A new window at the address of a destroyed one of its class is read through an interface of
+// its own, not through the one Qt kept for the old one (it read as an empty window).
+TEST(AccessibleLeftovers, AWindowIsReadThroughItsOwnInterface) {
+#ifndef MOUSECFG_HAVE_QT_GUI_PRIVATE
+    GTEST_SKIP() << "built without Qt's private Gui headers: leftovers are not dropped";
+#endif
+    DUI::MDialog dialog;
+    auto* leftover = new Leftover(&dialog);
+    QAccessible::registerAccessibleInterface(leftover);
+    leftover->Orphan();
+    ASSERT_EQ(QAccessible::queryAccessibleInterface(&dialog), leftover) << "the leftover is kept";
+
+    dialog.Create(nullptr, "Leftover", DUI::kWsPopupWindow, 0, QRect(0, 0, 300, 200));
+    dialog.show();
+    QApplication::processEvents();
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(&dialog);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->object(), &dialog);
+    EXPECT_EQ(read->role(), QAccessible::Window);
+    dialog.DestroyWindow();
 }
 
 // The actions a screen reader offers do what the mouse and keys do, and the states follow.

@@ -3,6 +3,7 @@
 #include "ui/dui/LayoutScale.h"
 #include "ui/dui/Manager.h"
 #include "ui/dui/UiThread.h"
+#include "ui/dui/access/AccessibleTree.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -261,6 +262,9 @@ MsgParam MWindow::DefWindowMessage(uint32_t message, MsgParam /*wParam*/, MsgPar
 }
 
 bool MWindow::event(QEvent* event) {
+    if (event->type() == QEvent::Polish || event->type() == QEvent::Show) {
+        DropStaleInterface(*this); // before a screen reader first asks for this window
+    }
     if (event->type() == kWindowMessageEvent) {
         auto* message = static_cast<WindowMessageEvent*>(event);
         OnWindowMessage(message->message_, message->wParam_, message->lParam_);

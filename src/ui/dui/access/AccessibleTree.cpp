@@ -7,6 +7,10 @@
 #include <QMenu>
 #include <QWidget>
 
+#ifdef MOUSECFG_HAVE_QT_GUI_PRIVATE
+#include <QtGui/private/qaccessiblecache_p.h>
+#endif
+
 namespace DUI {
 
 bool Decorative(QWidget& widget) {
@@ -48,7 +52,24 @@ QAccessibleInterface* ReadableChild(const QWidget& widget, int index) {
     if (index < 0 || index >= children.size()) {
         return nullptr;
     }
+    DropStaleInterface(*children[index]);
     return QAccessible::queryAccessibleInterface(children[index]);
+}
+
+void DropStaleInterface(QObject& object) {
+#ifdef MOUSECFG_HAVE_QT_GUI_PRIVATE
+    QAccessibleCache* cache = QAccessibleCache::instance();
+    if (!cache->containsObject(&object)) {
+        return;
+    }
+    const QAccessible::Id id = cache->idForObject(&object);
+    QAccessibleInterface* existing = id != 0 ? cache->interfaceForId(id) : nullptr;
+    if (existing != nullptr && existing->object() != &object) {
+        cache->deleteInterface(id, &object);
+    }
+#else
+    (void)object;
+#endif
 }
 
 int IndexOfReadableChild(const QWidget& widget, const QAccessibleInterface* child) {

@@ -22,6 +22,12 @@ int ReadableChildCount(const QWidget& widget);
 QAccessibleInterface* ReadableChild(const QWidget& widget, int index);
 int IndexOfReadableChild(const QWidget& widget, const QAccessibleInterface* child);
 
+// Qt keeps an object's interface by the object's address and class: an interface left from an
+// earlier object of the same class at the same address points at no object, and a new object
+// there would be read through it (an empty window). Such a leftover is dropped, so that the
+// next query makes a fresh interface. Needs Qt's private Gui headers; else does nothing.
+void DropStaleInterface(QObject& object);
+
 // A top-level window of the toolkit (the main window and its dialogs): named by its title,
 // with the decorative children left out.
 class AccessibleWindow : public QAccessibleWidget {
