@@ -5,6 +5,10 @@
 // the display QT_QPA_PLATFORM names) with MOUSECFG_QUIT_WHEN_READY set, so it reports the moment
 // its mouse's settings are read and its page is filled, then ends.
 //
+// The window is also left to run until its deferred update checks are done and it is idle
+// (MOUSECFG_QUIT_WHEN_READY=idle): that row's RSS is the resident set at that moment, not the
+// peak, and its wall time runs to the end of the checks.
+//
 // Then the user folders get 1000 macros of 24 events each and `show`, `macro list` and the
 // window start are measured again, against the same with one macro.
 //
@@ -40,6 +44,7 @@ constexpr int kDefaultRuns = 7;
 constexpr int kManyMacros = 1000;
 constexpr int kEventsPerMacro = 24;
 constexpr const char* kReadyWord = "mousecfg-ready";
+constexpr const char* kIdleWord = "mousecfg-idle";
 
 struct Sample {
     double wallMs = 0;   // launch to exit (or to the ready line, for the window)
@@ -52,12 +57,13 @@ struct Case {
     std::string label;
     std::vector<std::string> argv;
     bool window = false; // wall time ends at the ready line
+    bool idle = false;   // the window runs to its idle line, whose resident set is taken
 };
 
 // The folders a run sees as its user's own.
 struct UserFolders {
     fs::path root;
-    std::vector<std::string> Environment() const {
+    std::vector<std::string> Environment(bool idle) const {
         std::vector<std::string> env;
         for (char** item = environ; *item != nullptr; ++item) {
             const std::string entry(*item);
@@ -73,7 +79,7 @@ struct UserFolders {
         env.push_back("XDG_CACHE_HOME=" + (root / "cache").string());
         env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
         env.push_back(std::string("MOUSECFG_DATA_DIR=") + MOUSECFG_BENCH_DATA_DIR);
-        env.push_back("MOUSECFG_QUIT_WHEN_READY=1");
+        env.push_back(std::string("MOUSECFG_QUIT_WHEN_READY=") + (idle ? "idle" : "1"));
         if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
             env.push_back("QT_QPA_PLATFORM=offscreen");
         }
@@ -99,7 +105,7 @@ Sample RunOnce(const Case& c, const UserFolders& folders) {
     if (pipe(out) != 0) {
         return sample;
     }
-    std::vector<std::string> env = folders.Environment();
+    std::vector<std::string> env = folders.Environment(c.idle);
     std::vector<char*> argv;
     for (const std::string& word : c.argv) {
         argv.push_back(const_cast<char*>(word.c_str()));
@@ -143,12 +149,23 @@ Sample RunOnce(const Case& c, const UserFolders& folders) {
         return sample;
     }
     const auto end = std::chrono::steady_clock::now();
-    const auto stop = c.window ? readyAt : end;
+    const auto stop = c.window && !c.idle ? readyAt : end;
     sample.ok = WIFEXITED(status) && (c.window ? readyAt != decltype(readyAt){}
                                                : WEXITSTATUS(status) == 0);
     sample.wallMs = std::chrono::duration<double, std::milli>(stop - start).count();
     sample.cpuMs = Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime);
     sample.rssMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    if (c.idle) {
+        // "mousecfg-idle <cpu ms> <peak kB> <resident kB>"
+        const std::size_t at = text.find(kIdleWord);
+        long cpu = 0;
+        long peak = 0;
+        long resident = 0;
+        sample.ok = sample.ok && at != std::string::npos &&
+                    std::sscanf(text.c_str() + at, "mousecfg-idle %ld %ld %ld", &cpu, &peak,
+                                &resident) == 3 && resident > 0;
+        sample.rssMb = static_cast<double>(resident) / 1024.0;
+    }
     return sample;
 }
 
@@ -279,6 +296,7 @@ int main(int argc, char** argv) {
     const Case cliMacros{"mousectl --simulate macro list", {cli, "--simulate", "macro", "list"}};
     const Case guiStart{"mousecfg --simulate (to ready)", {gui, "--simulate"}, true};
     const Case guiHelp{"mousecfg --help", {gui, "--help"}};
+    const Case guiIdle{"mousecfg idle, checks done (RSS now)", {gui, "--simulate"}, true, true};
 
     std::printf("startup_bench: %d runs per command, rounds interleaved; user folders in %s\n",
                 runs, folders.root.c_str());
@@ -306,6 +324,7 @@ int main(int argc, char** argv) {
     if (window) {
         cases.push_back(guiHelp);
         cases.push_back(guiStart);
+        cases.push_back(guiIdle);
     }
     std::vector<Case> peers;
     if (const char* peer = std::getenv("MOUSECFG_BENCH_PEER"); peer != nullptr && *peer != '\0') {

@@ -22,7 +22,8 @@ struct Gate {
 
 } // namespace
 
-void DeferUpdateChecks(QObject& owner, DeviceMainCore& core, std::function<bool()> idle) {
+std::function<bool()> DeferUpdateChecks(QObject& owner, DeviceMainCore& core,
+                                        std::function<bool()> idle) {
     auto gate = std::make_shared<Gate>();
     UpdateHooks(core).holdBackCheck = [gate](int task) {
         std::lock_guard hold(gate->lock);
@@ -51,4 +52,8 @@ void DeferUpdateChecks(QObject& owner, DeviceMainCore& core, std::function<bool(
         });
     });
     poll->start(kIdlePollMs);
+    return [gate] {
+        std::lock_guard hold(gate->lock);
+        return gate->released;
+    };
 }

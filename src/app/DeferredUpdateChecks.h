@@ -12,4 +12,6 @@ inline constexpr int kUpdateCheckDelayMs = 3000;
 
 // Holds back the core's update checks until `idle` has held for a moment and kUpdateCheckDelayMs
 // more have passed, then queues the checks that were asked for. Lives as long as `owner`.
-void DeferUpdateChecks(QObject& owner, DeviceMainCore& core, std::function<bool()> idle);
+// Returns whether that moment has come (the held checks are queued; later ones run at once).
+std::function<bool()> DeferUpdateChecks(QObject& owner, DeviceMainCore& core,
+                                        std::function<bool()> idle);
