@@ -5,6 +5,9 @@
 
 #include <QTimer>
 
+#include <malloc.h>
+
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -18,7 +21,22 @@ struct Gate {
     std::mutex lock;
     bool released = false;
     std::set<int> held;
+    std::atomic<bool> trimmed{false};
 };
+
+// Calls `then` (once) on the first turn of the poll that `idle` holds; the poll ends with it.
+void WhenIdle(QObject& owner, const std::function<bool()>& idle, std::function<void()> then) {
+    auto* poll = new QTimer(&owner);
+    QObject::connect(poll, &QTimer::timeout, &owner, [poll, idle, then] {
+        if (!idle()) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        then();
+    });
+    poll->start(kIdlePollMs);
+}
 
 } // namespace
 
@@ -33,13 +51,8 @@ std::function<bool()> DeferUpdateChecks(QObject& owner, DeviceMainCore& core,
         gate->held.insert(task);
         return true;
     };
-    auto* poll = new QTimer(&owner);
-    QObject::connect(poll, &QTimer::timeout, &owner, [poll, gate, &core, idle, &owner] {
-        if (!idle()) {
-            return;
-        }
-        poll->stop();
-        QTimer::singleShot(kUpdateCheckDelayMs, &owner, [gate, &core] {
+    WhenIdle(owner, idle, [gate, &core, idle, &owner] {
+        QTimer::singleShot(kUpdateCheckDelayMs, &owner, [gate, &core, idle, &owner] {
             std::set<int> tasks;
             {
                 std::lock_guard hold(gate->lock);
@@ -49,11 +62,12 @@ std::function<bool()> DeferUpdateChecks(QObject& owner, DeviceMainCore& core,
             for (int task : tasks) {
                 core.Queue(task);
             }
+            // The checks count as pending until they have run.
+            WhenIdle(owner, idle, [gate] {
+                malloc_trim(0);
+                gate->trimmed = true;
+            });
         });
     });
-    poll->start(kIdlePollMs);
-    return [gate] {
-        std::lock_guard hold(gate->lock);
-        return gate->released;
-    };
+    return [gate] { return gate->trimmed.load(); };
 }
