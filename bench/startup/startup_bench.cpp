@@ -13,6 +13,7 @@
 // window start are measured again, against the same with one macro.
 //
 // A peer tool can be measured alongside: MOUSECFG_BENCH_PEER="program arg..." (run as given).
+// MOUSECFG_BENCH_MOUSECTL and MOUSECFG_BENCH_MOUSECFG name other builds of the two programs.
 //
 // Usage: startup_bench [--runs N] [--no-window]
 
@@ -285,8 +286,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const std::string cli = MOUSECFG_BENCH_MOUSECTL;
-    const std::string gui = MOUSECFG_BENCH_MOUSECFG;
+    // Other builds of the programs (an earlier version, for a before/after) can stand in.
+    const char* otherCli = std::getenv("MOUSECFG_BENCH_MOUSECTL");
+    const char* otherGui = std::getenv("MOUSECFG_BENCH_MOUSECFG");
+    const std::string cli = otherCli != nullptr ? otherCli : MOUSECFG_BENCH_MOUSECTL;
+    const std::string gui = otherGui != nullptr ? otherGui : MOUSECFG_BENCH_MOUSECFG;
     window = window && !gui.empty() && fs::exists(gui);
 
     UserFolders folders{fs::temp_directory_path() / ("startup_bench_" + std::to_string(getpid()))};
