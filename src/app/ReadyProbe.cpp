@@ -56,7 +56,7 @@ long ResidentKb() {
 } // namespace
 
 void StartReadyProbe(QWidget& window, std::function<bool()> ready,
-                     std::function<bool()> checksReleased) {
+                     std::function<bool()> settled) {
     const char* mode = std::getenv("MOUSECFG_QUIT_WHEN_READY");
     if (mode == nullptr) {
         return;
@@ -66,8 +66,8 @@ void StartReadyProbe(QWidget& window, std::function<bool()> ready,
     auto turns = std::make_shared<int>(0);
     auto readyTold = std::make_shared<bool>(false);
     QObject::connect(timer, &QTimer::timeout, &window,
-                     [&window, timer, ready, checksReleased, turns, readyTold, untilIdle] {
-        const bool idle = *readyTold && checksReleased && checksReleased();
+                     [&window, timer, ready, settled, turns, readyTold, untilIdle] {
+        const bool idle = *readyTold && settled && settled();
         const bool holds = window.isVisible() && ready() && (!*readyTold || idle);
         *turns = holds ? *turns + 1 : 0;
         if (*turns < (*readyTold ? kIdleStableTurns : kStableTurns)) {

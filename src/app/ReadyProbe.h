@@ -12,7 +12,7 @@
 class QWidget;
 
 // Watches `window` from the event loop; `ready` says the settings are read and the worker idle,
-// `checksReleased` that the deferred update checks have run and the heap is trimmed. Does nothing unless the
-// environment asks for it.
+// `settled` that the deferred update checks have run and the heap is trimmed. Does nothing unless
+// the environment asks for it.
 void StartReadyProbe(QWidget& window, std::function<bool()> ready,
-                     std::function<bool()> checksReleased);
+                     std::function<bool()> settled);

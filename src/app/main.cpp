@@ -220,7 +220,7 @@ int main(int argc, char** argv) {
     core->SetMouseLock(mouseLock.get());
     corePointer = core.get();
     UpdateHooks(*core).view = views.get();
-    const std::function<bool()> checksReleased =
+    const std::function<bool()> settled =
         DeferUpdateChecks(*window, *core, [&window, corePointer] {
             return window->isVisible() && !corePointer->HasPendingTask();
         });
@@ -274,7 +274,7 @@ int main(int argc, char** argv) {
         const DeviceMainDef& state = corePointer->State();
         return state.mousePresent.load() && state.firmwareVersion.load() != 0 &&
                !corePointer->HasPendingTask();
-    }, checksReleased);
+    }, settled);
     window->ShowModal(hidden ? 0 : 1);
 
     // Orderly end: the window's destruction stops the worker and removes the tray icon.
