@@ -32,6 +32,13 @@ Outcome HelperFailed(const char* why) {
     return outcome;
 }
 
+Outcome Cancelled() {
+    Outcome outcome;
+    outcome.failure = Failure::kCancelled;
+    outcome.reason = "cancelled";
+    return outcome;
+}
+
 std::string FindHelper() {
     for (const std::string& path : FetchHelperPaths()) {
         if (access(path.c_str(), X_OK) == 0) {
@@ -81,8 +88,19 @@ public:
             argv.push_back(const_cast<char*>(word.c_str()));
         }
         argv.push_back(nullptr);
+        // The helper starts with no signal blocked or ignored, whatever the calling thread has.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t none;
+        sigemptyset(&none);
+        sigset_t defaults;
+        sigfillset(&defaults);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
         pid_t pid = -1;
-        const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        const int failed = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         if (failed != 0) {
@@ -131,9 +149,7 @@ Outcome FetchTextInHelper(const std::string& url, std::string& text, const Limit
         return FetchText(url, text, limits);
     }
     if (limits.cancelled && limits.cancelled()) {
-        Outcome cancelled;
-        cancelled.failure = Failure::kCancelled;
-        return cancelled;
+        return Cancelled();
     }
     Child child;
     if (!child.Start({helper, url, std::to_string(limits.maxTextBytes),
@@ -147,9 +163,7 @@ Outcome FetchTextInHelper(const std::string& url, std::string& text, const Limit
     std::string answer;
     for (;;) {
         if (limits.cancelled && limits.cancelled()) {
-            Outcome cancelled;
-            cancelled.failure = Failure::kCancelled;
-            return cancelled; // the child is ended by its destructor
+            return Cancelled(); // the child is ended by its destructor
         }
         if (std::chrono::steady_clock::now() > giveUpAt) {
             Outcome late;
