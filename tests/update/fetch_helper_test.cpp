@@ -5,10 +5,12 @@
 #include "update/HttpClient.h"
 #include "update/LocalHttpServer.h"
 #include "update/UpdateClient.h"
+#include "update/UpdateTestSupport.h"
 #include "worker/DeviceMainDef.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -87,6 +89,34 @@ TEST_F(FetchHelperTest, ACancelEndsTheHelper) {
     errno = 0;
     EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
+}
+
+// A helper that breaks off, answers something else or fails is a request without an answer,
+// never a version.
+TEST_F(FetchHelperTest, AHelperWithoutAWholeAnswerIsANoConnectionFailure) {
+    const struct {
+        const char* what;
+        const char* script;
+    } cases[] = {
+        {"body cut short", "printf 'mousecfg-fetch/1 1 0 200 0 0 10\\n12345'"},
+        {"not an answer", "echo 1.0.2"},
+        {"failed after a whole answer", "printf 'mousecfg-fetch/1 1 0 200 0 0 5\\n1.0.2'; exit 3"},
+        {"killed", "kill -9 $$"},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder folder;
+        const std::string helper =
+            folder.Write("mousecfg-fetch", std::string("#!/bin/sh\n") + c.script + "\n");
+        ASSERT_EQ(chmod(helper.c_str(), 0700), 0);
+        setenv("MOUSECFG_PLUGIN_DIR", folder.Path().c_str(), 1);
+        std::string text = "old";
+        const http::Outcome outcome = http::FetchTextInHelper(server.Base() + "/v", text);
+        unsetenv("MOUSECFG_PLUGIN_DIR");
+        EXPECT_EQ(outcome.result, http::kFailed) << c.what;
+        EXPECT_EQ(outcome.failure, http::Failure::kNoConnection) << c.what;
+        EXPECT_FALSE(outcome.reason.empty()) << c.what;
+        EXPECT_EQ(text, "") << c.what;
+    }
 }
 
 // Run in a process of its own (a death test), where nothing has opened the plug-in before.
