@@ -55,8 +55,7 @@ long ResidentKb() {
 
 } // namespace
 
-void StartReadyProbe(QWidget& window, std::function<bool()> ready,
-                     std::function<bool()> settled) {
+void StartReadyProbe(QWidget& window, std::function<bool()> ready, std::function<bool()> settled) {
     const char* mode = std::getenv("MOUSECFG_QUIT_WHEN_READY");
     if (mode == nullptr) {
         return;
@@ -67,27 +66,28 @@ void StartReadyProbe(QWidget& window, std::function<bool()> ready,
     auto readyTold = std::make_shared<bool>(false);
     QObject::connect(timer, &QTimer::timeout, &window,
                      [&window, timer, ready, settled, turns, readyTold, untilIdle] {
-        const bool idle = *readyTold && settled && settled();
-        const bool holds = window.isVisible() && ready() && (!*readyTold || idle);
-        *turns = holds ? *turns + 1 : 0;
-        if (*turns < (*readyTold ? kIdleStableTurns : kStableTurns)) {
-            return;
-        }
-        const Usage usage = UsageNow();
-        if (!*readyTold) {
-            std::printf("mousecfg-ready %ld %ld\n", usage.cpuMs, usage.peakKb);
-            std::fflush(stdout);
-            if (!untilIdle) {
-                std::_Exit(0);
-            }
-            *readyTold = true;
-            *turns = 0;
-            timer->setInterval(kIdlePollMs);
-            return;
-        }
-        std::printf("mousecfg-idle %ld %ld %ld\n", usage.cpuMs, usage.peakKb, ResidentKb());
-        std::fflush(stdout);
-        std::_Exit(0);
-    });
+                         const bool idle = *readyTold && settled && settled();
+                         const bool holds = window.isVisible() && ready() && (!*readyTold || idle);
+                         *turns = holds ? *turns + 1 : 0;
+                         if (*turns < (*readyTold ? kIdleStableTurns : kStableTurns)) {
+                             return;
+                         }
+                         const Usage usage = UsageNow();
+                         if (!*readyTold) {
+                             std::printf("mousecfg-ready %ld %ld\n", usage.cpuMs, usage.peakKb);
+                             std::fflush(stdout);
+                             if (!untilIdle) {
+                                 std::_Exit(0);
+                             }
+                             *readyTold = true;
+                             *turns = 0;
+                             timer->setInterval(kIdlePollMs);
+                             return;
+                         }
+                         std::printf("mousecfg-idle %ld %ld %ld\n", usage.cpuMs, usage.peakKb,
+                                     ResidentKb());
+                         std::fflush(stdout);
+                         std::_Exit(0);
+                     });
     timer->start(kPollMs);
 }

@@ -14,5 +14,4 @@ class QWidget;
 // Watches `window` from the event loop; `ready` says the settings are read and the worker idle,
 // `settled` that the deferred update checks have run and the heap is trimmed. Does nothing unless
 // the environment asks for it.
-void StartReadyProbe(QWidget& window, std::function<bool()> ready,
-                     std::function<bool()> settled);
+void StartReadyProbe(QWidget& window, std::function<bool()> ready, std::function<bool()> settled);

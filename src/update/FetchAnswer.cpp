@@ -23,8 +23,7 @@ std::string Encode(const http::Outcome& outcome, const std::string& body, const 
     return text + outcome.reason + log + body;
 }
 
-bool Decode(const std::string& bytes, http::Outcome& outcome, std::string& body,
-            std::string& log) {
+bool Decode(const std::string& bytes, http::Outcome& outcome, std::string& body, std::string& log) {
     const std::size_t lineEnd = bytes.find('\n');
     if (lineEnd == std::string::npos) {
         return false;

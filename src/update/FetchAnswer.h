@@ -15,7 +15,6 @@ inline constexpr const char* kHelperName = "mousecfg-fetch";
 std::string Encode(const http::Outcome& outcome, const std::string& body, const std::string& log);
 
 // False when `bytes` is not one whole answer (the helper broke off, or something else wrote).
-bool Decode(const std::string& bytes, http::Outcome& outcome, std::string& body,
-            std::string& log);
+bool Decode(const std::string& bytes, http::Outcome& outcome, std::string& body, std::string& log);
 
 } // namespace fetchanswer

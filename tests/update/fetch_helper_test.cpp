@@ -53,10 +53,14 @@ TEST_F(FetchHelperTest, GivesTheOutcomeOfAFetchInThisProcess) {
         http::Limits limits;
     };
     const Case cases[] = {
-        {base + "/v", {}},           {base + "/chunked", {}},
-        {base + "/gone", {}},        {base + "/broken", {}},
-        {base + "/big", small},      {base + "/slow", quick},
-        {"http://127.0.0.1:1/version", {}}, {"file:///etc/hostname", {}},
+        {base + "/v", {}},
+        {base + "/chunked", {}},
+        {base + "/gone", {}},
+        {base + "/broken", {}},
+        {base + "/big", small},
+        {base + "/slow", quick},
+        {"http://127.0.0.1:1/version", {}},
+        {"file:///etc/hostname", {}},
     };
     for (const Case& c : cases) {
         std::string here = "old";
