@@ -7,7 +7,6 @@
 
 #include <malloc.h>
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -21,7 +20,6 @@ struct Gate {
     std::mutex lock;
     bool released = false;
     std::set<int> held;
-    std::atomic<bool> trimmed{false};
 };
 
 // Calls `then` (once) on the first turn of the poll that `idle` holds; the poll ends with it.
@@ -40,8 +38,7 @@ void WhenIdle(QObject& owner, const std::function<bool()>& idle, std::function<v
 
 } // namespace
 
-std::function<bool()> DeferUpdateChecks(QObject& owner, DeviceMainCore& core,
-                                        std::function<bool()> idle) {
+void DeferUpdateChecks(QObject& owner, DeviceMainCore& core, std::function<bool()> idle) {
     auto gate = std::make_shared<Gate>();
     UpdateHooks(core).holdBackCheck = [gate](int task) {
         std::lock_guard hold(gate->lock);
@@ -63,11 +60,7 @@ std::function<bool()> DeferUpdateChecks(QObject& owner, DeviceMainCore& core,
                 core.Queue(task);
             }
             // The checks count as pending until they have run.
-            WhenIdle(owner, idle, [gate] {
-                malloc_trim(0);
-                gate->trimmed = true;
-            });
+            WhenIdle(owner, idle, [] { malloc_trim(0); });
         });
     });
-    return [gate] { return gate->trimmed.load(); };
 }

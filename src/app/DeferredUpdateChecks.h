@@ -14,7 +14,5 @@ inline constexpr int kUpdateCheckDelayMs = 3000;
 
 // Holds back the core's update checks until `idle` has held for a moment and kUpdateCheckDelayMs
 // more have passed, then queues the checks that were asked for (later ones run at once); trims
-// the heap when `idle` holds again after that. Lives as long as `owner`. Returns whether all of
-// that is done.
-std::function<bool()> DeferUpdateChecks(QObject& owner, DeviceMainCore& core,
-                                        std::function<bool()> idle);
+// the heap when `idle` holds again after that. Lives as long as `owner`.
+void DeferUpdateChecks(QObject& owner, DeviceMainCore& core, std::function<bool()> idle);

@@ -220,10 +220,9 @@ int main(int argc, char** argv) {
     core->SetMouseLock(mouseLock.get());
     corePointer = core.get();
     UpdateHooks(*core).view = views.get();
-    const std::function<bool()> settled =
-        DeferUpdateChecks(*window, *core, [&window, corePointer] {
-            return window->isVisible() && !corePointer->HasPendingTask();
-        });
+    DeferUpdateChecks(*window, *core, [&window, corePointer] {
+        return window->isVisible() && !corePointer->HasPendingTask();
+    });
     link = std::make_unique<ui::CoreLink>(*core);
     lateLink.Set(link.get());
     // The pages' logic, installed before the window builds its controls.
@@ -274,7 +273,7 @@ int main(int argc, char** argv) {
         const DeviceMainDef& state = corePointer->State();
         return state.mousePresent.load() && state.firmwareVersion.load() != 0 &&
                !corePointer->HasPendingTask();
-    }, settled);
+    });
     window->ShowModal(hidden ? 0 : 1);
 
     // Orderly end: the window's destruction stops the worker and removes the tray icon.
