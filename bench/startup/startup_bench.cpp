@@ -5,10 +5,16 @@
 // the display QT_QPA_PLATFORM names) with MOUSECFG_QUIT_WHEN_READY set, so it reports the moment
 // its mouse's settings are read and its page is filled, then ends.
 //
+// The window is also started without the ready probe and left alone for kIdleAfterMs, long
+// enough for its deferred update checks (a few seconds after it is idle) to have run; that row's
+// RSS is the resident set then (VmRSS, read from outside, so any build can be measured), not the
+// peak, and its wall time is the wait.
+//
 // Then the user folders get 1000 macros of 24 events each and `show`, `macro list` and the
 // window start are measured again, against the same with one macro.
 //
 // A peer tool can be measured alongside: MOUSECFG_BENCH_PEER="program arg..." (run as given).
+// MOUSECFG_BENCH_MOUSECTL and MOUSECFG_BENCH_MOUSECFG name other builds of the two programs.
 //
 // Usage: startup_bench [--runs N] [--no-window]
 
@@ -16,6 +22,8 @@
 #include "store/Records.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +48,8 @@ constexpr int kDefaultRuns = 7;
 constexpr int kManyMacros = 1000;
 constexpr int kEventsPerMacro = 24;
 constexpr const char* kReadyWord = "mousecfg-ready";
+constexpr int kIdleAfterMs = 7000;
+constexpr int kStopWaitMs = 3000; // after SIGTERM, before SIGKILL
 
 struct Sample {
     double wallMs = 0;   // launch to exit (or to the ready line, for the window)
@@ -52,12 +62,13 @@ struct Case {
     std::string label;
     std::vector<std::string> argv;
     bool window = false; // wall time ends at the ready line
+    bool idle = false;   // the window is left alone for kIdleAfterMs, then its resident set taken
 };
 
 // The folders a run sees as its user's own.
 struct UserFolders {
     fs::path root;
-    std::vector<std::string> Environment() const {
+    std::vector<std::string> Environment(bool idle) const {
         std::vector<std::string> env;
         for (char** item = environ; *item != nullptr; ++item) {
             const std::string entry(*item);
@@ -73,7 +84,9 @@ struct UserFolders {
         env.push_back("XDG_CACHE_HOME=" + (root / "cache").string());
         env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
         env.push_back(std::string("MOUSECFG_DATA_DIR=") + MOUSECFG_BENCH_DATA_DIR);
-        env.push_back("MOUSECFG_QUIT_WHEN_READY=1");
+        if (!idle) {
+            env.push_back("MOUSECFG_QUIT_WHEN_READY=1");
+        }
         if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
             env.push_back("QT_QPA_PLATFORM=offscreen");
         }
@@ -93,13 +106,30 @@ double Milliseconds(const timeval& time) {
     return static_cast<double>(time.tv_sec) * 1000.0 + static_cast<double>(time.tv_usec) / 1000.0;
 }
 
+// VmRSS of a running process in kB; 0 when it cannot be read.
+long ResidentKb(pid_t pid) {
+    std::FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (status == nullptr) {
+        return 0;
+    }
+    long kb = 0;
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::sscanf(line, "VmRSS: %ld", &kb) == 1) {
+            break;
+        }
+    }
+    std::fclose(status);
+    return kb;
+}
+
 Sample RunOnce(const Case& c, const UserFolders& folders) {
     Sample sample;
     int out[2];
     if (pipe(out) != 0) {
         return sample;
     }
-    std::vector<std::string> env = folders.Environment();
+    std::vector<std::string> env = folders.Environment(c.idle);
     std::vector<char*> argv;
     for (const std::string& word : c.argv) {
         argv.push_back(const_cast<char*>(word.c_str()));
@@ -127,9 +157,35 @@ Sample RunOnce(const Case& c, const UserFolders& folders) {
     close(out[1]);
     std::string text;
     auto readyAt = std::chrono::steady_clock::time_point{};
+    const auto since = [&start] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    long residentKb = 0;
+    bool signalled = false;
     char buffer[4096];
-    ssize_t count = 0;
-    while ((count = read(out[0], buffer, sizeof buffer)) > 0) {
+    for (;;) {
+        if (c.idle) {
+            // The window runs until it is told to stop: its output is drained meanwhile.
+            const long elapsed = since();
+            if (!signalled && elapsed >= kIdleAfterMs) {
+                residentKb = ResidentKb(pid);
+                kill(pid, SIGTERM);
+                signalled = true;
+            }
+            if (signalled && elapsed >= kIdleAfterMs + kStopWaitMs) {
+                kill(pid, SIGKILL);
+            }
+            pollfd wanted{out[0], POLLIN, 0};
+            if (poll(&wanted, 1, 50) <= 0) {
+                continue;
+            }
+        }
+        const ssize_t count = read(out[0], buffer, sizeof buffer);
+        if (count <= 0) {
+            break;
+        }
         text.append(buffer, static_cast<std::size_t>(count));
         if (c.window && readyAt == std::chrono::steady_clock::time_point{} &&
             text.find(kReadyWord) != std::string::npos) {
@@ -143,12 +199,13 @@ Sample RunOnce(const Case& c, const UserFolders& folders) {
         return sample;
     }
     const auto end = std::chrono::steady_clock::now();
-    const auto stop = c.window ? readyAt : end;
-    sample.ok = WIFEXITED(status) && (c.window ? readyAt != decltype(readyAt){}
-                                               : WEXITSTATUS(status) == 0);
+    const auto stop = c.window && !c.idle ? readyAt : end;
+    sample.ok = c.idle ? residentKb > 0
+                       : WIFEXITED(status) &&
+                             (c.window ? readyAt != decltype(readyAt){} : WEXITSTATUS(status) == 0);
     sample.wallMs = std::chrono::duration<double, std::milli>(stop - start).count();
     sample.cpuMs = Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime);
-    sample.rssMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    sample.rssMb = static_cast<double>(c.idle ? residentKb : usage.ru_maxrss) / 1024.0;
     return sample;
 }
 
@@ -268,8 +325,11 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const std::string cli = MOUSECFG_BENCH_MOUSECTL;
-    const std::string gui = MOUSECFG_BENCH_MOUSECFG;
+    // Other builds of the programs (an earlier version, for a before/after) can stand in.
+    const char* otherCli = std::getenv("MOUSECFG_BENCH_MOUSECTL");
+    const char* otherGui = std::getenv("MOUSECFG_BENCH_MOUSECFG");
+    const std::string cli = otherCli != nullptr ? otherCli : MOUSECFG_BENCH_MOUSECTL;
+    const std::string gui = otherGui != nullptr ? otherGui : MOUSECFG_BENCH_MOUSECFG;
     window = window && !gui.empty() && fs::exists(gui);
 
     UserFolders folders{fs::temp_directory_path() / ("startup_bench_" + std::to_string(getpid()))};
@@ -279,6 +339,7 @@ int main(int argc, char** argv) {
     const Case cliMacros{"mousectl --simulate macro list", {cli, "--simulate", "macro", "list"}};
     const Case guiStart{"mousecfg --simulate (to ready)", {gui, "--simulate"}, true};
     const Case guiHelp{"mousecfg --help", {gui, "--help"}};
+    const Case guiIdle{"mousecfg left alone 7 s (RSS then)", {gui, "--simulate"}, true, true};
 
     std::printf("startup_bench: %d runs per command, rounds interleaved; user folders in %s\n",
                 runs, folders.root.c_str());
@@ -306,6 +367,7 @@ int main(int argc, char** argv) {
     if (window) {
         cases.push_back(guiHelp);
         cases.push_back(guiStart);
+        cases.push_back(guiIdle);
     }
     std::vector<Case> peers;
     if (const char* peer = std::getenv("MOUSECFG_BENCH_PEER"); peer != nullptr && *peer != '\0') {

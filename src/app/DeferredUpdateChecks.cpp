@@ -5,6 +5,8 @@
 
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <memory>
 #include <mutex>
 #include <set>
@@ -20,6 +22,20 @@ struct Gate {
     std::set<int> held;
 };
 
+// Calls `then` (once) on the first turn of the poll that `idle` holds; the poll ends with it.
+void WhenIdle(QObject& owner, const std::function<bool()>& idle, std::function<void()> then) {
+    auto* poll = new QTimer(&owner);
+    QObject::connect(poll, &QTimer::timeout, &owner, [poll, idle, then] {
+        if (!idle()) {
+            return;
+        }
+        poll->stop();
+        poll->deleteLater();
+        then();
+    });
+    poll->start(kIdlePollMs);
+}
+
 } // namespace
 
 void DeferUpdateChecks(QObject& owner, DeviceMainCore& core, std::function<bool()> idle) {
@@ -32,13 +48,8 @@ void DeferUpdateChecks(QObject& owner, DeviceMainCore& core, std::function<bool(
         gate->held.insert(task);
         return true;
     };
-    auto* poll = new QTimer(&owner);
-    QObject::connect(poll, &QTimer::timeout, &owner, [poll, gate, &core, idle, &owner] {
-        if (!idle()) {
-            return;
-        }
-        poll->stop();
-        QTimer::singleShot(kUpdateCheckDelayMs, &owner, [gate, &core] {
+    WhenIdle(owner, idle, [gate, &core, idle, &owner] {
+        QTimer::singleShot(kUpdateCheckDelayMs, &owner, [gate, &core, idle, &owner] {
             std::set<int> tasks;
             {
                 std::lock_guard hold(gate->lock);
@@ -48,7 +59,8 @@ void DeferUpdateChecks(QObject& owner, DeviceMainCore& core, std::function<bool(
             for (int task : tasks) {
                 core.Queue(task);
             }
+            // The checks count as pending until they have run.
+            WhenIdle(owner, idle, [] { malloc_trim(0); });
         });
     });
-    poll->start(kIdlePollMs);
 }

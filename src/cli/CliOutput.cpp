@@ -21,28 +21,43 @@ void TextTable::Row(std::vector<std::string> cells) {
 }
 
 std::string TextTable::Text(const std::string& indent) const {
+    // Each cell's width is counted once; lines are built in place (a table may have a thousand).
+    std::vector<std::vector<std::size_t>> lengths;
+    lengths.reserve(rows_.size());
     std::vector<std::size_t> widths;
+    std::size_t bytes = 0;
     for (const auto& row : rows_) {
-        for (std::size_t c = 0; c + 1 < row.size(); ++c) {
-            if (widths.size() <= c) {
-                widths.resize(c + 1, 0);
+        std::vector<std::size_t>& rowLengths = lengths.emplace_back();
+        rowLengths.reserve(row.size());
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            const std::size_t length = c + 1 < row.size() ? utf8::Length(row[c]) : 0;
+            rowLengths.push_back(length);
+            if (c + 1 < row.size()) {
+                if (widths.size() <= c) {
+                    widths.resize(c + 1, 0);
+                }
+                widths[c] = std::max(widths[c], length);
             }
-            widths[c] = std::max(widths[c], utf8::Length(row[c]));
+            bytes += row[c].size();
         }
     }
     std::string text;
-    for (const auto& row : rows_) {
-        std::string line = indent;
+    text.reserve(bytes + rows_.size() * (indent.size() + 1) +
+                 rows_.size() * (widths.size() * 2 + 1) + 64);
+    for (std::size_t r = 0; r < rows_.size(); ++r) {
+        const auto& row = rows_[r];
+        const std::size_t lineStart = text.size();
+        text += indent;
         for (std::size_t c = 0; c < row.size(); ++c) {
-            line += row[c];
+            text += row[c];
             if (c + 1 < row.size()) {
-                line += std::string(widths[c] - utf8::Length(row[c]) + 2, ' ');
+                text.append(widths[c] - lengths[r][c] + 2, ' ');
             }
         }
-        while (!line.empty() && line.back() == ' ') {
-            line.pop_back();
+        while (text.size() > lineStart && text.back() == ' ') {
+            text.pop_back();
         }
-        text += line + "\n";
+        text += '\n';
     }
     return text;
 }

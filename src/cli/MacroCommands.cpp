@@ -270,30 +270,39 @@ int CmdMacroList(CommandContext& context, CliArgs& args) {
     if (!session.Store().CountMacroEvents(eventCounts)) {
         session.RequireStore();
     }
-    JsonWriter json = JsonDocument();
-    json.Key("macros").BeginArray();
-    TextTable table;
-    table.Row({"ID", "NAME", "EVENTS", "PLAY", "DELAYS"});
-    for (const MacroRecord& macro : macros) {
+    // A list of a thousand macros is read in a blink: the words of the names are looked up once,
+    // and only the output asked for is made.
+    const std::string customWord = LanguageText(macronametext::Custom);
+    const std::string copyWord = LanguageText(macronametext::Copy);
+    const auto eventsOf = [&eventCounts](const MacroRecord& macro) {
         const auto counted = eventCounts.find(macro.macro_id);
-        const int events = counted == eventCounts.end() ? 0 : counted->second;
-        json.BeginObject()
-            .Member("id", macro.macro_id)
-            .Member("name", DisplayMacroName(macro.name))
-            .Member("stored_name", macro.name)
-            .Member("events", events)
-            .Member("play", PlayText(macro))
-            .Member("delays", DelayModeText(macro))
-            .EndObject();
-        table.Row({std::to_string(macro.macro_id), DisplayMacroName(macro.name),
-                   std::to_string(events), PlayText(macro), DelayModeText(macro)});
-    }
-    json.EndArray().EndObject();
+        return counted == eventCounts.end() ? 0 : counted->second;
+    };
     if (context.Json()) {
+        JsonWriter json = JsonDocument();
+        json.Key("macros").BeginArray();
+        for (const MacroRecord& macro : macros) {
+            json.BeginObject()
+                .Member("id", macro.macro_id)
+                .Member("name", DisplayMacroName(macro.name, customWord, copyWord))
+                .Member("stored_name", macro.name)
+                .Member("events", eventsOf(macro))
+                .Member("play", PlayText(macro))
+                .Member("delays", DelayModeText(macro))
+                .EndObject();
+        }
+        json.EndArray().EndObject();
         PrintJson(json);
     } else if (macros.empty()) {
         PrintText("No macros (mousectl macro create makes one)");
     } else {
+        TextTable table;
+        table.Row({"ID", "NAME", "EVENTS", "PLAY", "DELAYS"});
+        for (const MacroRecord& macro : macros) {
+            table.Row({std::to_string(macro.macro_id),
+                       DisplayMacroName(macro.name, customWord, copyWord),
+                       std::to_string(eventsOf(macro)), PlayText(macro), DelayModeText(macro)});
+        }
         PrintText(table.Text());
     }
     return kExitOk;

@@ -64,6 +64,10 @@ bool IsValid(std::string_view text) {
 std::size_t Length(std::string_view text) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < text.size(); ++count) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i; // ASCII, the common case, without the call
+            continue;
+        }
         const std::size_t n = SequenceLength(text, i);
         i += n == 0 ? 1 : n;
     }
@@ -125,9 +129,19 @@ std::string FromUtf16Le(std::string_view bytes) {
 }
 
 std::string Printable(std::string_view text, bool keepLineBreaks) {
+    // Plain ASCII text (a table of names and numbers, most often) is taken as it is.
+    std::size_t clean = 0;
+    while (clean < text.size()) {
+        const auto byte = static_cast<unsigned char>(text[clean]);
+        if ((byte < 0x20 && !(keepLineBreaks && byte == '\n')) || byte >= 0x7F) {
+            break;
+        }
+        ++clean;
+    }
     std::string shown;
     shown.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
+    shown.append(text.substr(0, clean));
+    for (std::size_t i = clean; i < text.size();) {
         const std::size_t n = SequenceLength(text, i);
         const auto lead = static_cast<unsigned char>(text[i]);
         if (n == 0) {

@@ -6,6 +6,7 @@
 #include "platform/Utf8.h"
 #include "update/ArchiveExtract.h"
 #include "update/DownloadFolder.h"
+#include "update/FetchHelper.h"
 #include "update/HttpClient.h"
 #include "update/InstallerLauncher.h"
 #include "update/PackageSignature.h"
@@ -81,11 +82,13 @@ struct VersionFetch {
     std::optional<CheckFailure> failure;
 };
 
+// Fetched in the helper process: a check (the window runs one at every start and after every
+// scan) leaves the HTTP and TLS libraries unmapped in the program.
 VersionFetch FetchVersion(const std::string& url, std::size_t maxChars,
                           const http::Limits& limits) {
     VersionFetch fetch;
     std::string body;
-    const http::Outcome outcome = http::FetchText(url, body, limits);
+    const http::Outcome outcome = http::FetchTextInHelper(url, body, limits);
     CheckFailure failure;
     failure.url = url;
     if (outcome.Done()) {

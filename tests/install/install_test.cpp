@@ -97,6 +97,7 @@ TEST_F(Installed, EveryFileIsWhereTheSystemLooks) {
     std::vector<std::string> expected = {
         "bin/mousectl",
         "lib/mousecfg/libmousecfg-update.so",
+        "lib/mousecfg/mousecfg-fetch",
         "share/mousecfg/config.xml",
         "share/mousecfg/device/aurora_w1.xml",
         "share/mousecfg/language/1033.lan",
@@ -132,8 +133,10 @@ TEST_F(Installed, EveryFileIsWhereTheSystemLooks) {
     // The rule udev reads is not a data file, and the group rule is only an example.
     EXPECT_FALSE(fs::exists(Prefix() / "share/mousecfg/udev"));
     EXPECT_FALSE(fs::exists(Prefix() / rules / "71-mousecfg-plugdev.rules"));
-    const auto permissions = fs::status(Prefix() / "bin/mousectl").permissions();
-    EXPECT_NE(permissions & fs::perms::others_exec, fs::perms::none);
+    for (const char* program : {"bin/mousectl", "lib/mousecfg/mousecfg-fetch"}) {
+        const auto permissions = fs::status(Prefix() / program).permissions();
+        EXPECT_NE(permissions & fs::perms::others_exec, fs::perms::none) << program;
+    }
 }
 
 // The HTTP, ZIP and signature libraries are the update plug-in's alone: the programs do not load
@@ -158,6 +161,14 @@ TEST_F(Installed, ProgramsLeaveTheTransferLibrariesToThePlugin) {
     ASSERT_EQ(plugin.status, 0) << plugin.text;
     for (const char* library : {"libcurl", "libminizip", "libsodium"}) {
         EXPECT_NE(plugin.text.find(library), std::string::npos) << library;
+    }
+    // The version checks' helper needs the HTTP library alone.
+    const Output helper =
+        Shell("readelf -d " + Quoted((Prefix() / "lib/mousecfg/mousecfg-fetch").string()));
+    ASSERT_EQ(helper.status, 0) << helper.text;
+    EXPECT_NE(helper.text.find("libcurl"), std::string::npos);
+    for (const char* library : {"libminizip", "libsodium"}) {
+        EXPECT_EQ(helper.text.find(library), std::string::npos) << library;
     }
 }
 

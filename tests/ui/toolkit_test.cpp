@@ -5,13 +5,19 @@
 #include "i18n/LanguageText.h"
 #include "ui/dui/FontFamilies.h"
 #include "ui/dui/Manager.h"
+#include "ui/dui/Theme.h"
 
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -450,6 +456,39 @@ TEST(Toolkit, FontFamiliesNameAScriptFamilyOnlyForItsLanguages) {
             << c.language;
     }
     SetCurrentLanguageId(saved);
+}
+
+// Every image plug-in that is asked about a file stays loaded; a skin's PNG needs none of them.
+// Run in a process of its own (a death test), where no image has been read before.
+TEST(Toolkit, SkinImagesAreReadWithoutTheImagePlugIns) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto read = [] {
+        const std::string saved = DUI::Manager::GetSkinDir();
+        DUI::Manager::SetSkinDir(std::string(MOUSECFG_TEST_DATA_DIR) + "/skins/default/");
+        DUI::Theme::ClearSkinCache();
+        const QPixmap icon = DUI::Theme::Skin("DeviceDriver.png");
+        std::ifstream maps("/proc/self/maps");
+        std::stringstream text;
+        text << maps.rdbuf();
+        const bool plugins = text.str().find("imageformats/") != std::string::npos;
+        std::exit((icon.isNull() ? 1 : 0) + (plugins ? 2 : 0));
+    };
+    EXPECT_EXIT(read(), ::testing::ExitedWithCode(0), "")
+        << "exit 1: not read; 2: image plug-ins loaded; 3: both";
+}
+
+TEST(Toolkit, AnImageWhoseSuffixIsNotItsFormatIsStillRead) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString png = QString::fromStdString(std::string(MOUSECFG_TEST_DATA_DIR) +
+                                               "/skins/default/DeviceDriver.png");
+    const QString misnamed = folder.filePath(QStringLiteral("picture.jpg"));
+    ASSERT_TRUE(QFile::copy(png, misnamed));
+    const QPixmap expected = DUI::Theme::ImageFile(png);
+    const QPixmap read = DUI::Theme::ImageFile(misnamed);
+    ASSERT_FALSE(read.isNull());
+    EXPECT_EQ(read.toImage(), expected.toImage());
+    EXPECT_TRUE(DUI::Theme::ImageFile(folder.filePath(QStringLiteral("missing.png"))).isNull());
 }
 
 } // namespace

@@ -297,7 +297,7 @@ void CDeviceList::paintEvent(QPaintEvent* /*event*/) {
         QPixmap picture;
         const QString file = QString::fromStdString(card.image);
         if (!file.isEmpty() && QFile::exists(file)) {
-            picture.load(file);
+            picture = Theme::ImageFile(file);
         }
         if (!picture.isNull()) {
             const QSizeF size =

@@ -37,7 +37,7 @@ void MouseCtrl::SetMouseImage(const std::string& file, int variant) {
     picture_ = file;
     variant_ = variant;
     const QString path = QString::fromStdString(file);
-    pixmap_ = !path.isEmpty() && QFile::exists(path) ? QPixmap(path) : Theme::Skin(file);
+    pixmap_ = !path.isEmpty() && QFile::exists(path) ? Theme::ImageFile(path) : Theme::Skin(file);
     update();
 }
 

@@ -3,7 +3,9 @@
 #include "ui/dui/Manager.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QMutex>
 #include <QPainterPath>
 
@@ -88,12 +90,21 @@ QPixmap Skin(const std::string& name) {
     if (found != Cache().end()) {
         return *found;
     }
-    QPixmap image;
-    if (QFile::exists(path)) {
-        image.load(path);
-    }
+    const QPixmap image = QFile::exists(path) ? ImageFile(path) : QPixmap();
     Cache().insert(path, image);
     return image;
+}
+
+QPixmap ImageFile(const QString& path) {
+    QImageReader reader(path, QFileInfo(path).suffix().toLower().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (!image.isNull()) {
+        return QPixmap::fromImage(std::move(image));
+    }
+    QPixmap guessed;
+    guessed.load(path);
+    return guessed;
 }
 
 void ClearSkinCache() {

@@ -38,6 +38,11 @@ QString InlineEditorStyleSheet();
 // Skin image by file name relative to the skin folder ("icon\x.png" works too); null when the
 // file does not exist. Cached.
 QPixmap Skin(const std::string& name);
+// An image file read as its suffix names it. QPixmap(path) first asks every image plug-in
+// whether it reads the file, which loads them all for the rest of the process; this loads only
+// a plug-in whose format the suffix names (none for a PNG). A file whose suffix is not its format
+// is still read, the slow way. Null when the file cannot be read.
+QPixmap ImageFile(const QString& path);
 void ClearSkinCache();
 // Draws frame `index` of `frames` side-by-side frames of `image` into `target`.
 void DrawSkinFrame(QPainter& painter, const QPixmap& image, int frames, int index,

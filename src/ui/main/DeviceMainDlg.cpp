@@ -142,13 +142,20 @@ void DeviceMainDlg::RefreshPage(RouteTarget target) {
 int DeviceMainDlg::OnInitDialog() {
     DUI::MDialog::OnInitDialog();
     setProperty(DUI::Manager::GetDeviceName().c_str(), 1);
-    // A PNG decodes without a search through the image plug-ins; an older skin has only the ICO.
+    // A PNG read as one (QIcon(path) asks every image plug-in what the file is, and they all stay
+    // loaded); an older skin has only the ICO.
     const QString skin = QString::fromStdString(DUI::Manager::GetSkinDir());
-    QString iconPath = skin + QStringLiteral("DeviceDriver.png");
-    if (!QFile::exists(iconPath)) {
-        iconPath = skin + QStringLiteral("DeviceDriver.ico");
+    const QString pngPath = skin + QStringLiteral("DeviceDriver.png");
+    const QString icoPath = skin + QStringLiteral("DeviceDriver.ico");
+    QIcon icon;
+    if (QFile::exists(pngPath)) {
+        icon.addPixmap(DUI::Theme::ImageFile(pngPath));
+    } else if (QFile::exists(icoPath)) {
+        icon = QIcon(icoPath);
     }
-    QIcon icon = QFile::exists(iconPath) ? QIcon(iconPath) : DUI::Theme::AppIcon();
+    if (icon.isNull()) {
+        icon = DUI::Theme::AppIcon();
+    }
     AddTray();
     if (tray_ != nullptr) {
         tray_->setIcon(icon);
