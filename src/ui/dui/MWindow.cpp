@@ -3,6 +3,7 @@
 #include "ui/dui/LayoutScale.h"
 #include "ui/dui/Manager.h"
 #include "ui/dui/UiThread.h"
+#include "ui/dui/access/Accessibility.h"
 #include "ui/dui/access/AccessibleTree.h"
 
 #include <QCloseEvent>
@@ -33,6 +34,7 @@ public:
 } // namespace
 
 MWindow::MWindow() : QWidget(nullptr) {
+    InstallAccessibility(); // a window may be asked for before any of its controls exists
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
