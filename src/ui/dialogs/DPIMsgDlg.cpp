@@ -3,6 +3,7 @@
 #include "i18n/LanguageText.h"
 #include "ui/UiTexts.h"
 #include "ui/dui/Buttons.h"
+#include "ui/dui/LayoutScale.h"
 #include "ui/dui/Mirroring.h"
 #include "ui/dui/Static.h"
 #include "ui/dui/Theme.h"
@@ -80,7 +81,9 @@ void DPIMsgDlg::UISize() {
 QRect DPIMsgDlg::PlaceIn(const QRect& workArea) {
     const int right = workArea.x() + workArea.width();
     const int bottom = workArea.y() + workArea.height();
-    return QRect(right - kWidth - kEdgeGap, bottom - kHeight - kEdgeGap, kWidth, kHeight);
+    const QSize size = DUI::ScaledLayout(QSize(kWidth, kHeight)); // its controls are scaled too
+    return QRect(right - size.width() - kEdgeGap, bottom - size.height() - kEdgeGap,
+                 size.width(), size.height());
 }
 
 void DPIMsgDlg::MoveToCorner() {
