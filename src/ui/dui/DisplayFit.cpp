@@ -105,14 +105,17 @@ DisplayFit::~DisplayFit() {
     }
 }
 
-double DisplayFit::ScaleOf(const QScreen* screen) const {
+DisplayFit::ScreenScale DisplayFit::ScaleFor(const QScreen* screen) const {
     auto found = screens_.find(const_cast<QScreen*>(screen));
-    return found != screens_.end() ? found->second.fit : 1.0;
+    return found != screens_.end() ? found->second : ScreenScale{};
+}
+
+double DisplayFit::ScaleOf(const QScreen* screen) const {
+    return ScaleFor(screen).fit;
 }
 
 double DisplayFit::LayoutScaleOf(const QScreen* screen) const {
-    auto found = screens_.find(const_cast<QScreen*>(screen));
-    return found != screens_.end() ? found->second.layout : 1.0;
+    return ScaleFor(screen).layout;
 }
 
 bool DisplayFit::eventFilter(QObject* watched, QEvent* event) {
@@ -159,9 +162,9 @@ void DisplayFit::Evaluate(QScreen* screen) {
     const FitParts parts =
         SplitFit(QSizeF(content_), unscaled, scale.ratio, DisplayScaleSupported());
     scale.layout = parts.layout;
+    // A display part left as it is also ends the round trip of the area change that setting a
+    // factor causes.
     if (std::abs(parts.display - scale.fit) >= 0.005) {
-        // (Unchanged, it also ends the round trip of the area change that setting a factor
-        // causes.)
         scale.fit = parts.display;
         SetScreenFactor(screen, scale.base * parts.display);
         RefitWindows(screen);

@@ -59,6 +59,8 @@ private:
         double fit = 1;   // the fit applied on top of it
         double layout = 1; // the layout scale the rest of the fit needs
     };
+    // The scales of `screen`; all 1 for a screen not watched.
+    ScreenScale ScaleFor(const QScreen* screen) const;
     void Watch(QScreen* screen);
     void Evaluate(QScreen* screen);
     // Windows on `screen` take their toolkit size again at its new scale.
