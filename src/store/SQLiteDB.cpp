@@ -9,8 +9,11 @@
 namespace {
 
 // WAL keeps the file consistent on power loss; NORMAL still completes a commit before the call
-// returns (only checkpoints wait for the disk).
-constexpr const char* kConnectionPragmas = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
+// returns (only checkpoints wait for the disk). At most 128 KiB of pages are kept: the system
+// caches the file anyway, and a large read (the events of a thousand macros) then reuses a few
+// buffers instead of growing the heap page by page, each new page a fault.
+constexpr const char* kConnectionPragmas =
+    "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA cache_size=-128;";
 
 // A store is small: its pages are taken from the heap as they are read instead of in a bulk of
 // twenty set aside for every connection (mousectl's peak memory), before SQLite starts.
