@@ -9,55 +9,56 @@
 #include "device/SettingsRead.h"
 #include "platform/Utf8.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 
-void TextTable::Row(std::vector<std::string> cells) {
-    // A cell is one line: a name with a line break or a control character cannot break the
-    // table or reach the terminal.
-    for (std::string& cell : cells) {
-        cell = utf8::Printable(cell);
+void TextTable::Row(const std::vector<std::string>& cells) {
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        // A cell is one line: a name with a line break or a control character cannot break the
+        // table or reach the terminal.
+        const std::size_t start = text_.size();
+        text_ += utf8::Printable(cells[c]);
+        Cell cell;
+        cell.end = static_cast<std::uint32_t>(text_.size());
+        if (c + 1 < cells.size()) {
+            cell.length =
+                static_cast<std::uint32_t>(utf8::Length(std::string_view(text_).substr(start)));
+            if (widths_.size() <= c) {
+                widths_.resize(c + 1, 0);
+            }
+            widths_[c] = std::max<std::size_t>(widths_[c], cell.length);
+        }
+        cells_.push_back(cell);
     }
-    rows_.push_back(std::move(cells));
+    rowEnds_.push_back(cells_.size());
 }
 
 std::string TextTable::Text(const std::string& indent) const {
-    // Each cell's width is counted once; lines are built in place (a table may have a thousand).
-    std::vector<std::vector<std::size_t>> lengths;
-    lengths.reserve(rows_.size());
-    std::vector<std::size_t> widths;
-    std::size_t bytes = 0;
-    for (const auto& row : rows_) {
-        std::vector<std::size_t>& rowLengths = lengths.emplace_back();
-        rowLengths.reserve(row.size());
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            const std::size_t length = c + 1 < row.size() ? utf8::Length(row[c]) : 0;
-            rowLengths.push_back(length);
-            if (c + 1 < row.size()) {
-                if (widths.size() <= c) {
-                    widths.resize(c + 1, 0);
-                }
-                widths[c] = std::max(widths[c], length);
-            }
-            bytes += row[c].size();
-        }
+    std::size_t padding = 0;
+    for (const std::size_t width : widths_) {
+        padding += width + 2;
     }
     std::string text;
-    text.reserve(bytes + rows_.size() * (indent.size() + 1) +
-                 rows_.size() * (widths.size() * 2 + 1) + 64);
-    for (std::size_t r = 0; r < rows_.size(); ++r) {
-        const auto& row = rows_[r];
+    text.reserve(text_.size() + rowEnds_.size() * (indent.size() + padding + 1));
+    std::size_t first = 0;
+    std::size_t start = 0;
+    for (const std::size_t rowEnd : rowEnds_) {
         const std::size_t lineStart = text.size();
         text += indent;
-        for (std::size_t c = 0; c < row.size(); ++c) {
-            text += row[c];
-            if (c + 1 < row.size()) {
-                text.append(widths[c] - lengths[r][c] + 2, ' ');
+        for (std::size_t i = first; i < rowEnd; ++i) {
+            const Cell& cell = cells_[i];
+            text.append(text_, start, cell.end - start);
+            start = cell.end;
+            if (i + 1 < rowEnd) {
+                text.append(widths_[i - first] - cell.length + 2, ' ');
             }
         }
         while (text.size() > lineStart && text.back() == ' ') {
             text.pop_back();
         }
         text += '\n';
+        first = rowEnd;
     }
     return text;
 }
@@ -69,7 +70,11 @@ void PrintText(const std::string& text) {
     }
     // Names and paths come from files and arguments: no control character of theirs reaches the
     // terminal (--json escapes them instead).
-    std::fputs(utf8::Printable(text, true).c_str(), stdout);
+    if (utf8::PlainPrefix(text, true) == text.size()) {
+        std::fputs(text.c_str(), stdout); // a long table is not copied to be checked
+    } else {
+        std::fputs(utf8::Printable(text, true).c_str(), stdout);
+    }
     if (!text.empty() && text.back() != '\n') {
         std::fputc('\n', stdout);
     }

@@ -2,6 +2,7 @@
 // Printing for the commands: aligned text tables, JSON documents, and the closing line of a
 // change that says what was stored and whether the mouse took it.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,20 @@ struct CommandContext;
 // last column is never padded.
 class TextTable {
 public:
-    void Row(std::vector<std::string> cells);
+    void Row(const std::vector<std::string>& cells);
     std::string Text(const std::string& indent = "") const;
 
 private:
-    std::vector<std::vector<std::string>> rows_;
+    // Cells are kept one after another in one string: a table of a thousand rows is a few
+    // allocations, not five thousand.
+    struct Cell {
+        std::uint32_t end = 0;    // past the cell's last byte in text_
+        std::uint32_t length = 0; // characters, counted once
+    };
+    std::string text_;
+    std::vector<Cell> cells_;
+    std::vector<std::size_t> rowEnds_; // past each row's last cell in cells_
+    std::vector<std::size_t> widths_;  // the widest cell of each column but a row's last
 };
 
 void PrintText(const std::string& text);

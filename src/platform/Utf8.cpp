@@ -128,8 +128,7 @@ std::string FromUtf16Le(std::string_view bytes) {
     return out;
 }
 
-std::string Printable(std::string_view text, bool keepLineBreaks) {
-    // Plain ASCII text (a table of names and numbers, most often) is taken as it is.
+std::size_t PlainPrefix(std::string_view text, bool keepLineBreaks) {
     std::size_t clean = 0;
     while (clean < text.size()) {
         const auto byte = static_cast<unsigned char>(text[clean]);
@@ -138,6 +137,12 @@ std::string Printable(std::string_view text, bool keepLineBreaks) {
         }
         ++clean;
     }
+    return clean;
+}
+
+std::string Printable(std::string_view text, bool keepLineBreaks) {
+    // Plain ASCII text (a table of names and numbers, most often) is taken as it is.
+    const std::size_t clean = PlainPrefix(text, keepLineBreaks);
     std::string shown;
     shown.reserve(text.size());
     shown.append(text.substr(0, clean));

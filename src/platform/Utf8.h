@@ -29,6 +29,9 @@ std::string DropRight(std::string_view text, std::size_t count);
 // move the cursor, clear the screen or set the window title) and malformed bytes become '?'.
 // Line breaks stay when `keepLineBreaks`.
 std::string Printable(std::string_view text, bool keepLineBreaks = false);
+// How many bytes at the start Printable takes as they are: printable ASCII (and line breaks when
+// `keepLineBreaks`). Text that is all of it needs no copy to be shown.
+std::size_t PlainPrefix(std::string_view text, bool keepLineBreaks = false);
 
 // Encodes one code point.
 std::string FromCodePoint(char32_t codePoint);
