@@ -129,6 +129,7 @@ bool ConfigStore::CountMacroEvents(std::map<int, int>& counts) {
     }
     if (result != SQLITE_DONE) {
         counts.clear();
+        statement.Finalize(); // a statement still held would keep the connection from closing
         CloseAsDamaged(sqlite3_errstr(result));
         return false;
     }

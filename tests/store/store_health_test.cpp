@@ -154,6 +154,8 @@ TEST_F(StoreHealthTest, DamagedMacroEventsAreFoundWhenFirstRead) {
             EXPECT_FALSE(store.MacroEventsReadable()) << c.what;
         }
         EXPECT_FALSE(store.IsOpen()) << c.what;
+        // Closed for real: the last connection's going takes SQLite's journal files with it.
+        EXPECT_FALSE(std::filesystem::exists(DbPath() + "-wal")) << c.what;
         EXPECT_EQ(store.Status().problem, StoreProblem::kDamaged) << c.what;
         EXPECT_EQ(DescribeStoreStatus(store.Status()).rfind(DbPath() + " is damaged", 0), 0u)
             << c.what;
