@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -34,7 +35,11 @@ SQLiteDB::SQLiteDB(SQLiteDB&& other) noexcept = default;
 
 SQLiteDB& SQLiteDB::operator=(SQLiteDB&& other) noexcept {
     if (this != &other) {
+        if (statements_) {
+            statements_->Clear(); // before the connection they belong to closes
+        }
         handle_ = std::move(other.handle_);
+        statements_ = std::move(other.statements_);
     }
     return *this;
 }
@@ -58,6 +63,10 @@ bool SQLiteDB::Open(const char* path, int flags, bool configure) {
         return false;
     }
     handle_.reset(raw);
+    if (!statements_) {
+        statements_ = std::make_shared<StatementCache>();
+    }
+    statements_->Attach(raw);
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     if (configure) {
         Configure();
@@ -76,6 +85,9 @@ void SQLiteDB::Configure() {
 bool SQLiteDB::Close() {
     if (!handle_) {
         return true;
+    }
+    if (statements_) {
+        statements_->Clear();
     }
     if (sqlite3_close(handle_.get()) != SQLITE_OK) {
         return false;
@@ -99,9 +111,19 @@ int SQLiteDB::Prepare(SQLiteStatement& statement, const char* sql, int length) {
     if (length < 0) {
         length = static_cast<int>(std::strlen(sql)) + 1;
     }
+    if (statements_) {
+        const std::string_view text(sql, strnlen(sql, static_cast<std::size_t>(length)));
+        if (sqlite3_stmt* kept = statements_->Take(text)) {
+            statement.handle_.reset(kept);
+            statement.home_ = statements_;
+            statement.finished_ = false;
+            return SQLITE_OK;
+        }
+    }
     sqlite3_stmt* raw = nullptr;
     const int result = sqlite3_prepare_v2(handle_.get(), sql, length, &raw, nullptr);
     statement.handle_.reset(raw);
+    statement.home_ = statements_;
     statement.finished_ = raw == nullptr;
     return result;
 }

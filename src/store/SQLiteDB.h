@@ -3,6 +3,7 @@
 // synchronous=NORMAL and wait a few seconds on a lock held by another connection.
 
 #include "store/SQLiteStatement.h"
+#include "store/StatementCache.h"
 
 #include <sqlite3.h>
 
@@ -42,6 +43,8 @@ public:
     int Execute(const char* sql, RowCallback callback = nullptr, void* context = nullptr);
     // Finalizes what the statement held, then prepares sql into it. A length of -1 means the
     // whole text including its terminator. SQLITE_MISUSE without a connection or without SQL.
+    // A statement of the same text this connection prepared before and that is done is reused,
+    // reset and without bindings, instead of compiled again.
     int Prepare(SQLiteStatement& statement, const char* sql, int length = -1);
     // -1 without a connection.
     long long LastInsertRowId() const;
@@ -61,4 +64,6 @@ private:
     };
 
     std::unique_ptr<sqlite3, Closer> handle_;
+    // Emptied before the connection closes; statements that outlive it are finalized instead.
+    std::shared_ptr<StatementCache> statements_;
 };

@@ -1,5 +1,7 @@
 #include "store/SQLiteStatement.h"
 
+#include "store/StatementCache.h"
+
 #include <utility>
 
 SQLiteStatement::~SQLiteStatement() {
@@ -7,13 +9,15 @@ SQLiteStatement::~SQLiteStatement() {
 }
 
 SQLiteStatement::SQLiteStatement(SQLiteStatement&& other) noexcept
-    : finished_(std::exchange(other.finished_, true)), handle_(std::move(other.handle_)) {}
+    : finished_(std::exchange(other.finished_, true)), handle_(std::move(other.handle_)),
+      home_(std::move(other.home_)) {}
 
 SQLiteStatement& SQLiteStatement::operator=(SQLiteStatement&& other) noexcept {
     if (this != &other) {
         Finalize();
         finished_ = std::exchange(other.finished_, true);
         handle_ = std::move(other.handle_);
+        home_ = std::move(other.home_);
     }
     return *this;
 }
@@ -78,7 +82,12 @@ const char* SQLiteStatement::ColumnText(int column) const {
 int SQLiteStatement::Finalize() {
     // sqlite3_finalize frees the statement even when it reports the error of the last step, so
     // the handle is dropped in every case; keeping it would finalize it twice.
-    const int result = handle_ ? sqlite3_finalize(handle_.release()) : SQLITE_OK;
     finished_ = true;
-    return result;
+    const std::shared_ptr<StatementCache> home = home_.lock();
+    home_.reset();
+    if (!handle_) {
+        return SQLITE_OK;
+    }
+    sqlite3_stmt* statement = handle_.release();
+    return home ? home->Give(statement) : sqlite3_finalize(statement);
 }

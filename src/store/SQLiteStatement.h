@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+class StatementCache;
+
 class SQLiteStatement {
 public:
     SQLiteStatement() = default;
@@ -33,8 +35,9 @@ public:
     long long ColumnInt64(int column) const;
     const char* ColumnText(int column) const;
 
-    // Releases the handle (it is gone afterwards whatever the result) and marks the statement
-    // finished; returns SQLite's result (0 when nothing was held).
+    // Releases the handle (it is gone afterwards whatever the result: finalized, or reset and
+    // given back to its connection's cache of statements) and marks the statement finished;
+    // returns SQLite's result, that of the last step (0 when nothing was held).
     int Finalize();
 
     bool HasHandle() const { return handle_ != nullptr; }
@@ -49,4 +52,5 @@ private:
 
     bool finished_ = true;
     std::unique_ptr<sqlite3_stmt, Finalizer> handle_;
+    std::weak_ptr<StatementCache> home_; // where the handle goes when done, while it lasts
 };

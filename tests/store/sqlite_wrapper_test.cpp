@@ -101,19 +101,74 @@ TEST_F(SQLiteTest, ConnectionRunsInWalModeWithBusyTimeout) {
     EXPECT_EQ(statement.ColumnInt(0), SQLiteDB::kBusyTimeoutMs);
 }
 
-TEST_F(SQLiteTest, PrepareFinalizesWhatTheStatementHeld) {
+TEST_F(SQLiteTest, PrepareReleasesWhatTheStatementHeld) {
     SQLiteStatement statement;
     ASSERT_EQ(db_.Prepare(statement, "SELECT 1"), SQLITE_OK);
     ASSERT_EQ(db_.Prepare(statement, "SELECT 2"), SQLITE_OK);
-    EXPECT_EQ(OpenStatements(), 1);
     ASSERT_EQ(statement.Step(), SQLITE_ROW);
     EXPECT_EQ(statement.ColumnInt(0), 2);
 
     // A failed prepare still releases the previous statement and leaves nothing to step.
     EXPECT_NE(db_.Prepare(statement, "SELEC nonsense"), SQLITE_OK);
-    EXPECT_EQ(OpenStatements(), 0);
     EXPECT_EQ(statement.Step(), kMisuse);
     EXPECT_TRUE(statement.IsFinished());
+    // Nothing was lost on the way: a statement still prepared would refuse the close.
+    EXPECT_TRUE(db_.Close());
+}
+
+// A statement that is done is kept for the next prepare of the same text: compiled once, reset,
+// and without the bindings of its last use. Two uses at once get a statement each.
+TEST_F(SQLiteTest, AStatementDoneWithIsReusedForTheSameText) {
+    ASSERT_EQ(db_.Execute("INSERT INTO t(v) VALUES ('a'), ('b')"), SQLITE_OK);
+    const char* sql = "SELECT v FROM t WHERE id = ?";
+    {
+        SQLiteStatement first;
+        ASSERT_EQ(db_.Prepare(first, sql), SQLITE_OK);
+        ASSERT_EQ(first.BindInt(1, 1), SQLITE_OK);
+        ASSERT_EQ(first.Step(), SQLITE_ROW); // left in the middle of its rows
+        EXPECT_STREQ(first.ColumnText(0), "a");
+    }
+    EXPECT_EQ(OpenStatements(), 1);
+    {
+        SQLiteStatement unbound;
+        ASSERT_EQ(db_.Prepare(unbound, sql), SQLITE_OK);
+        EXPECT_EQ(unbound.Step(), SQLITE_DONE); // id = NULL: the old binding is gone
+    }
+    {
+        SQLiteStatement one;
+        SQLiteStatement two;
+        ASSERT_EQ(db_.Prepare(one, sql), SQLITE_OK);
+        ASSERT_EQ(db_.Prepare(two, sql), SQLITE_OK);
+        EXPECT_EQ(OpenStatements(), 2);
+        ASSERT_EQ(one.BindInt(1, 1), SQLITE_OK);
+        ASSERT_EQ(two.BindInt(1, 2), SQLITE_OK);
+        ASSERT_EQ(one.Step(), SQLITE_ROW);
+        ASSERT_EQ(two.Step(), SQLITE_ROW);
+        EXPECT_STREQ(one.ColumnText(0), "a");
+        EXPECT_STREQ(two.ColumnText(0), "b");
+    }
+    EXPECT_EQ(OpenStatements(), 1);
+
+    // A kept statement follows a table made again with other columns.
+    {
+        SQLiteStatement all;
+        ASSERT_EQ(db_.Prepare(all, "SELECT * FROM t"), SQLITE_OK);
+        ASSERT_EQ(all.Step(), SQLITE_ROW);
+    }
+    ASSERT_EQ(db_.Execute("DROP TABLE t; CREATE TABLE t(x INTEGER, y INTEGER, z TEXT);"
+                          "INSERT INTO t VALUES (1, 2, 'z')"),
+              SQLITE_OK);
+    {
+        SQLiteStatement all;
+        ASSERT_EQ(db_.Prepare(all, "SELECT * FROM t"), SQLITE_OK);
+        ASSERT_EQ(all.Step(), SQLITE_ROW);
+        EXPECT_STREQ(all.ColumnText(2), "z"); // compiled for two columns, it would read null
+    }
+
+    // The next connection starts with none: they belong to the one that closed.
+    ASSERT_TRUE(db_.Close());
+    ASSERT_TRUE(db_.Open(path_.c_str(), SQLiteDB::kOpenReadWrite));
+    EXPECT_EQ(OpenStatements(), 0);
 }
 
 TEST_F(SQLiteTest, PrepareWithExplicitLengthUsesOnlyThatPrefix) {
