@@ -10,8 +10,9 @@
 // RSS is the resident set then (VmRSS, read from outside, so any build can be measured), not the
 // peak, and its wall time is the wait.
 //
-// Then the user folders get 1000 macros of 24 events each and `show`, `macro list` and the
-// window start are measured again, against the same with one macro.
+// Then a copy of the user folders gets 1000 macros of 24 events each, and `show`, `macro list`
+// and the window start are measured in both, one right after the other in every round, so the
+// ratio of the two is taken under the same load.
 //
 // A peer tool can be measured alongside: MOUSECFG_BENCH_PEER="program arg..." (run as given).
 // MOUSECFG_BENCH_MOUSECTL and MOUSECFG_BENCH_MOUSECFG name other builds of the two programs.
@@ -249,6 +250,21 @@ void PrintHeader(const char* title) {
                 "median", "min", "median", "max");
 }
 
+// Each case in one set of folders, then at once in the other, round after round.
+std::pair<std::map<std::string, Figures>, std::map<std::string, Figures>>
+MeasurePaired(const std::vector<Case>& cases, const UserFolders& first, const UserFolders& second,
+              int runs) {
+    std::map<std::string, Figures> inFirst;
+    std::map<std::string, Figures> inSecond;
+    for (int round = 0; round < runs; ++round) {
+        for (const Case& c : cases) {
+            inFirst[c.label].Add(RunOnce(c, first));
+            inSecond[c.label].Add(RunOnce(c, second));
+        }
+    }
+    return {inFirst, inSecond};
+}
+
 std::map<std::string, Figures> Measure(const std::vector<Case>& cases, const UserFolders& folders,
                                        int runs) {
     std::map<std::string, Figures> figures;
@@ -399,7 +415,12 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (!AddMacros(database, kManyMacros - 1)) {
+    const UserFolders manyFolders{fs::path(folders.root.string() + "_many")};
+    std::error_code copied;
+    fs::remove_all(manyFolders.root, copied);
+    fs::copy(folders.root, manyFolders.root, fs::copy_options::recursive, copied);
+    const fs::path manyDatabase = FindDatabase(manyFolders);
+    if (copied || manyDatabase.empty() || !AddMacros(manyDatabase, kManyMacros - 1)) {
         std::fprintf(stderr, "startup_bench: could not add macros\n");
         return 1;
     }
@@ -407,20 +428,21 @@ int main(int argc, char** argv) {
     if (window) {
         macroCases.push_back(guiStart);
     }
-    const auto many = Measure(macroCases, folders, runs);
-    PrintHeader("1000 macros of 24 events");
+    const auto [withOne, withMany] = MeasurePaired(macroCases, folders, manyFolders, runs);
+    PrintHeader("1000 macros of 24 events (each run paired with one in the folders of one macro)");
     for (const Case& c : macroCases) {
-        PrintRow(c.label, many.at(c.label));
+        PrintRow(c.label, withMany.at(c.label));
     }
-    std::printf("\n1000 macros / 1 macro (median wall):\n");
+    std::printf("\n1000 macros / 1 macro (median wall of the paired runs):\n");
     for (const Case& c : macroCases) {
-        const double one = normal.at(c.label).MedianWall();
-        const double thousand = many.at(c.label).MedianWall();
+        const double one = withOne.at(c.label).MedianWall();
+        const double thousand = withMany.at(c.label).MedianWall();
         std::printf("  %-34s %7.1f ms / %7.1f ms = %.2f\n", c.label.c_str(), thousand, one,
                     one > 0 ? thousand / one : 0.0);
     }
 
     std::error_code ignored;
     fs::remove_all(folders.root, ignored);
+    fs::remove_all(manyFolders.root, ignored);
     return 0;
 }
