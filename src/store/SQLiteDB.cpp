@@ -1,6 +1,7 @@
 #include "store/SQLiteDB.h"
 
 #include "platform/DebugLog.h"
+#include "store/StatementCache.h"
 
 #include <cstring>
 #include <mutex>

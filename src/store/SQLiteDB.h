@@ -3,11 +3,12 @@
 // synchronous=NORMAL and wait a few seconds on a lock held by another connection.
 
 #include "store/SQLiteStatement.h"
-#include "store/StatementCache.h"
 
 #include <sqlite3.h>
 
 #include <memory>
+
+class StatementCache;
 
 class SQLiteDB {
 public:

@@ -5,18 +5,22 @@ StatementCache::~StatementCache() {
 }
 
 void StatementCache::Attach(sqlite3* connection) {
-    Clear();
     std::lock_guard<std::mutex> hold(lock_);
+    FinalizeIdle();
     connection_ = connection;
 }
 
 void StatementCache::Clear() {
     std::lock_guard<std::mutex> hold(lock_);
+    FinalizeIdle();
+    connection_ = nullptr;
+}
+
+void StatementCache::FinalizeIdle() {
     for (auto& [sql, statement] : idle_) {
         sqlite3_finalize(statement);
     }
     idle_.clear();
-    connection_ = nullptr;
 }
 
 sqlite3_stmt* StatementCache::Take(std::string_view sql) {
@@ -47,9 +51,4 @@ int StatementCache::Give(sqlite3_stmt* statement) {
         sqlite3_finalize(statement);
     }
     return result;
-}
-
-std::size_t StatementCache::IdleCount() const {
-    std::lock_guard<std::mutex> hold(lock_);
-    return idle_.size();
 }

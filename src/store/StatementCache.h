@@ -35,10 +35,10 @@ public:
     // result of its last step.
     int Give(sqlite3_stmt* statement);
 
-    std::size_t IdleCount() const;
-
 private:
-    mutable std::mutex lock_;
+    void FinalizeIdle(); // with lock_ held
+
+    std::mutex lock_;
     sqlite3* connection_ = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> idle_;
 };
