@@ -16,10 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
 
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -239,38 +243,59 @@ TEST(SecondStart, TheRunningCopyIgnoresAnotherUser) {
     const std::string path = InstanceHandOver::ServerName("Peer Test").toStdString();
     chmod(path.c_str(), 0777);
 
+    // Everything the child needs is made before the fork: it only makes system calls.
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const timeval readLimit{20, 0};
+
     int result[2];
     ASSERT_EQ(pipe(result), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // Another user connects and asks; it must get no answer.
+        // Another user connects and asks; it must get no answer. Nothing here may wait for
+        // ever, whatever the running copy does.
+        alarm(40);
         char answer = 'n';
         if (setgid(65534) == 0 && setuid(65534) == 0) {
             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
+            setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &readLimit, sizeof readLimit);
             if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0) {
                 answer = 'c';
                 const char request[] = "show\n";
                 char reply[16] = {};
-                if (write(fd, request, sizeof(request) - 1) > 0 && read(fd, reply, 15) > 0) {
+                const bool asked = write(fd, request, sizeof(request) - 1) > 0;
+                const ssize_t got = asked ? read(fd, reply, 15) : 0;
+                if (got > 0) {
                     answer = 'r'; // answered: the check failed
+                } else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                    answer = 't'; // neither answered nor closed: the read timed out
                 }
             }
         }
         (void)!write(result[1], &answer, 1);
         _exit(0);
     }
+    close(result[1]);
+    // The running copy refuses on its event loop, so that loop runs until the child ends.
+    const bool ended =
+        WaitFor([&] { return waitpid(child, nullptr, WNOHANG) == child; }, 60000);
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    EXPECT_TRUE(ended) << "the other user's connection did not end";
     char answer = 0;
-    EXPECT_TRUE(WaitFor([&] { return waitpid(child, nullptr, WNOHANG) == child; }, 10000));
-    ASSERT_EQ(read(result[0], &answer, 1), 1);
-    EXPECT_EQ(answer, 'c') << "the other user could connect but got no answer";
+    if (ended) { // the child wrote its answer and closed the pipe: the read cannot block
+        ASSERT_EQ(read(result[0], &answer, 1), 1);
+        EXPECT_EQ(answer, 'c')
+            << "c: refused after connecting; r: answered; t: left open; n: could not connect";
+    }
     QApplication::processEvents();
     EXPECT_EQ(shows, 0);
     close(result[0]);
-    close(result[1]);
 }
 
 TEST(SecondStart, AsksTheRunningCopyToShowItselfAndEndsWithZero) {
