@@ -101,6 +101,21 @@ struct UserFolders {
         }
         fs::permissions(root / "runtime", fs::perms::owner_all, ignored);
     }
+    // A copy of the user's files in `other`, with a runtime folder of its own: the window
+    // stopped by SIGTERM leaves its socket there, which cannot be copied and is not the copy's.
+    bool CopyTo(const UserFolders& other) const {
+        other.Reset();
+        std::error_code failed;
+        for (const char* sub : {"home", "config", "data", "cache"}) {
+            fs::copy(root / sub, other.root / sub, fs::copy_options::recursive, failed);
+            if (failed) {
+                std::fprintf(stderr, "startup_bench: copying %s: %s\n", sub,
+                             failed.message().c_str());
+                return false;
+            }
+        }
+        return true;
+    }
 };
 
 double Milliseconds(const timeval& time) {
@@ -416,11 +431,9 @@ int main(int argc, char** argv) {
     }
 
     const UserFolders manyFolders{fs::path(folders.root.string() + "_many")};
-    std::error_code copied;
-    fs::remove_all(manyFolders.root, copied);
-    fs::copy(folders.root, manyFolders.root, fs::copy_options::recursive, copied);
-    const fs::path manyDatabase = FindDatabase(manyFolders);
-    if (copied || manyDatabase.empty() || !AddMacros(manyDatabase, kManyMacros - 1)) {
+    const bool copied = folders.CopyTo(manyFolders);
+    const fs::path manyDatabase = copied ? FindDatabase(manyFolders) : fs::path();
+    if (manyDatabase.empty() || !AddMacros(manyDatabase, kManyMacros - 1)) {
         std::fprintf(stderr, "startup_bench: could not add macros\n");
         return 1;
     }
