@@ -107,10 +107,7 @@ MacroEditor::RecordResult MacroEditor::RecordKey(const CapturedKey& key) {
     case MacroRecorder::FeedResult::LimitReached:
         break;
     }
-    Save();
-    if (auto trailing = recorder_.Stop(list_)) {
-        list_.Append(*trailing);
-    }
+    FinishRecording();
     return RecordResult::LimitReached;
 }
 
@@ -118,11 +115,15 @@ MacroEditor::RecordResult MacroEditor::StopRecording() {
     if (!recorder_.IsActive()) {
         return RecordResult::Ignored;
     }
-    Save();
+    FinishRecording();
+    return RecordResult::Stopped;
+}
+
+void MacroEditor::FinishRecording() {
     if (auto trailing = recorder_.Stop(list_)) {
         list_.Append(*trailing);
     }
-    return RecordResult::Stopped;
+    Save();
 }
 
 InsertResult MacroEditor::Insert(int command, const InsertedKey& key) {

@@ -63,7 +63,8 @@ public:
     // Starts with the delay mode and the fixed-delay edit's text ("10" when empty).
     RecordResult StartRecording(int delayMode, const std::string& fixedDelayText);
     RecordResult RecordKey(const CapturedKey& key);
-    // Saves the events, then appends the trailing delay (saved with the next change).
+    // Appends the trailing delay and saves the events with it, so that the list shown is the
+    // list stored.
     RecordResult StopRecording();
 
     // --- insert menu, event menu, deletion ---
@@ -84,6 +85,8 @@ public:
     bool Save();
 
 private:
+    void FinishRecording();
+
     ConfigStore& store_;
     TickSource ticks_;
     MacroRecorder recorder_;

@@ -51,7 +51,7 @@ TEST_F(MacroEditorTest, SaveWritesPositionTextValueAndStamp) {
     EXPECT_FALSE(SaveMacroEvents(store_, 0, events));
 }
 
-TEST_F(MacroEditorTest, RecordingSavesAtStopAndTheTrailingDelayWithTheNextChange) {
+TEST_F(MacroEditorTest, RecordingSavesAtStopWithTheTrailingDelay) {
     MacroEditor editor(store_, clock_.Source());
     EXPECT_EQ(editor.StartRecording(delaymode::Real, ""), MacroEditor::RecordResult::NoMacro);
     editor.ShowMacro(macroId_);
@@ -64,9 +64,13 @@ TEST_F(MacroEditorTest, RecordingSavesAtStopAndTheTrailingDelayWithTheNextChange
     clock_.Advance(200);
     EXPECT_EQ(editor.StopRecording(), MacroEditor::RecordResult::Stopped);
     EXPECT_FALSE(editor.IsRecording());
-    EXPECT_EQ(Stored().size(), 3u);
     ASSERT_EQ(editor.Events().ItemCount(), 4);
     EXPECT_EQ(editor.Events().Items().back().text, "200 ms");
+    // What the list shows is stored: showing the macro again reads the same events.
+    const std::vector<MacroEvent> shown = editor.Events().Items();
+    EXPECT_EQ(Stored().size(), 4u);
+    editor.ShowMacro(macroId_);
+    EXPECT_EQ(editor.Events().Items(), shown);
 
     editor.Insert(insertcmd::Delay);
     EXPECT_EQ(Stored().size(), 5u);

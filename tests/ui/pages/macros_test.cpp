@@ -76,8 +76,8 @@ TEST_F(MacroPageTest, RecordingWithRealDelaysAndATrailingDelay) {
     const std::vector<std::string> expected = {"↓  A", "120 ms", "↑  A", "300 ms",
                                                "↓  B", "90 ms",  "↑  B", "45 ms"};
     EXPECT_EQ(Texts(), expected);
-    // The trailing delay reaches the store with the next change only.
-    EXPECT_EQ(Stored().size(), 7u);
+    // The list shown is the list stored, trailing delay included.
+    EXPECT_EQ(Stored().size(), expected.size());
 }
 
 TEST_F(MacroPageTest, RecordingStopsAtTheEventLimitWithItsMessage) {
