@@ -315,11 +315,6 @@ int CmdButton(CommandContext& context, CliArgs& args) {
     if (session.Store().SaveKey(record) <= 0) {
         throw CliError(args.Name() + ": the settings store refused the change", kExitFailed);
     }
-    if (record.macro_type == ToInt(KeyFunctionType::Macro) && session.SendsToMouse()) {
-        // The macro's events go to the mouse ahead of the button table.
-        session.Core().State().pendingKeyCode = code;
-        session.Core().State().macroPending = true;
-    }
     JsonStored("button", code);
     JsonStored("function", done);
     JsonStored("type", record.macro_type);

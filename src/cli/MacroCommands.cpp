@@ -16,6 +16,7 @@
 #include "macros/MacroLimits.h"
 #include "macros/MacroNames.h"
 #include "store/ConfigStore.h"
+#include "worker/DeviceTask.h"
 
 #include <array>
 #include <chrono>
@@ -196,26 +197,16 @@ void AppendEvents(CliArgs& args, MacroEventList& list) {
     }
 }
 
-// Buttons of the profile that play the macro.
-std::vector<int> ButtonsPlaying(CliSession& session, int macroId) {
-    std::vector<KeyMacroRecord> keys;
-    session.Store().ListKeys(session.Profile(), keys);
-    std::vector<int> codes;
-    for (const KeyMacroRecord& key : keys) {
-        if (key.macro_type == ToInt(KeyFunctionType::Macro) && key.macro_value == macroId) {
-            codes.push_back(key.key_code);
-        }
+// A macro that a button of the profile plays goes to the mouse with the button table, as the
+// window sends it; any other macro lives in the store only.
+int FinishMacroChange(CommandContext& context, const std::string& command, int macroId,
+                      const std::string& done) {
+    CliSession& session = context.session;
+    if (ButtonsPlayingMacro(session.Store(), session.Profile(), macroId).empty()) {
+        PrintText(done);
+        return kExitOk;
     }
-    return codes;
-}
-
-std::string ResendHint(CliSession& session, int macroId) {
-    std::string hint;
-    for (int code : ButtonsPlaying(session, macroId)) {
-        hint += "\nButton " + std::to_string(code) + " plays this macro: 'mousectl macro assign " +
-                std::to_string(macroId) + " " + std::to_string(code) + "' sends the new events";
-    }
-    return hint;
+    return FinishChange(context, command, done, kTaskWriteButtons);
 }
 
 void StoreSettings(CliArgs& args, CliSession& session, const MacroRecord& record) {
@@ -386,7 +377,7 @@ int CmdMacroDelete(CommandContext& context, CliArgs& args) {
     }
     std::string text = "Macro " + std::to_string(macro.macro_id) + " deleted";
     JsonStored("deleted_macro", macro.macro_id);
-    for (int code : ButtonsPlaying(session, macro.macro_id)) {
+    for (int code : ButtonsPlayingMacro(session.Store(), session.Profile(), macro.macro_id)) {
         text += "\nButton " + std::to_string(code) + " still names it: 'mousectl button " +
                 std::to_string(code) + " reset' gives it back its default";
     }
@@ -449,9 +440,9 @@ int CmdMacroPlay(CommandContext& context, CliArgs& args) {
     JsonStored("macro", macro.macro_id);
     JsonStored("play_type", macro.play_type);
     JsonStored("play_times", macro.play_times);
-    PrintText("Macro " + std::to_string(macro.macro_id) + " plays: " + PlayText(macro) + note +
-              ResendHint(session, macro.macro_id));
-    return kExitOk;
+    return FinishMacroChange(context, args.Name(), macro.macro_id,
+                             "Macro " + std::to_string(macro.macro_id) + " plays: " +
+                                 PlayText(macro) + note);
 }
 
 int CmdMacroDelay(CommandContext& context, CliArgs& args) {
@@ -507,10 +498,10 @@ int CmdMacroAdd(CommandContext& context, CliArgs& args) {
         throw CliError(args.Name() + ": the settings store refused the change", kExitFailed);
     }
     JsonStored("macro", macro.macro_id);
-    PrintText("Macro " + std::to_string(macro.macro_id) + ": " +
-              std::to_string(list.ItemCount() - before) + " events added, " +
-              std::to_string(list.ItemCount()) + " in all" + ResendHint(session, macro.macro_id));
-    return kExitOk;
+    return FinishMacroChange(context, args.Name(), macro.macro_id,
+                             "Macro " + std::to_string(macro.macro_id) + ": " +
+                                 std::to_string(list.ItemCount() - before) + " events added, " +
+                                 std::to_string(list.ItemCount()) + " in all");
 }
 
 int CmdMacroClear(CommandContext& context, CliArgs& args) {
@@ -524,9 +515,8 @@ int CmdMacroClear(CommandContext& context, CliArgs& args) {
     }
     JsonStored("macro", macro.macro_id);
     JsonStored("events", 0);
-    PrintText("Macro " + std::to_string(macro.macro_id) + ": every event deleted" +
-              ResendHint(session, macro.macro_id));
-    return kExitOk;
+    return FinishMacroChange(context, args.Name(), macro.macro_id,
+                             "Macro " + std::to_string(macro.macro_id) + ": every event deleted");
 }
 
 int CmdMacroAssign(CommandContext& context, CliArgs& args) {

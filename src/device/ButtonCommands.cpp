@@ -9,6 +9,7 @@
 #include "worker/DeviceMainDef.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -220,22 +221,30 @@ HidReport StoredButtonFrame(DeviceContext& context) {
     return BuildButtonFrame(table);
 }
 
-bool WriteButtonTable(DeviceContext& context) {
-    if (context.state.macroPending) {
-        const int pendingKey = context.state.pendingKeyCode;
-        std::vector<KeyMacroRecord> keys;
-        context.store.ListKeys(context.state.currentProfile, keys);
-        for (const KeyMacroRecord& row : keys) {
-            MacroRecord macro;
-            if (row.macro_type == KeyFunction::kMacro && row.key_code == pendingKey &&
-                context.store.GetMacro(row.macro_value, macro)) {
-                UploadMacro(context, row.key_code, row.macro_value);
-                break;
-            }
+namespace {
+
+// The mouse keeps one macro per button, whatever profile or edit it came from: every macro the
+// profile's buttons play is sent again ahead of the table that names it, or a button would play
+// another profile's macro, or the events it had before they were edited.
+void UploadProfileMacros(DeviceContext& context) {
+    std::vector<KeyMacroRecord> keys;
+    context.store.ListKeys(context.state.currentProfile, keys);
+    std::set<int> sent;
+    for (const KeyMacroRecord& row : keys) {
+        MacroRecord macro;
+        std::size_t at = 0;
+        if (row.macro_type == KeyFunction::kMacro && SlotOf(row, at) &&
+            sent.count(row.key_code) == 0 && context.store.GetMacro(row.macro_value, macro)) {
+            sent.insert(row.key_code);
+            UploadMacro(context, row.key_code, row.macro_value);
         }
-        context.state.macroPending = false;
-        context.state.pendingKeyCode = -1;
     }
+}
+
+} // namespace
+
+bool WriteButtonTable(DeviceContext& context) {
+    UploadProfileMacros(context);
     const HidReport built = StoredButtonFrame(context);
     HidReport frame = built;
     if (context.hid.Exchange(frame, kShortFrame)) {

@@ -1,6 +1,6 @@
 #pragma once
 // The button table (0x09): a 3-byte slot per button filled from the profile's key rows by
-// function type, preceded by a pending macro upload (0x08).
+// function type, preceded by the uploads (0x08) of the macros it names.
 
 #include "device/DeviceContext.h"
 #include "device/HidReport.h"

@@ -55,6 +55,18 @@ bool RenameMacroEverywhere(ConfigStore& store, int profile, int macroId, const s
     return store.RenameMacro(macroId, name);
 }
 
+std::vector<int> ButtonsPlayingMacro(ConfigStore& store, int profile, int macroId) {
+    std::vector<KeyMacroRecord> keys;
+    store.ListKeys(profile, keys);
+    std::vector<int> codes;
+    for (const KeyMacroRecord& key : keys) {
+        if (key.macro_type == ToInt(KeyFunctionType::Macro) && key.macro_value == macroId) {
+            codes.push_back(key.key_code);
+        }
+    }
+    return codes;
+}
+
 std::vector<MacroListEntry> LoadMacroList(ConfigStore& store) {
     std::vector<MacroRecord> rows;
     store.ListMacros(rows);
@@ -82,7 +94,14 @@ void MacroEditor::ShowMacro(int macroId) {
 }
 
 bool MacroEditor::Save() {
-    return SaveMacroEvents(store_, macroId_, list_.Items());
+    return Stored(SaveMacroEvents(store_, macroId_, list_.Items()));
+}
+
+bool MacroEditor::Stored(bool stored) {
+    if (stored && stored_) {
+        stored_(macroId_);
+    }
+    return stored;
 }
 
 MacroEditor::RecordResult MacroEditor::StartRecording(int delayMode,
@@ -181,6 +200,6 @@ bool MacroEditor::SaveSettings(int delayMode, const std::string& fixedDelay, int
     if (macroId_ <= 0 || !store_.GetMacro(macroId_, stored)) {
         return false;
     }
-    return store_.UpdateMacro(macroId_,
-                              MacroSettings(stored, delayMode, fixedDelay, playMode, playCount));
+    return Stored(store_.UpdateMacro(
+        macroId_, MacroSettings(stored, delayMode, fixedDelay, playMode, playCount)));
 }

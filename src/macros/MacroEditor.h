@@ -9,6 +9,7 @@
 #include "macros/MacroRecorder.h"
 #include "store/Records.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ std::vector<MacroEvent> LoadMacroEvents(ConfigStore& store, int macroId);
 bool RenameMacroEverywhere(ConfigStore& store, int profile, int macroId, const std::string& name,
                            std::vector<int>& changedKeyCodes);
 
+// The buttons of `profile` that play `macroId`, by key code.
+std::vector<int> ButtonsPlayingMacro(ConfigStore& store, int profile, int macroId);
+
 // One entry of the macro list: the macro's id and the name the list shows (DisplayMacroName).
 struct MacroListEntry {
     int macroId = 0;
@@ -43,6 +47,9 @@ int CreateMacro(ConfigStore& store, int macroCount, std::string& name);
 class MacroEditor {
 public:
     explicit MacroEditor(ConfigStore& store, TickSource ticks = SystemTickSource());
+
+    // Called with the macro's id whenever its events or settings were stored.
+    void SetStoredHook(std::function<void(int macroId)> stored) { stored_ = std::move(stored); }
 
     // Selects a macro (0: none) and loads its events; the selection in the list is cleared.
     void ShowMacro(int macroId);
@@ -86,10 +93,12 @@ public:
 
 private:
     void FinishRecording();
+    bool Stored(bool stored);
 
     ConfigStore& store_;
     TickSource ticks_;
     MacroRecorder recorder_;
     MacroEventList list_;
     int macroId_ = 0;
+    std::function<void(int)> stored_;
 };

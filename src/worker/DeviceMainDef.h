@@ -32,10 +32,6 @@ public:
     std::atomic<int> deviceDpiStage{-1};
     std::atomic<int> deviceDpiCount{-1};
 
-    // --- pending macro upload, set by the key page, cleared by the button-table write ---
-    std::atomic<bool> macroPending{false};
-    std::atomic<int> pendingKeyCode{-1};
-
     // --- settings read once per device type and run ---
     bool WasSettingsRead(int deviceType) const {
         std::lock_guard<std::mutex> guard(lock_);

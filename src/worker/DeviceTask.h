@@ -7,7 +7,7 @@ enum DeviceTask : int {
     kTaskDeviceRemoval = 3,     // a catalogue interface went away
     kTaskSelectWireless = 4,    // the user selected a mouse on its receiver
     kTaskWriteEverything = 5,   // a profile became current or was imported
-    kTaskWriteButtons = 6,      // button table (after a pending macro upload)
+    kTaskWriteButtons = 6,      // button table, after the macros its buttons play
     kTaskWriteLighting = 8,
     kTaskWriteDpiStages = 9,
     kTaskWriteDpiColours = 10,

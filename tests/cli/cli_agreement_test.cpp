@@ -107,6 +107,46 @@ TEST_F(CliAgreementTest, FactoryResetLeavesTheButtonFrameAndTheListsAsOnAFreshSt
     }
 }
 
+// The mouse keeps one macro per button: the macro a button of the active profile plays is sent
+// again when it changes and whenever its profile is used, so no button plays a stale macro.
+TEST_F(CliAgreementTest, TheMacroAButtonPlaysReachesTheMouseWhenItChangesAndWithItsProfile) {
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"macro", "create", "one"},
+             {"macro", "create", "two"},
+             {"macro", "add", "1", "key", "A"},
+             {"macro", "add", "2", "key", "B", "key", "C"},
+             {"macro", "assign", "1", "3"},
+             {"--profile", "2", "macro", "assign", "2", "3"}}) {
+        EXPECT_RUN_OK(home.Sim(words));
+    }
+    // The upload's slot byte and records, from the first packet.
+    const auto upload = [](const RunResult& run) {
+        const std::vector<std::vector<int>> frames = Writes(run, "W 00 08");
+        return frames.empty() ? std::vector<int>{}
+                              : std::vector<int>(frames.front().begin() + 5,
+                                                 frames.front().begin() + 5 + frames.front()[4]);
+    };
+    const RunResult changed = home.Sim({"--trace", "macro", "add", "1", "key", "D"});
+    EXPECT_RUN_OK(changed);
+    const std::vector<int> one = upload(changed);
+    ASSERT_FALSE(one.empty()) << changed.err;
+    EXPECT_EQ(one.front(), 3);
+    EXPECT_FALSE(Writes(changed, "W 00 09").empty()) << "the table follows the macro";
+
+    // Profile 2 is not on the mouse: its macro changes in the store only.
+    const RunResult stored = home.Sim({"--trace", "macro", "add", "2", "key", "E"});
+    EXPECT_RUN_OK(stored);
+    EXPECT_TRUE(Writes(stored, "W 00 08").empty());
+
+    const RunResult used = home.Sim({"--trace", "profile", "use", "2"});
+    EXPECT_RUN_OK(used);
+    const std::vector<int> two = upload(used);
+    ASSERT_FALSE(two.empty()) << used.err;
+    EXPECT_EQ(two.front(), 3);
+    EXPECT_NE(two, one);
+    EXPECT_EQ(upload(home.Sim({"--trace", "profile", "use", "1"})), one);
+}
+
 TEST_F(CliAgreementTest, DpiButtonsOfTheModelReachTheMouseWithTheirDefaultFunction) {
     const RunResult run = home.Run({"--simulate=aurora_w1", "--trace", "button", "3", "reset"});
     EXPECT_RUN_OK(run);

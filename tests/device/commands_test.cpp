@@ -10,6 +10,8 @@
 #include "keys/KeyCodes.h"
 #include "store/ConfigKeys.h"
 
+#include <map>
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -174,8 +176,6 @@ TEST_F(CommandsTest, MacroPacketsBySize) {
         sim.ClearLog();
         const int id = AddMacro(KeyTaps(c.events));
         AssignKey(3, 4, id);
-        state.macroPending = true;
-        state.pendingKeyCode = 3;
         DeviceContext context = Context();
         ASSERT_TRUE(WriteButtonTable(context));
         const auto packets = sim.CommandWrites(Command::kMacroUpload);
@@ -189,8 +189,6 @@ TEST_F(CommandsTest, MacroPacketsBySize) {
         // The mouse assembled the whole upload, and the button table followed it.
         EXPECT_EQ(sim.MouseCopy(0).Macros().at(3).size(), 4u * c.events + 1);
         EXPECT_EQ(sim.CommandWrites().back()[Frame::kCommand], Command::kButtonTable);
-        EXPECT_FALSE(state.macroPending);
-        EXPECT_EQ(state.pendingKeyCode, -1);
         EXPECT_EQ(view.truncatedKept, -1);
     }
 }
@@ -198,8 +196,6 @@ TEST_F(CommandsTest, MacroPacketsBySize) {
 TEST_F(CommandsTest, LongMacroIsCutToWhatFifteenPacketsCarry) {
     const int id = AddMacro(KeyTaps(120));
     AssignKey(2, 4, id);
-    state.macroPending = true;
-    state.pendingKeyCode = 2;
     DeviceContext context = Context();
     ASSERT_TRUE(WriteButtonTable(context));
     const auto packets = sim.CommandWrites(Command::kMacroUpload);
@@ -236,13 +232,55 @@ TEST(MacroData, RecordsAndDelayFolding) {
 TEST_F(CommandsTest, FailedMacroPacketStillSendsTheRest) {
     const int id = AddMacro(KeyTaps(7));
     AssignKey(3, 4, id);
-    state.macroPending = true;
-    state.pendingKeyCode = 3;
     sim.FailStatus(0, 1);
     DeviceContext context = Context();
     WriteButtonTable(context);
     EXPECT_EQ(sim.CommandWrites(Command::kMacroUpload).size(), 2u);
     EXPECT_EQ(sim.CommandWrites(Command::kButtonTable).size(), 1u);
+}
+
+// The mouse keeps one macro per button: each table goes after the macros of its own profile,
+// whichever profile or events the mouse got last.
+TEST_F(CommandsTest, EveryMacroTheProfilesButtonsPlayGoesAheadOfTheTable) {
+    const int two = AddMacro(KeyTaps(2));
+    const int four = AddMacro(KeyTaps(4));
+    AssignKey(3, 4, two);
+    AssignKey(4, 4, four);
+    AssignKey(5, 4, 999); // a macro that is gone: nothing to send
+    const auto slotSizes = [&] {
+        std::map<int, std::size_t> sizes;
+        const SimMouse mouse = sim.MouseCopy(0);
+        for (const auto& [slot, bytes] : mouse.Macros()) {
+            sizes[slot] = bytes.size();
+        }
+        return sizes;
+    };
+    DeviceContext context = Context();
+    ASSERT_TRUE(WriteButtonTable(context));
+    EXPECT_EQ(slotSizes(), (std::map<int, std::size_t>{{3, 9}, {4, 17}}));
+    EXPECT_EQ(sim.CommandWrites().back()[Frame::kCommand], Command::kButtonTable);
+
+    // Another profile plays the four-event macro on button 3.
+    ProfileRecord record;
+    record.name = "P2";
+    const int first = profile;
+    profile = store.AddProfile(record);
+    AssignKey(3, 4, four);
+    state.currentProfile = profile;
+    ASSERT_TRUE(WriteButtonTable(context));
+    EXPECT_EQ(slotSizes().at(3), 17u);
+
+    // Back on the first profile, with the two-event macro edited to six events since.
+    std::vector<MacroEventRecord> six = KeyTaps(6);
+    for (std::size_t i = 0; i < six.size(); ++i) {
+        six[i].macro_id = two;
+        six[i].record_index = static_cast<int>(i);
+    }
+    store.DeleteMacroEvents(two);
+    store.AddMacroEvents(six);
+    state.currentProfile = first;
+    ASSERT_TRUE(WriteButtonTable(context));
+    EXPECT_EQ(slotSizes(), (std::map<int, std::size_t>{{3, 25}, {4, 17}}));
 }
 
 TEST_F(CommandsTest, DpiStagesEncodedPerSensorAndClamped) {

@@ -62,6 +62,7 @@ protected:
         keys->SetTaskQueue([this](int task) { tasks.push_back(task); });
         macros = std::make_unique<ui::MacroPage>(*window, *core);
         macros->SetTickSource([this] { return now; });
+        macros->SetTaskQueue([this](int task) { tasks.push_back(task); });
         window->SetPageHandler(ui::RouteTarget::kKeys, keys.get());
         window->SetPageHandler(ui::RouteTarget::kMacro, macros.get());
         window->CreateMain();

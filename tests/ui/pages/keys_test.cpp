@@ -84,7 +84,6 @@ TEST_F(KeyPageTest, DpiPlusIsStoredWithItsLiteralTextAndQueued) {
     EXPECT_EQ(row.macro_desc, "DPI +");
     EXPECT_EQ(ListDescription(1), "DPI +");
     EXPECT_EQ(tasks, std::vector<int>{kTaskWriteButtons});
-    EXPECT_FALSE(core->State().macroPending);
     // The refreshed panel marks the DPI chooser as the one in use.
     EXPECT_TRUE(Ctrl<DUI::MComboBox2>(kDpiCombo)->GetCheck());
     EXPECT_FALSE(Ctrl<DUI::MComboBox2>(kMouseCombo)->GetCheck());

@@ -9,6 +9,7 @@
 #include "ui/pages/ImportChanges.h"
 #include "ui/pages/keys/KeyPageIds.h"
 #include "ui/pages/macros/RecordEditDlg.h"
+#include "worker/DeviceTask.h"
 
 #include <fstream>
 
@@ -232,12 +233,32 @@ TEST_F(MacroPageTest, NewMacrosAreNumberedAndAppearInTheKeyPagesChooser) {
     EXPECT_EQ(macros->Editor().MacroId(), first);
 }
 
+// The mouse keeps the macro a button plays: each stored change of that macro goes out with the
+// button table; a macro no button of the profile plays stays in the store.
+TEST_F(MacroPageTest, AChangeOfAMacroAButtonPlaysIsSentWithTheButtonTable) {
+    NewMacro();
+    Ctrl<DUI::MouseKeyCtrl>(keypage::kButtonList)->ClickItem(1);
+    Ctrl<DUI::MComboBox2>(keypage::kMacroCombo)->Choose(0);
+    tasks.clear();
+    window->SendMessage(ui::kWmInsertMenu, 103); // a delay
+    Ctrl<DUI::CRadioButton>(kPlayToggleRadio)->Click();
+    Click(kRecord);
+    SendKey(window.get(), evdev::A, true);
+    SendKey(window.get(), evdev::A, false);
+    Click(kRecord);
+    EXPECT_EQ(tasks, std::vector<int>(3, kTaskWriteButtons));
+
+    tasks.clear();
+    NewMacro();
+    window->SendMessage(ui::kWmInsertMenu, 103);
+    Ctrl<DUI::CRadioButton>(kPlayToggleRadio)->Click();
+    EXPECT_TRUE(tasks.empty());
+}
+
 TEST_F(MacroPageTest, RenameUpdatesTheCurrentProfilesButtonsOnly) {
     const int id = NewMacro();
     Ctrl<DUI::MouseKeyCtrl>(keypage::kButtonList)->ClickItem(1);
     Ctrl<DUI::MComboBox2>(keypage::kMacroCombo)->Choose(0);
-    EXPECT_TRUE(core->State().macroPending);
-    EXPECT_EQ(core->State().pendingKeyCode, 1);
     KeyMacroRecord other;
     other.profile = Profile() + 1;
     other.key_code = 2;

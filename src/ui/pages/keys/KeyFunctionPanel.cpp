@@ -155,10 +155,6 @@ void KeyPage::AssignFromCombo(int comboId) {
     record.macro_type = ToInt(ChooserFunctionType(comboId));
     record.macro_value = static_cast<int>(combo->GetCurData());
     record.macro_desc = combo->GetCurText();
-    if (comboId == kMacroCombo) {
-        core_.State().pendingKeyCode = currentKeyCode_;
-        core_.State().macroPending = true;
-    }
     StoreAndQueue(record);
     RefreshFunctionPanel();
 }

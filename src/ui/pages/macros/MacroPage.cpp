@@ -13,6 +13,7 @@
 #include "ui/pages/keys/KeyCapture.h"
 #include "ui/pages/macros/MacroPageIds.h"
 #include "ui/pages/macros/RecordEditDlg.h"
+#include "worker/DeviceTask.h"
 #include "worker/tasks/DeviceMainCore.h"
 
 
@@ -50,7 +51,9 @@ constexpr std::pair<int, int> kTitles[] = {
 } // namespace
 
 MacroPage::MacroPage(DeviceMainDlg& window, DeviceMainCore& core)
-    : window_(window), core_(core), editor_(std::make_unique<MacroEditor>(core.Store())) {
+    : window_(window), core_(core), editor_(std::make_unique<MacroEditor>(core.Store())),
+      queue_([&core](int task) { core.Queue(task); }) {
+    SendWhenPlayed();
     keyDialog_ = [this] { return RecordEditDlg::Run(&window_); };
     const QString filter = QStringLiteral("Macro (*.xml)");
     openDialog_ = [this, filter] { return ChooseXmlFileToOpen(&window_, filter); };
@@ -65,7 +68,17 @@ MacroPage::~MacroPage() {
 void MacroPage::SetTickSource(TickSource ticks) {
     const int macroId = editor_->MacroId();
     editor_ = std::make_unique<MacroEditor>(core_.Store(), std::move(ticks));
+    SendWhenPlayed();
     editor_->ShowMacro(macroId);
+}
+
+void MacroPage::SendWhenPlayed() {
+    // The mouse keeps the macro a button plays: a change to it goes out with the button table.
+    editor_->SetStoredHook([this](int macroId) {
+        if (!ButtonsPlayingMacro(core_.Store(), core_.State().currentProfile, macroId).empty()) {
+            queue_(kTaskWriteButtons);
+        }
+    });
 }
 
 // ------------------------------------------------------------------ building

@@ -35,9 +35,10 @@ public:
     void Refresh() override;
     void RebindTexts() override;
 
-    // Replaceable outside effects (tests): the clock, the key dialog of the insert menu and the
-    // file dialogs (an empty path cancels).
+    // Replaceable outside effects (tests): the clock, the key dialog of the insert menu, the
+    // file dialogs (an empty path cancels) and the worker's task queue.
     void SetTickSource(TickSource ticks);
+    void SetTaskQueue(std::function<void(int)> queue) { queue_ = std::move(queue); }
     void SetKeyDialog(std::function<CapturedKey()> dialog) { keyDialog_ = std::move(dialog); }
     void SetFileDialogs(std::function<std::string()> open, std::function<std::string()> save) {
         openDialog_ = std::move(open);
@@ -52,6 +53,7 @@ public:
     void ShowMacro(int macroId);
 
 private:
+    void SendWhenPlayed();
     void ShowEvents();
     void ShowEventPanel(bool show);
     void SelectEvent(int index);
@@ -87,6 +89,7 @@ private:
     std::function<CapturedKey()> keyDialog_;
     std::function<std::string()> openDialog_;
     std::function<std::string()> saveDialog_;
+    std::function<void(int)> queue_;
     CapturedKey captured_;
 };
 
