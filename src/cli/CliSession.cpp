@@ -289,6 +289,15 @@ bool CliSession::SendsToMouse() const {
     return sends_;
 }
 
+void CliSession::UseActiveProfile() {
+    const int active = store_.GetActiveProfile();
+    if (active > 0) {
+        profile_ = active;
+        core_->State().currentProfile = active;
+    }
+    sends_ = true;
+}
+
 bool CliSession::RunDeviceTask(int code, bool always) {
     if (!sends_ && !always) {
         return true;

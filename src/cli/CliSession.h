@@ -44,6 +44,10 @@ public:
     int Profile() const;
     // Whether changes of Profile() are sent to the mouse: only when it is the active profile.
     bool SendsToMouse() const;
+    // Makes the mouse's active profile the one commands read and write, whatever --profile
+    // said: a macro belongs to no profile, and the buttons that play it on the mouse are the
+    // active profile's.
+    void UseActiveProfile();
     // Runs a device task on this thread. True when no command of it failed. Unless `always`,
     // nothing is sent while the profile is not the mouse's active one.
     bool RunDeviceTask(int code, bool always = false);

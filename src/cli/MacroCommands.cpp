@@ -197,11 +197,12 @@ void AppendEvents(CliArgs& args, MacroEventList& list) {
     }
 }
 
-// A macro that a button of the profile plays goes to the mouse with the button table, as the
-// window sends it; any other macro lives in the store only.
+// A macro that a button of the mouse's active profile plays goes to the mouse with the button
+// table, as the window sends it; any other macro lives in the store only.
 int FinishMacroChange(CommandContext& context, const std::string& command, int macroId,
                       const std::string& done) {
     CliSession& session = context.session;
+    session.UseActiveProfile();
     if (ButtonsPlayingMacro(session.Store(), session.Profile(), macroId).empty()) {
         PrintText(done);
         return kExitOk;

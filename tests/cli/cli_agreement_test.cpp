@@ -132,6 +132,11 @@ TEST_F(CliAgreementTest, TheMacroAButtonPlaysReachesTheMouseWhenItChangesAndWith
     ASSERT_FALSE(one.empty()) << changed.err;
     EXPECT_EQ(one.front(), 3);
     EXPECT_FALSE(Writes(changed, "W 00 09").empty()) << "the table follows the macro";
+    // A macro belongs to no profile: naming another one changes nothing of that.
+    const RunResult named = home.Sim({"--trace", "--profile", "2", "macro", "clear", "1"});
+    EXPECT_RUN_OK(named);
+    EXPECT_EQ(upload(named), std::vector<int>{3});
+    EXPECT_RUN_OK(home.Sim({"macro", "add", "1", "key", "A", "key", "D"}));
 
     // Profile 2 is not on the mouse: its macro changes in the store only.
     const RunResult stored = home.Sim({"--trace", "macro", "add", "2", "key", "E"});
