@@ -205,9 +205,15 @@ HidReport BuildButtonFrame(const ButtonTable& table) {
     return frame;
 }
 
-HidReport StoredButtonFrame(DeviceContext& context) {
+namespace {
+
+std::vector<KeyMacroRecord> ProfileKeys(DeviceContext& context) {
     std::vector<KeyMacroRecord> keys;
     context.store.ListKeys(context.state.currentProfile, keys);
+    return keys;
+}
+
+HidReport ButtonFrameOf(DeviceContext& context, const std::vector<KeyMacroRecord>& keys) {
     const ButtonTable table = BuildButtonTable(
         keys,
         [&](int macroId) -> std::optional<MacroRecord> {
@@ -221,14 +227,10 @@ HidReport StoredButtonFrame(DeviceContext& context) {
     return BuildButtonFrame(table);
 }
 
-namespace {
-
 // The mouse keeps one macro per button, whatever profile or edit it came from: every macro the
 // profile's buttons play is sent again ahead of the table that names it, or a button would play
 // another profile's macro, or the events it had before they were edited.
-void UploadProfileMacros(DeviceContext& context) {
-    std::vector<KeyMacroRecord> keys;
-    context.store.ListKeys(context.state.currentProfile, keys);
+void UploadProfileMacros(DeviceContext& context, const std::vector<KeyMacroRecord>& keys) {
     std::set<int> sent;
     for (const KeyMacroRecord& row : keys) {
         MacroRecord macro;
@@ -243,9 +245,14 @@ void UploadProfileMacros(DeviceContext& context) {
 
 } // namespace
 
+HidReport StoredButtonFrame(DeviceContext& context) {
+    return ButtonFrameOf(context, ProfileKeys(context));
+}
+
 bool WriteButtonTable(DeviceContext& context) {
-    UploadProfileMacros(context);
-    const HidReport built = StoredButtonFrame(context);
+    const std::vector<KeyMacroRecord> keys = ProfileKeys(context);
+    UploadProfileMacros(context, keys);
+    const HidReport built = ButtonFrameOf(context, keys);
     HidReport frame = built;
     if (context.hid.Exchange(frame, kShortFrame)) {
         RememberAgreed(context, built);

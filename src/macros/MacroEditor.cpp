@@ -44,13 +44,9 @@ bool RenameMacroEverywhere(ConfigStore& store, int profile, int macroId, const s
     if (name.empty() || macroId <= 0) {
         return false;
     }
-    std::vector<KeyMacroRecord> keys;
-    store.ListKeys(profile, keys);
-    for (const KeyMacroRecord& key : keys) {
-        if (key.macro_type == ToInt(KeyFunctionType::Macro) && key.macro_value == macroId) {
-            store.SetKeyDescription(profile, key.key_code, name);
-            changedKeyCodes.push_back(key.key_code);
-        }
+    changedKeyCodes = ButtonsPlayingMacro(store, profile, macroId);
+    for (const int keyCode : changedKeyCodes) {
+        store.SetKeyDescription(profile, keyCode, name);
     }
     return store.RenameMacro(macroId, name);
 }
