@@ -11,6 +11,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev
     xvfb xauth fonts-noto-cjk fonts-noto-core
     libxcb1-dev
+    umockdev libumockdev-dev gir1.2-umockdev-1.0
     desktop-file-utils appstream dbus-daemon
 )
 
