@@ -225,6 +225,10 @@ int HidrawNode::OnWrite(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* s
     UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(client);
     const auto* data = static_cast<const uint8_t*>(arg->data);
     const std::size_t length = static_cast<std::size_t>(arg->data_len);
+    // Every write attempt is logged, also those that fail because the device is gone.
+    if (node->events_) {
+        node->events_(node->devnode_, 'W', data, length);
+    }
     WriteSink sink;
     {
         std::lock_guard<std::mutex> guard(node->lock_);
@@ -233,9 +237,6 @@ int HidrawNode::OnWrite(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* s
             return TRUE;
         }
         sink = node->sink_;
-    }
-    if (node->events_) {
-        node->events_(node->devnode_, 'W', data, length);
     }
     const int result = sink ? sink(data, length) : static_cast<int>(length);
     umockdev_ioctl_client_complete(client, result < 0 ? -1 : result, result < 0 ? -result : 0);
