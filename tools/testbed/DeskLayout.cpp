@@ -117,6 +117,13 @@ void DeskLayout::Remove(const LaidOutConnection& laidOut) {
         umockdev_testbed_uevent(testbed_, laidOut.usbInterfaces[i].c_str(), "remove");
     }
     umockdev_testbed_uevent(testbed_, laidOut.usbDevice.c_str(), "remove");
+    // One by one, children first: removing a device takes its own class link and node record
+    // only, and a later Add would trip over what a child left behind.
+    for (std::size_t i = 0; i < laidOut.hidrawDevices.size(); ++i) {
+        umockdev_testbed_remove_device(testbed_, laidOut.hidrawDevices[i].c_str());
+        umockdev_testbed_remove_device(testbed_, laidOut.hidDevices[i].c_str());
+        umockdev_testbed_remove_device(testbed_, laidOut.usbInterfaces[i].c_str());
+    }
     umockdev_testbed_remove_device(testbed_, laidOut.usbDevice.c_str());
 }
 

@@ -15,7 +15,7 @@ struct TestbedOptions {
     bool deny = false;       // the mouse's nodes exist but the user may not open them
     int unplugAfter = -1;    // the mouse's connection goes away when it has taken this many frames
     std::string control;     // a FIFO taking "remove", "add", "sleep", "wake", "dpi STAGE COUNT"
-    std::string log;         // one line per node event: O(pen), W(rite), R(ead), C(ontrol)
+    std::string log;         // one line per event: O(pen), W(rite), R(ead) per node; C(ontrol)
     std::string state;       // keep the simulated firmware's state in this file (default: memory)
     std::string dataDir;     // catalogue folder (default: the programs' data folder)
     std::vector<std::string> command;

@@ -30,6 +30,9 @@ namespace {
 constexpr char kPreload[] = "libumockdev-preload.so.0";
 constexpr char kPreloaded[] = "MOUSECFG_TESTBED_PRELOADED"; // set before running again under it
 
+constexpr char kCallerAsanOptions[] = "MOUSECFG_TESTBED_ASAN_OPTIONS";
+constexpr char kPreloadFirst[] = "verify_asan_link_order=0";
+
 bool UnderPreload() {
     const char* preload = std::getenv("LD_PRELOAD");
     return std::getenv(kPreloaded) != nullptr && preload != nullptr && std::strstr(preload, "libumockdev-preload") != nullptr;
@@ -43,12 +46,22 @@ void ReExecUnderPreload(char** argv) {
     }
     setenv("LD_PRELOAD", preload.c_str(), 1);
     setenv(kPreloaded, "1", 1);
-    // A sanitizer build would refuse to start with the preload ahead of its runtime.
-    std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
-    setenv("ASAN_OPTIONS", (asan.empty() ? "" : asan + ":").append("verify_asan_link_order=0").c_str(), 1);
+    // A sanitizer build would refuse to start with the preload ahead of its runtime. The testbed
+    // itself does not report glib's and umockdev's allocations kept to the end; the command it
+    // runs gets the caller's options back (see RestoreCommandSanitizerOptions).
+    const std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
+    setenv(kCallerAsanOptions, asan.c_str(), 1);
+    setenv("ASAN_OPTIONS", (asan.empty() ? "" : asan + ":").append(kPreloadFirst).append(":detect_leaks=0").c_str(), 1);
     execv("/proc/self/exe", argv);
     std::fprintf(stderr, "mousecfg-testbed: cannot run under %s: %s\n", kPreload, std::strerror(errno));
     std::exit(2);
+}
+
+void RestoreCommandSanitizerOptions() {
+    const char* caller = std::getenv(kCallerAsanOptions);
+    const std::string options = caller != nullptr && *caller != '\0' ? std::string(caller) + ":" + kPreloadFirst : kPreloadFirst;
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
+    unsetenv(kCallerAsanOptions);
 }
 
 // Root passes every file permission: a denied node would open anyway. Takes the override away
@@ -133,6 +146,7 @@ int main(int argc, char** argv) {
         child = fork();
         if (child == 0) {
             unsetenv(kPreloaded);
+            RestoreCommandSanitizerOptions();
             if (options.deny && geteuid() == 0) {
                 DropPermissionOverride();
             }
