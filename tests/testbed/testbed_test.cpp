@@ -84,7 +84,7 @@ TEST(Testbed, CableAndReceiverAttachedAtOnceCommandsGoToTheCable) {
     EXPECT_EQ(opened, (std::set<std::string>{"hidraw2", "hidraw6"}));
 }
 
-TEST(Testbed, UnopenableNodeNamesTheUdevRuleAndStoresNothingAsSent) {
+TEST(Testbed, UnopenableNodeNamesTheUdevRuleAndWritesNothing) {
     SKIP_WITHOUT_TESTBED();
     Desk desk;
     desk.options = {"--deny"};
@@ -93,15 +93,37 @@ TEST(Testbed, UnopenableNodeNamesTheUdevRuleAndStoresNothingAsSent) {
     EXPECT_EQ(CountLines(denied.err), 1) << denied.err;
     EXPECT_NE(denied.err.find("70-mousecfg.rules"), std::string::npos) << denied.err;
     EXPECT_TRUE(desk.NodesWith('W').empty());
+}
 
-    // Nothing was kept as sent: at the next contact the profile shows what the mouse has, or the
-    // change goes out then.
-    desk.options = {};
+struct UnreachableCase {
+    const char* name;
+    std::vector<std::string> unreachable; // desk options while the change is made
+    std::vector<std::string> reachable;   // desk options at the next contact
+};
+
+class ChangeWhileUnreachable : public testing::TestWithParam<UnreachableCase> {};
+
+// A change made while the mouse cannot take it is never kept as sent: at the next contact the
+// profile shows what the mouse has, or the change goes out then and the mouse has it.
+TEST_P(ChangeWhileUnreachable, IsNeverKeptAsSent) {
+    SKIP_WITHOUT_TESTBED();
+    const UnreachableCase& c = GetParam();
+    Desk desk;
+    desk.options = c.unreachable;
+    desk.Run({"dpi", "set", "2", "1600"});
+    desk.options = c.reachable;
     const RunResult next = desk.Run({"--trace", "show"});
     EXPECT_RUN_OK(next);
     const bool sentNow = !next.ErrLines("W 00 03").empty();
     EXPECT_EQ(StageDpi(next.out, 2), sentNow ? 1600 : 800) << next.out;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChangeWhileUnreachable,
+    testing::Values(UnreachableCase{"NodeDenied", {"--deny"}, {}},
+                    UnreachableCase{"MouseAsleep", {"--model", "aurora_w1", "--receiver", "--asleep"},
+                                    {"--model", "aurora_w1", "--receiver"}}),
+    [](const testing::TestParamInfo<UnreachableCase>& param) { return std::string(param.param.name); });
 
 // Frames written to the mouse's command and upgrade nodes, in order.
 std::vector<std::string> FramesWritten(const Desk& desk) {

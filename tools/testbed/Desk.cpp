@@ -151,9 +151,8 @@ bool Desk::Build(const std::vector<SimDeviceSpec>& mice) {
         std::fprintf(stderr, "mousecfg-testbed: cannot keep the mouse in %s\n", options_.state.c_str());
         return false;
     }
-    if (options_.asleep) {
-        sim_.SetPresence(kMouse, false);
-    }
+    // Awake unless asked: a kept state may hold a mouse that was asleep when the last run ended.
+    sim_.SetPresence(kMouse, !options_.asleep);
 
     int nextHidraw = 0;
     for (const SimConnection& simConnection : chosen) {
