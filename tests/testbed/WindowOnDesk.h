@@ -14,12 +14,13 @@
 
 class WindowOnDesk {
 public:
-    explicit WindowOnDesk(std::vector<std::string> options) {
+    explicit WindowOnDesk(std::vector<std::string> options, const std::vector<std::string>& arguments = {}) {
         const std::string control = desk_.home.File("desk.control");
         mkfifo(control.c_str(), 0600);
         std::vector<std::string> words = std::move(options);
         words.insert(words.end(), {"--control", control, "--log", desk_.LogPath(), "--state", desk_.home.File("desk.state"),
                                   "--", MOUSECFG_BINARY_PATH});
+        words.insert(words.end(), arguments.begin(), arguments.end());
         const std::filesystem::path root = desk_.home.Root();
         child_ = fork();
         if (child_ == 0) {
@@ -86,6 +87,29 @@ public:
     }
     // The same home and mouse, for mousectl runs.
     Desk& desk() { return desk_; }
+    // Waits (up to 30 s) until the window's standard error has `count` lines starting with one
+    // of the prefixes; those lines.
+    std::vector<std::string> WaitForErrorLines(const std::vector<std::string>& prefixes, std::size_t count) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::vector<std::string> found;
+        while (std::chrono::steady_clock::now() < deadline) {
+            found.clear();
+            std::istringstream lines(Errors());
+            for (std::string line; std::getline(lines, line);) {
+                for (const std::string& prefix : prefixes) {
+                    if (line.rfind(prefix, 0) == 0) {
+                        found.push_back(line);
+                        break;
+                    }
+                }
+            }
+            if (found.size() >= count) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return found;
+    }
     std::string Log() const { return ReadText(desk_.LogPath()); }
     std::string Errors() const { return ReadText(desk_.home.File("window.err")); }
 

@@ -3,6 +3,8 @@
 
 #include "WindowOnDesk.h"
 
+#include <algorithm>
+
 namespace {
 
 #ifdef MOUSECFG_BINARY_AVAILABLE
@@ -56,6 +58,22 @@ TEST(WindowOnDesk, SleepingMouseWakesAndItsDpiButtonIsReadBehindTheReceiver) {
     const int pressed = window.WaitFor("C dpi", woken);
     ASSERT_GE(pressed, 0);
     EXPECT_GE(window.WaitFor("R hidraw2 C2", pressed), 0) << "the DPI notice was not read\n" << window.Log();
+}
+
+// The window's start-up frames on the laid-out mouse are those it exchanges with the simulated
+// mouse: the real path adds, drops and reorders nothing.
+TEST(WindowOnDesk, StartUpTraceEqualsTheSimulatedMouses) {
+    SKIP_WITHOUT_WINDOW();
+    // Identification, the settings reads (0x10 twice, 0x11 to 0x17) and the closing 0x10, each
+    // written and answered.
+    constexpr std::size_t kStartUpLines = 20;
+    WindowOnDesk onDesk({"--model", "aurora_w1"}, {"--trace"});
+    WindowOnDesk simulated({}, {"--simulate=aurora_w1", "--trace"});
+    const std::vector<std::string> deskLines = onDesk.WaitForErrorLines({"W ", "R "}, kStartUpLines);
+    const std::vector<std::string> simLines = simulated.WaitForErrorLines({"W ", "R "}, kStartUpLines);
+    ASSERT_GE(deskLines.size(), kStartUpLines) << onDesk.Errors();
+    EXPECT_EQ(std::vector<std::string>(deskLines.begin(), deskLines.begin() + kStartUpLines),
+              std::vector<std::string>(simLines.begin(), simLines.begin() + std::min(simLines.size(), kStartUpLines)));
 }
 
 } // namespace
