@@ -255,8 +255,11 @@ void CliSession::FailNoMouse() {
                            " to start it afresh)",
                        kExitFailed);
     }
+    // The node named is the one the program needs (a mouse also shows boot-mouse and keyboard
+    // nodes, enumerated before it).
     for (const HidInterfaceInfo& info : hid_->Backend().Enumerate()) {
-        if (!hid_->HasMode(info.vendorId, info.productId) || info.path.empty()) {
+        if (!hid_->HasMode(info.vendorId, info.productId) || info.path.empty() ||
+            !HidUsage::IsCommandInterface(info.usagePage, info.usage)) {
             continue;
         }
         if (access(info.path.c_str(), R_OK | W_OK) != 0 && errno == EACCES) {

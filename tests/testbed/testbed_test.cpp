@@ -92,6 +92,8 @@ TEST(Testbed, UnopenableNodeNamesTheUdevRuleAndWritesNothing) {
     EXPECT_EQ(denied.status, 1);
     EXPECT_EQ(CountLines(denied.err), 1) << denied.err;
     EXPECT_NE(denied.err.find("70-mousecfg.rules"), std::string::npos) << denied.err;
+    // The node named is the command node, not the boot mouse's that comes first.
+    EXPECT_NE(denied.err.find("/dev/hidraw2 "), std::string::npos) << denied.err;
     EXPECT_TRUE(desk.NodesWith('W').empty());
 }
 
