@@ -29,7 +29,7 @@ bool ParseWhole(const char* text, int& value) {
 
 } // namespace
 
-bool ExportAppRules(const std::string& path, const AppRuleSet& rules) {
+bool ExportAppRules(const std::string& path, const AppRuleSet& rules, FileWrite* result) {
     pugi::xml_document document;
     pugi::xml_node declaration = document.append_child(pugi::node_declaration);
     declaration.append_attribute("version") = "1.0";
@@ -44,7 +44,11 @@ bool ExportAppRules(const std::string& path, const AppRuleSet& rules) {
     }
     std::ostringstream text;
     document.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
-    return WriteFileAtomically(path, text.str());
+    const FileWrite written = ReplaceFileContent(path, text.str());
+    if (result != nullptr) {
+        *result = written;
+    }
+    return written == FileWrite::kDone;
 }
 
 bool ReadAppRulesFile(const std::string& path, const std::function<bool(int)>& profileExists,

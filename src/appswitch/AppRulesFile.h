@@ -3,6 +3,7 @@
 //   <app_rules enabled="1" default_profile="0"><rule app="firefox" profile="2"/>...</app_rules>
 
 #include "appswitch/AppRules.h"
+#include "platform/AtomicFile.h"
 
 #include <cstddef>
 #include <functional>
@@ -12,8 +13,9 @@
 // Largest rules file that is read: a thousand rules with long names fit many times over.
 inline constexpr std::size_t kMaxAppRulesFileBytes = 1u << 20;
 
-// Writes the file atomically; false when it cannot be written.
-bool ExportAppRules(const std::string& path, const AppRuleSet& rules);
+// Writes the file atomically; false when it cannot be written (what was at `path` is then left as
+// it was, and `result`, when given, says why).
+bool ExportAppRules(const std::string& path, const AppRuleSet& rules, FileWrite* result = nullptr);
 
 struct AppRulesImport {
     AppRuleSet rules;

@@ -117,7 +117,7 @@ int CmdProfileAuto(CommandContext& context, CliArgs& args) {
             args.ExpectInt("profile number");
         }
     } else if (action == "export") {
-        path = args.Word("file");
+        path = args.OutputFile("file");
         args.End();
     } else if (action == "import") {
         path = args.InputFile("file", kMaxAppRulesFileBytes);
@@ -185,8 +185,9 @@ int CmdProfileAuto(CommandContext& context, CliArgs& args) {
         return kExitOk;
     }
     if (action == "export") {
-        if (!ExportAppRules(path, LoadAppRules(store))) {
-            throw CliError(args.Name() + ": cannot write " + path, kExitFailed);
+        FileWrite written = FileWrite::kDone;
+        if (!ExportAppRules(path, LoadAppRules(store), &written)) {
+            args.FailWrite(path, written);
         }
         JsonStored("file", path);
         PrintText("Application rules written to " + path);

@@ -132,6 +132,30 @@ std::string CliArgs::InputFile(const std::string& what, std::size_t maxBytes) {
     return path;
 }
 
+std::string CliArgs::OutputFile(const std::string& what) {
+    ExpectOutputFile(what, 0);
+    return Word(what);
+}
+
+void CliArgs::ExpectOutputFile(const std::string& what, std::size_t ahead) const {
+    if (Left() <= ahead) {
+        Fail("missing " + what);
+    }
+    const std::string& path = words_[next_ + ahead];
+    const FileWrite check = CheckWriteTarget(path);
+    if (check != FileWrite::kDone) {
+        FailWrite(path, check);
+    }
+}
+
+void CliArgs::FailWrite(const std::string& path, FileWrite why) const {
+    const bool leftAsItWas = why == FileWrite::kFolder || why == FileWrite::kSpecialFile;
+    throw CliError(name_ + ": " + path + " " + DescribeFileWrite(why) +
+                       (leftAsItWas ? "; it was left as it was, nothing was written"
+                                    : "; nothing was written"),
+                   kExitFailed);
+}
+
 int CliArgs::Int(const std::string& what) {
     const std::string word = Word(what);
     const std::optional<int> value = ParseInt(word);

@@ -2,6 +2,8 @@
 // Reading a command's words: numbers in a range, colours, on/off words and choices from a
 // table, each failing with a one-line message that names the command and what was expected.
 
+#include "platform/AtomicFile.h"
+
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -49,6 +51,13 @@ public:
     // The name of a file to read: a regular file of at most maxBytes bytes, else a refusal
     // (status 1) that says what the file is ("does not exist", "is not a regular file", ...).
     std::string InputFile(const std::string& what, std::size_t maxBytes);
+    // The name of a file to write: refused (status 1) when a folder, device, FIFO or socket is
+    // there or its folder cannot take it, before anything is written or the mouse is asked.
+    std::string OutputFile(const std::string& what);
+    // The same check on the word `ahead` places after the next one, without taking any word.
+    void ExpectOutputFile(const std::string& what, std::size_t ahead) const;
+    // The refusal of a write that failed (status 1): "<name>: <path> is a folder; ...".
+    [[noreturn]] void FailWrite(const std::string& path, FileWrite why) const;
     // Everything left joined by single spaces (names with spaces need no quotes).
     std::string Rest(const std::string& what);
     // Rest() as a name to store: refused when empty (or blanks only) or not valid UTF-8 (a name

@@ -35,12 +35,23 @@ constexpr const char* kUdevRule = "udev/70-mousecfg.rules";
 
 // A test aid of the simulated mouse: MOUSECFG_SIM_KILL_AFTER=<command in hex> kills the program
 // the moment the mouse has taken the first frame of that command (when the next frame goes
-// out), as a kill or a pulled cable would leave the mouse and the store.
+// out), as a kill or a pulled cable would leave the mouse and the store; MOUSECFG_SIM_KILL_AFTER
+// =#N kills it when the mouse has taken N frames of the run (as the next one goes out), so that
+// a test can stop a command at each of its frames in turn.
 constexpr const char* kKillAfterVariable = "MOUSECFG_SIM_KILL_AFTER";
 
 void ArmKillAfter(SimBackend& sim) {
     const char* value = std::getenv(kKillAfterVariable);
     if (value == nullptr || *value == '\0') {
+        return;
+    }
+    if (*value == '#') {
+        const long frames = std::strtol(value + 1, nullptr, 10);
+        sim.SetWriteObserver([frames, taken = 0L](const std::vector<uint8_t>&) mutable {
+            if (taken++ >= frames) {
+                std::raise(SIGKILL);
+            }
+        });
         return;
     }
     const long command = std::strtol(value, nullptr, 16);

@@ -559,13 +559,16 @@ int CmdMacroImportAll(CommandContext& context, CliArgs& args) {
 int CmdMacroExport(CommandContext& context, CliArgs& args) {
     CliSession& session = context.session;
     args.ExpectInt("macro id");
+    args.ExpectOutputFile("file", 1);
     session.Connect();
     const MacroRecord macro = ParseMacro(args, session);
-    const std::string path = args.Word("file");
+    const std::string path = args.OutputFile("file");
     args.End();
     RequireMacroEvents(session);
-    if (!ExportMacroFile(session.Store(), macro.macro_id, DisplayMacroName(macro.name), path)) {
-        throw CliError(args.Name() + ": cannot write " + path, kExitFailed);
+    FileWrite written = FileWrite::kDone;
+    if (!ExportMacroFile(session.Store(), macro.macro_id, DisplayMacroName(macro.name), path,
+                         &written)) {
+        args.FailWrite(path, written);
     }
     JsonStored("macro", macro.macro_id);
     JsonStored("file", path);
@@ -574,13 +577,14 @@ int CmdMacroExport(CommandContext& context, CliArgs& args) {
 }
 
 int CmdMacroExportAll(CommandContext& context, CliArgs& args) {
-    const std::string path = args.Word("file");
+    const std::string path = args.OutputFile("file");
     args.End();
     CliSession& session = context.session;
     session.Connect();
     RequireMacroEvents(session);
-    if (!ExportAllMacrosFile(session.Store(), path)) {
-        throw CliError(args.Name() + ": cannot write " + path, kExitFailed);
+    FileWrite written = FileWrite::kDone;
+    if (!ExportAllMacrosFile(session.Store(), path, &written)) {
+        args.FailWrite(path, written);
     }
     std::vector<MacroRecord> macros;
     session.Store().ListMacros(macros);

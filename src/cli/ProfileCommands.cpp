@@ -116,14 +116,15 @@ int CmdProfileRename(CommandContext& context, CliArgs& args) {
 }
 
 int CmdProfileExport(CommandContext& context, CliArgs& args) {
-    const std::string path = args.Word("file");
+    const std::string path = args.OutputFile("file");
     args.End();
     CliSession& session = context.session;
     session.Connect();
     ShowProfileName(session.Store(), session.Core().State(), session.View());
+    FileWrite written = FileWrite::kDone;
     if (!ExportProfileFile(path, session.Profile(), session.Store(), session.Core().State(),
-                           session.HasLighting())) {
-        throw CliError(args.Name() + ": cannot write " + path, kExitFailed);
+                           session.HasLighting(), &written)) {
+        args.FailWrite(path, written);
     }
     JsonProfile(session.Profile());
     JsonStored("file", path);

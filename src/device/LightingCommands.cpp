@@ -32,10 +32,7 @@ constexpr uint8_t kFactoryResetLength = 0x01;
 constexpr uint8_t kFactoryResetMark = 0xFF;
 constexpr uint8_t kLightingDefaultLength = 0x04;
 constexpr uint8_t kLightingDefaultMark = 0x42;
-constexpr int kLightingDefaultMode = 4;
 constexpr int kActiveLightStatus = 1;
-constexpr int kResetPauseMs = 100;
-constexpr int kSecondDefaultPauseMs = 50;
 
 const char* const kLightingFailed = "0x05: 设置灯光模式失败";
 
@@ -121,37 +118,4 @@ bool WriteLightingMode(DeviceContext& context) {
     }
     ReportCommandFailure(context, kLightingFailed);
     return false;
-}
-
-void RunFactoryReset(DeviceContext& context, const std::function<void()>& resetStore) {
-    HidReport reset = BuildFactoryResetFrame();
-    // The reset goes on whatever the reply; only the view learns of a failure.
-    if (!context.hid.Exchange(reset, kShortFrame)) {
-        context.view.CommandFailed();
-    }
-    // What the mouse holds now is its own factory state: the next contact reads it.
-    context.store.ClearDeviceFrames();
-    if (resetStore) {
-        resetStore();
-    }
-    if (!context.hasLighting) {
-        return;
-    }
-    context.hid.Sleep(kResetPauseMs);
-    HidReport lightingDefault = BuildLightingDefaultFrame();
-    context.hid.Exchange(lightingDefault, kShortFrame);
-    context.hid.Sleep(kResetPauseMs);
-    HidReport read = Frame::Request(Command::kReadLighting);
-    if (context.hid.Exchange(read, kShortFrame)) {
-        int mode = read[Frame::kReplyPayload];
-        if (mode != kLightingDefaultMode) {
-            context.hid.Sleep(kSecondDefaultPauseMs);
-            HidReport again = BuildLightingDefaultFrame();
-            context.hid.Exchange(again, kShortFrame);
-            mode = kLightingDefaultMode;
-        }
-        context.state.currentLightMode = mode;
-        context.store.SetActiveLight(context.state.currentProfile, mode);
-    }
-    context.view.RefreshLightingPage();
 }

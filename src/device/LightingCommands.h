@@ -1,6 +1,6 @@
 #pragma once
-// Lighting mode (0x05), the lighting default (0x0E) and the factory reset (0x0F) with the steps
-// that follow it on the mouse.
+// Lighting mode (0x05) and the frames of the lighting default (0x0E) and the factory reset (0x0F);
+// the reset itself is in FactoryReset.h.
 
 #include "device/DeviceContext.h"
 #include "device/HidReport.h"
@@ -25,7 +25,3 @@ std::optional<HidReport> StoredLightingFrame(DeviceContext& context);
 // mode is marked active and its row sent; nothing is sent (and true returned) when that row is
 // missing too.
 bool WriteLightingMode(DeviceContext& context);
-
-// The factory reset: 0x0F, then resetStore() (store defaults and page refreshes, supplied by
-// the caller), then with lighting the lighting default and the read-back of the lighting mode.
-void RunFactoryReset(DeviceContext& context, const std::function<void()>& resetStore);

@@ -2,6 +2,7 @@
 
 #include "device/ButtonCommands.h"
 #include "device/DpiCodec.h"
+#include "device/FactoryReset.h"
 #include "device/HidDeviceManager.h"
 #include "device/LightingCommands.h"
 #include "device/PerformanceCommands.h"
@@ -228,6 +229,7 @@ bool HasUnsentChange(DeviceContext& context, const std::optional<HidReport>& sto
 }
 
 void SyncSettings(DeviceContext& context) {
+    CompleteInterruptedReset(context);
     for (const SyncedSetting& setting : kSyncedSettings) {
         Sync(context, setting);
     }
@@ -249,6 +251,7 @@ void AgreeWithStoreWhereUnknown(DeviceContext& context) {
 }
 
 void SendUnsentChanges(DeviceContext& context) {
+    CompleteInterruptedReset(context);
     for (const SyncedSetting& setting : kSyncedSettings) {
         if (HasUnsentChange(context, setting.stored(context))) {
             setting.write(context);

@@ -27,6 +27,7 @@ bool HasUnsentChange(DeviceContext& context, const std::optional<HidReport>& sto
 
 // The settings reads (0x12..0x17) of the current profile, each one by the rules above: an
 // unsent change is written instead of read; then the button table when it has an unsent change.
+// An interrupted factory reset is completed first (see FactoryReset.h).
 void SyncSettings(DeviceContext& context);
 // Only the writes of unsent changes, without reading (a later contact in the same run).
 void SendUnsentChanges(DeviceContext& context);

@@ -84,30 +84,11 @@ std::string DocumentText(const pugi::xml_document& doc) {
     return text;
 }
 
-// Writes next to the target and renames, so a failed write leaves any old file as it was.
-bool WriteFileWhole(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            return false;
-        }
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
+bool Written(FileWrite written, FileWrite* result) {
+    if (result != nullptr) {
+        *result = written;
     }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return written == FileWrite::kDone;
 }
 
 // --- reading ---
@@ -291,17 +272,17 @@ bool ParseAllMacrosFile(const std::string& text, std::vector<FileMacro>& macros)
 }
 
 bool ExportMacroFile(ConfigStore& store, int macroId, const std::string& shownName,
-                     const std::string& path) {
+                     const std::string& path, FileWrite* result) {
     FileMacro macro;
     if (macroId <= 0 || !store.GetMacro(macroId, macro.settings)) {
         return false;
     }
     macro.settings.name = shownName;
     macro.events = StoredEvents(store, macroId);
-    return WriteFileWhole(path, SingleMacroFileText(macro));
+    return Written(ReplaceFileContent(path, SingleMacroFileText(macro)), result);
 }
 
-bool ExportAllMacrosFile(ConfigStore& store, const std::string& path) {
+bool ExportAllMacrosFile(ConfigStore& store, const std::string& path, FileWrite* result) {
     std::vector<MacroRecord> rows;
     store.ListMacros(rows);
     std::vector<FileMacro> macros;
@@ -309,7 +290,7 @@ bool ExportAllMacrosFile(ConfigStore& store, const std::string& path) {
     for (const MacroRecord& row : rows) {
         macros.push_back({row, StoredEvents(store, row.macro_id)});
     }
-    return WriteFileWhole(path, AllMacrosFileText(macros));
+    return Written(ReplaceFileContent(path, AllMacrosFileText(macros)), result);
 }
 
 int ImportMacroFile(ConfigStore& store, const std::string& path, std::vector<MacroRecord>& added,

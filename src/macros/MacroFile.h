@@ -3,6 +3,7 @@
 // ("macro" › "macro_item" › "record_item" › "item"), UTF-8 XML with CR LF line ends. Every
 // failure is quiet: false or 0, and an import stores nothing unless the whole file was read.
 
+#include "platform/AtomicFile.h"
 #include "store/Records.h"
 
 #include <cstddef>
@@ -32,11 +33,12 @@ bool ParseAllMacrosFile(const std::string& text, std::vector<FileMacro>& macros)
 
 // --- with the store and files ---
 // Writes the macro `macroId` under the name the macro list shows. False when the macro does not
-// exist or the file cannot be written (an existing file is replaced only by a complete one).
+// exist or the file cannot be written; what was at `path` is then left as it was, and `result`
+// (when given) says why the write failed (see AtomicFile.h).
 bool ExportMacroFile(ConfigStore& store, int macroId, const std::string& shownName,
-                     const std::string& path);
+                     const std::string& path, FileWrite* result = nullptr);
 // Writes every stored macro, names as stored.
-bool ExportAllMacrosFile(ConfigStore& store, const std::string& path);
+bool ExportAllMacrosFile(ConfigStore& store, const std::string& path, FileWrite* result = nullptr);
 
 // What an import that added nothing says beside 0 (a file that is missing, unreadable,
 // malformed or beyond the bounds).

@@ -1,6 +1,7 @@
 #include "profiles/ProfileFile.h"
 
 #include "catalogue/XmlCursor.h"
+#include "platform/AtomicFile.h"
 #include "platform/DebugLog.h"
 #include "platform/Utf8.h"
 #include "profiles/ProfileFileData.h"
@@ -217,7 +218,7 @@ ProfileImport ImportProfileFile(const std::string& path, ConfigStore& store, Dev
 }
 
 bool ExportProfileFile(const std::string& path, int profileId, ConfigStore& store,
-                       const DeviceMainDef& state, bool hasLighting) {
+                       const DeviceMainDef& state, bool hasLighting, FileWrite* result) {
     const int current = state.currentProfile;
     pugi::xml_document doc;
     pugi::xml_node info = doc.append_child(Xml::kRoot).append_child(Xml::kInfo);
@@ -278,15 +279,9 @@ bool ExportProfileFile(const std::string& path, int profileId, ConfigStore& stor
 
     std::ostringstream body;
     doc.save(body, "  ", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << kDeclaration << body.str();
-        out.flush();
-        if (out.good()) {
-            return true;
-        }
+    const FileWrite written = ReplaceFileContent(path, kDeclaration + body.str());
+    if (result != nullptr) {
+        *result = written;
     }
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-    return false;
+    return written == FileWrite::kDone;
 }

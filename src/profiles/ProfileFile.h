@@ -2,6 +2,7 @@
 // Profile files: one profile's key assignments, lighting, DPI stages and performance values as
 // XML, written in a fixed element order and read back with the forward lookup of our XML files.
 
+#include "platform/AtomicFile.h"
 #include "profiles/ProfileFileLimits.h"
 
 #include <string>
@@ -32,7 +33,7 @@ ProfileImport ImportProfileFile(const std::string& path, ConfigStore& store, Dev
                                 std::vector<std::string>& changes);
 
 // Writes the key rows of `profileId` and the lighting, DPI and performance values of the current
-// profile, named with the current profile's shown name. False (and no file) when it cannot be
-// saved.
+// profile, named with the current profile's shown name. False when it cannot be saved: what was
+// at `path` is then left as it was, and `result` (when given) says why (see AtomicFile.h).
 bool ExportProfileFile(const std::string& path, int profileId, ConfigStore& store,
-                       const DeviceMainDef& state, bool hasLighting);
+                       const DeviceMainDef& state, bool hasLighting, FileWrite* result = nullptr);

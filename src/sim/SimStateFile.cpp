@@ -1,5 +1,7 @@
 #include "sim/SimStateFile.h"
 
+#include "platform/AtomicFile.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -189,27 +191,11 @@ void ParseSimState(const std::string& text, std::vector<SimPersisted>& mice) {
 }
 
 bool ReplaceFile(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".tmp" + std::to_string(getpid());
-    const int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (file < 0) {
-        return false;
-    }
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t written = write(file, text.data() + done, text.size() - done);
-        if (written <= 0) {
-            close(file);
-            unlink(temporary.c_str());
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    // No fsync: a killed program loses nothing the kernel already holds, and the rename makes
-    // the new state appear whole or not at all. Only a power loss could roll the simulated
-    // mouse back to an earlier state.
-    if (close(file) != 0 || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    // No fsync: the state is rewritten after every accepted frame, a killed program loses
+    // nothing the kernel already holds, and the rename makes the new state appear whole or not
+    // at all. Only a power loss could roll the simulated mouse back to an earlier state.
+    FileWriteOptions options;
+    options.newFileMode = 0600;
+    options.durable = false;
+    return ReplaceFileContent(path, text, options) == FileWrite::kDone;
 }

@@ -145,11 +145,16 @@ public:
     bool SetDeviceFrame(int command, int profile, const std::string& frame);
     bool GetDeviceFrame(int command, int& profile, std::string& frame);
     bool ClearDeviceFrames();
+    bool DeleteDeviceFrame(int command);
 
     // Runs step inside one write transaction that holds off every other connection from its
     // start (reads included), so what step reads cannot change before its writes land. False,
     // and step not run, when the database stays locked by another program.
     bool RunExclusive(const std::function<void()>& step);
+    // The same for a step that says whether its writes landed: all of them are kept, or (when
+    // step returns false or the commit fails) none. Inside an open transaction of this
+    // connection the step joins it, and undoing is left to its owner.
+    bool RunAllOrNothing(const std::function<bool()>& step);
 
     // The store lock, for callers that must run several operations as one step.
     std::recursive_mutex& Lock() { return lock_; }

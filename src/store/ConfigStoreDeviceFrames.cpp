@@ -16,6 +16,8 @@ constexpr const char* kSetFrame =
     "INSERT OR REPLACE INTO t_device_frames(command, profile, frame) VALUES (?, ?, ?)";
 constexpr const char* kGetFrame = "SELECT profile, frame FROM t_device_frames WHERE command = ?";
 constexpr const char* kClearFrames = "DELETE FROM t_device_frames";
+constexpr const char* kDeleteFrame = "DELETE FROM t_device_frames WHERE command = ?";
+constexpr const char* kRollback = "ROLLBACK";
 constexpr const char* kBeginImmediate = "BEGIN IMMEDIATE";
 constexpr const char* kEnd = "END";
 
@@ -63,4 +65,27 @@ bool ConfigStore::RunExclusive(const std::function<void()>& step) {
     }
     step();
     return db_.Execute(kEnd) == SQLITE_OK;
+}
+
+bool ConfigStore::DeleteDeviceFrame(int command) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    return RunWrite(db_, kCreateFrames) && RunWrite(db_, kDeleteFrame, command);
+}
+
+bool ConfigStore::RunAllOrNothing(const std::function<bool()>& step) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    if (!db_.IsOpen()) {
+        return false;
+    }
+    if (sqlite3_get_autocommit(db_.Handle()) == 0) {
+        return step();
+    }
+    if (db_.Execute(kBeginImmediate) != SQLITE_OK) {
+        return false;
+    }
+    if (step() && db_.Execute(kEnd) == SQLITE_OK) {
+        return true;
+    }
+    db_.Execute(kRollback);
+    return false;
 }

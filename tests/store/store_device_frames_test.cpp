@@ -70,4 +70,29 @@ TEST(StoreDeviceFrames, RunExclusiveHoldsOffAnotherConnectionsWrite) {
     EXPECT_EQ(store.GetConfigInt(1, "dpi_count"), 3);
 }
 
+// A step that says its writes did not all land keeps none of them; one that did keeps all.
+TEST(StoreDeviceFrames, RunAllOrNothingKeepsEveryWriteOrNone) {
+    TempFolder folder;
+    ConfigStore store;
+    ASSERT_TRUE(store.OpenStore(folder.Path(), kModel));
+    ASSERT_TRUE(store.SetDeviceFrame(3, 1, "old"));
+    EXPECT_FALSE(store.RunAllOrNothing([&] {
+        store.SetDeviceFrame(3, 1, "new");
+        store.SetDeviceFrame(9, 1, "new");
+        return false;
+    }));
+    int profile = 0;
+    std::string frame;
+    ASSERT_TRUE(store.GetDeviceFrame(3, profile, frame));
+    EXPECT_EQ(frame, "old");
+    EXPECT_FALSE(store.GetDeviceFrame(9, profile, frame));
+
+    EXPECT_TRUE(store.RunAllOrNothing([&] {
+        return store.SetDeviceFrame(9, 1, "new") && store.DeleteDeviceFrame(3);
+    }));
+    EXPECT_FALSE(store.GetDeviceFrame(3, profile, frame));
+    ASSERT_TRUE(store.GetDeviceFrame(9, profile, frame));
+    EXPECT_EQ(frame, "new");
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "device/DeviceStatePoll.h"
 #include "device/FailureReaction.h"
 #include "device/HidDeviceManager.h"
+#include "device/FactoryReset.h"
 #include "device/LightingCommands.h"
 #include "device/PerformanceCommands.h"
 #include "device/PlugEvent.h"
@@ -381,27 +382,35 @@ void DeviceMainCore::WriteEverything() {
     WritePower(context);
 }
 
-void DeviceMainCore::ResetStoreToFactory() {
+bool DeviceMainCore::ResetStoreToFactory() {
     const std::string definitionFile = catalogue_->DefinitionFilePath();
     const DeviceDefinition definition = catalogue_->Definition();
     std::vector<ProfileRecord> profiles;
     store_.ListProfiles(profiles);
+    bool stored = true;
     for (const ProfileRecord& profile : profiles) {
         RestoreFactoryDefaults(store_, profile.profile, definitionFile, false);
         // Key rows exist only for buttons that differ from the model's defaults.
-        store_.DeleteKeys(profile.profile);
+        stored = store_.DeleteKeys(profile.profile) && stored;
         if (hasLighting_) {
-            store_.DeleteLights(profile.profile);
+            stored = store_.DeleteLights(profile.profile) && stored;
             EnsureDefaultLightRows(store_, profile.profile, definition);
         }
     }
-    EnsureProfiles(store_, state_, definitionFile, Profiles());
+    // Inside the reset's transaction: the views learn of it once it is stored (ShowResetStore).
+    ProfileView quiet;
+    EnsureProfiles(store_, state_, definitionFile, quiet);
     if (hasLighting_) {
         const int active = store_.GetActiveLight(state_.currentProfile);
         if (active > 0) {
             state_.currentLightMode = active;
         }
     }
+    return stored;
+}
+
+void DeviceMainCore::ShowResetStore() {
+    ShowProfileName(store_, state_, Profiles());
     view_->RefreshProfileList();
     RefreshPages();
 }
@@ -496,6 +505,6 @@ void DeviceMainCore::RegisterDeviceTasks() {
     });
     guarded(kTaskFactoryReset, [this] {
         DeviceContext context = Context();
-        RunFactoryReset(context, [this] { ResetStoreToFactory(); });
+        RunFactoryReset(context, [this] { return ResetStoreToFactory(); }, [this] { ShowResetStore(); });
     });
 }

@@ -143,7 +143,10 @@ private:
     void WriteEverything();
     // Default lighting rows for the current profile when it has none (lighting models only).
     void EnsureLightRows();
-    void ResetStoreToFactory();
+    // The store's side of the factory reset (inside its transaction); false when a write failed.
+    bool ResetStoreToFactory();
+    // Shows the reset profiles once they are stored.
+    void ShowResetStore();
     // Tells the catalogue view why the selected model's store cannot be used (once per file).
     void ReportStoreProblem();
     // The next report of a store problem is told again even for the same file.
