@@ -44,6 +44,9 @@ public:
     // Forgets what was loaded (the store now holds another model's database).
     void Reset();
 
+    // The monitor's clock: the time the idle battery reads are scheduled by.
+    long long Now() const { return clock_(); }
+
     // True when a reading now would be stored: none stored yet, a minute passed since the last,
     // or the clock went back.
     bool SampleDue();

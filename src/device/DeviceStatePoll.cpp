@@ -117,9 +117,12 @@ void HandleNotification(DeviceContext& context, const HidReport& report, bool sh
     }
 }
 
-bool WorkerIdlePoll(DeviceContext& context, bool showDpiTips, int timeoutMs) {
+bool WorkerIdlePoll(DeviceContext& context, bool showDpiTips, int timeoutMs, HidReport* readReport) {
     HidReport report{};
     const bool read = context.hid.ReadNotification(report, std::clamp(timeoutMs, 0, kIdlePollTimeoutMs));
+    if (readReport != nullptr) {
+        *readReport = read ? report : HidReport{};
+    }
     if (!read || report[0] == 0) {
         return read;
     }

@@ -21,8 +21,9 @@ bool DeviceStateRead(DeviceContext& context);
 bool ReadBatteryLevel(DeviceContext& context);
 
 // Reads one unsolicited report, waiting at most timeoutMs, and handles it. showDpiTips: the
-// model shows the DPI tip popup. Returns true when a report was read.
-bool WorkerIdlePoll(DeviceContext& context, bool showDpiTips, int timeoutMs = 0);
+// model shows the DPI tip popup. Returns true when a report was read; `read` (if given) gets it.
+bool WorkerIdlePoll(DeviceContext& context, bool showDpiTips, int timeoutMs = 0,
+                    HidReport* read = nullptr);
 
 // Handles one notification report (delivered form): 0xC2 stage and count changes, and 0xC0
 // saying the receiver's mouse went away (marked asleep as above).

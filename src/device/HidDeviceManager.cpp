@@ -14,7 +14,6 @@ constexpr int kIdleReadTimeoutMs = 100; // the active interface's notification r
 constexpr int kUpgradeRewriteWaitMs = 3;
 constexpr int kUpgradeReadWaitMs = 5;
 constexpr int kUpgradeReadTimeoutMs = 1000;
-constexpr uint8_t kPresent = 1;
 } // namespace
 
 HidDeviceManager::HidDeviceManager(HidBackend& backend)
@@ -396,7 +395,7 @@ bool HidDeviceManager::ReadReceivers(HidReport& report, int timeoutMs) {
             continue;
         }
         if (read[0] == Command::kNotifyPresence) {
-            if (read[1] == kPresent) {
+            if (read[1] == kPresenceMouseThere) {
                 record->online = 1;
                 Identify(*record);
             } else {

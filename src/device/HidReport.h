@@ -87,6 +87,9 @@ inline constexpr uint8_t kNotifyPresence = 0xC0;
 inline constexpr uint8_t kNotifyDpiStage = 0xC2;
 } // namespace Command
 
+// Byte 1 of the receiver's presence notification (0xC0).
+inline constexpr uint8_t kPresenceMouseThere = 1;
+
 // Offsets of the information reply (0x10), as delivered.
 namespace InfoReply {
 inline constexpr std::size_t kDeviceId = 4;   // four characters, 4..7

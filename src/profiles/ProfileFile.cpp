@@ -196,8 +196,8 @@ void SetNumber(pugi::xml_node node, const char* name, int value) {
 
 ProfileImport ImportProfileFile(const std::string& path, ConfigStore& store, DeviceMainDef& state,
                                 bool hasLighting, ProfileView& view, const ProfileFileLimits& limits,
-                                std::vector<std::string>& changes) {
-    const int profile = state.currentProfile;
+                                std::vector<std::string>& changes, int into) {
+    const int profile = into > 0 ? into : state.currentProfile.load();
     ProfileFileData data;
     if (!ReadProfileFile(path, profile, hasLighting, data)) {
         DebugLog(2, "profile file not read: %s", path.c_str());
@@ -218,8 +218,8 @@ ProfileImport ImportProfileFile(const std::string& path, ConfigStore& store, Dev
 }
 
 bool ExportProfileFile(const std::string& path, int profileId, ConfigStore& store,
-                       const DeviceMainDef& state, bool hasLighting, FileWrite* result) {
-    const int current = state.currentProfile;
+                       const DeviceMainDef& /*state*/, bool hasLighting, FileWrite* result) {
+    const int current = profileId; // every part of the file comes from the one profile
     pugi::xml_document doc;
     pugi::xml_node info = doc.append_child(Xml::kRoot).append_child(Xml::kInfo);
     info.append_attribute(Xml::kName).set_value(ShownProfileName(store, current).c_str());

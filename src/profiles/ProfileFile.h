@@ -22,7 +22,7 @@ enum class ProfileImport {
     kNotStored,       // the store refused the writes (a full disk, a read-only file)
 };
 
-// Applies the file to the current profile: renames it to the file name without its last four
+// Applies the file to profile `into` (0: the current profile): renames it to the file name without its last four
 // characters, replaces its key rows, updates its lighting rows (when the model has lighting), DPI
 // stages and performance values, then shows the name. The file is read completely first, its
 // values held to `limits` (see LimitProfileFile; `changes` tells what that changed, one line
@@ -30,10 +30,10 @@ enum class ProfileImport {
 // write of everything to the mouse after kDone.
 ProfileImport ImportProfileFile(const std::string& path, ConfigStore& store, DeviceMainDef& state,
                                 bool hasLighting, ProfileView& view, const ProfileFileLimits& limits,
-                                std::vector<std::string>& changes);
+                                std::vector<std::string>& changes, int into = 0);
 
-// Writes the key rows of `profileId` and the lighting, DPI and performance values of the current
-// profile, named with the current profile's shown name. False when it cannot be saved: what was
-// at `path` is then left as it was, and `result` (when given) says why (see AtomicFile.h).
+// Writes the key rows, lighting, DPI and performance values of `profileId`, named with its shown
+// name. False when it cannot be saved: what was at `path` is then left as it was, and `result`
+// (when given) says why (see AtomicFile.h).
 bool ExportProfileFile(const std::string& path, int profileId, ConfigStore& store,
                        const DeviceMainDef& state, bool hasLighting, FileWrite* result = nullptr);

@@ -2,6 +2,7 @@
 
 #include "catalogue/CatalogueTypes.h"
 #include "catalogue/LightingModes.h"
+#include "i18n/LanguageText.h"
 #include "keys/KeyFunctions.h"
 #include "profiles/DpiScale.h"
 #include "profiles/PerformanceTables.h"
@@ -90,8 +91,17 @@ private:
     int profile_;
 };
 
-void LimitKeys(std::vector<KeyMacroRecord>& keys, const std::vector<int>& buttons,
+// A button as the user knows it: its name, else the file's attribute.
+std::string ButtonLabel(const ProfileFileLimits& limits, int keyCode) {
+    const auto named = limits.buttonNames.find(keyCode);
+    return named != limits.buttonNames.end() && !named->second.empty()
+               ? named->second
+               : "key_code=" + std::to_string(keyCode);
+}
+
+void LimitKeys(std::vector<KeyMacroRecord>& keys, const ProfileFileLimits& limits,
                Limiter& limiter) {
+    const std::vector<int>& buttons = limits.buttons;
     std::vector<KeyMacroRecord> kept;
     for (KeyMacroRecord& key : keys) {
         if (std::find(buttons.begin(), buttons.end(), key.key_code) == buttons.end()) {
@@ -101,7 +111,7 @@ void LimitKeys(std::vector<KeyMacroRecord>& keys, const std::vector<int>& button
         }
         if (key.macro_type < ToInt(KeyFunctionType::None) ||
             key.macro_type > ToInt(KeyFunctionType::Disabled)) {
-            limiter.Note("key_code=" + std::to_string(key.key_code) + ": macro_type=" +
+            limiter.Note(ButtonLabel(limits, key.key_code) + ": macro_type=" +
                          std::to_string(key.macro_type) + " is no function, skipped");
             continue;
         }
@@ -109,7 +119,7 @@ void LimitKeys(std::vector<KeyMacroRecord>& keys, const std::vector<int>& button
             const int interval = ClampFireInterval(key.macro_value);
             const int count = ClampFireCount(key.macro_value2);
             if (interval != key.macro_value || count != key.macro_value2) {
-                limiter.Note("key_code=" + std::to_string(key.key_code) + ": fire interval " +
+                limiter.Note(ButtonLabel(limits, key.key_code) + ": fire interval " +
                              std::to_string(key.macro_value) + " and count " +
                              std::to_string(key.macro_value2) + " set to " +
                              std::to_string(interval) + " and " + std::to_string(count));
@@ -196,6 +206,9 @@ ProfileFileLimits ProfileFileLimitsOf(const DeviceDefinition& definition,
     for (const KeyMacroRecord& key : definition.defaultKeys) {
         limits.buttons.push_back(key.key_code);
     }
+    for (const KeyCallout& callout : definition.callouts) {
+        limits.buttonNames[callout.keyValue] = LanguageText(callout.nameText);
+    }
     for (int i = 0; i < kLightingEntries; ++i) {
         if (definition.lightEnabled[i]) {
             limits.lightModes.push_back(kLightingModes[static_cast<std::size_t>(i)].mode);
@@ -207,7 +220,7 @@ ProfileFileLimits ProfileFileLimitsOf(const DeviceDefinition& definition,
 std::vector<std::string> LimitProfileFile(ProfileFileData& data, const ProfileFileLimits& limits,
                                           ConfigStore& store, int profile) {
     Limiter limiter(store, profile);
-    LimitKeys(data.keys, limits.buttons, limiter);
+    LimitKeys(data.keys, limits, limiter);
     if (data.hasLights) {
         LimitLights(data, limits.lightModes, store, profile, limiter);
     }

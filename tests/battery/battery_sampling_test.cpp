@@ -100,6 +100,7 @@ TEST_F(BatterySamplingTest, AWiredModelIsNeverAskedForItsBattery) {
     EXPECT_EQ(InformationRequests(), 0);
     EXPECT_TRUE(Stored().empty());
     EXPECT_TRUE(sink.notices.empty());
+    EXPECT_EQ(core->IdleWaitFor().timeoutMs, -1) << "no timer for a wired model";
 }
 
 TEST_F(BatterySamplingTest, EstimateFollowsTheSimulatedDischarge) {
@@ -114,6 +115,51 @@ TEST_F(BatterySamplingTest, EstimateFollowsTheSimulatedDischarge) {
     ASSERT_EQ(estimate.kind, BatteryEstimate::Kind::kKnown);
     EXPECT_NEAR(estimate.percentPerHour, 12.0, 0.01);
     EXPECT_EQ(estimate.minutesLeft, 275); // 55 % at 12 %/h
+}
+
+// The window left alone still warns: while the mouse runs on its receiver the idle worker reads
+// the battery on a slow timer, and at once when the receiver reports the mouse back. The times
+// come from the monitor's clock, so nothing here waits.
+TEST_F(BatterySamplingTest, OnTheReceiverTheIdleWorkerReadsTheBatteryOnASlowTimer) {
+    Start(7, simcore::WirelessReceiver(), 22);
+    const long long interval = DeviceMainCore::kIdleBatteryReadSeconds;
+    EXPECT_EQ(core->IdleWaitFor().timeoutMs, interval * 1000);
+
+    sim.SetBattery(0, 15, 0);
+    sim.ClearLog();
+    now += interval - 1;
+    EXPECT_EQ(core->IdleWaitFor().timeoutMs, 1000);
+    core->IdlePoll();
+    EXPECT_EQ(InformationRequests(), 0) << "not yet";
+    now += 1;
+    EXPECT_EQ(core->IdleWaitFor().timeoutMs, 0);
+    core->IdlePoll();
+    EXPECT_EQ(InformationRequests(), 1);
+    ASSERT_EQ(Stored().size(), 2U);
+    EXPECT_EQ(Stored()[1].level, 15);
+    EXPECT_EQ(sink.notices, (std::vector<std::pair<BatteryNotice, int>>{{BatteryNotice::kLow, 15}}));
+    EXPECT_EQ(core->IdleWaitFor().timeoutMs, interval * 1000) << "the next read is a whole interval away";
+
+    // The mouse sleeps and comes back: its presence notice brings a reading at once.
+    sim.SetPresence(0, false);
+    core->IdlePoll();
+    sim.SetBattery(0, 4, 0);
+    sim.SetPresence(0, true);
+    now += 61;
+    sim.ClearLog();
+    core->IdlePoll();
+    EXPECT_EQ(InformationRequests(), 1);
+    EXPECT_EQ(Stored().back().level, 4);
+    EXPECT_EQ(sink.notices.back(), (std::pair{BatteryNotice::kCritical, 4}));
+}
+
+TEST_F(BatterySamplingTest, OnTheCableTheIdleWorkerNeverWakesForTheBattery) {
+    Start(7, simcore::WirelessCable(), 3);
+    now += 3600;
+    sim.ClearLog();
+    EXPECT_EQ(core->IdleWaitFor().timeoutMs, -1);
+    core->IdlePoll();
+    EXPECT_EQ(InformationRequests(), 0);
 }
 
 } // namespace

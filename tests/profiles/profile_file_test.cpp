@@ -280,7 +280,9 @@ TEST_F(ProfileFileTest, ValuesOutsideWhatTheMouseTakesAreHeldToItAndEachChangeIs
           <liftoff_height value="7"/><sleep_light value="196"/><move_wakeup value="5"/></Mouse>
         </profileinfo></profile>)");
     std::vector<std::string> changes;
-    ASSERT_EQ(ImportProfileFile(path, store_, state_, true, view_, Limits(), changes),
+    ProfileFileLimits limits = Limits();
+    limits.buttonNames = {{2, "Middle button"}};
+    ASSERT_EQ(ImportProfileFile(path, store_, state_, true, view_, limits, changes),
               ProfileImport::kDone);
 
     // Key rows for no button of the mouse are left out; the fire count is brought into range.
@@ -307,9 +309,10 @@ TEST_F(ProfileFileTest, ValuesOutsideWhatTheMouseTakesAreHeldToItAndEachChangeIs
     EXPECT_EQ(Config(1, "sleep_light"), "30");
     EXPECT_EQ(Config(1, "move_wakeup"), "1");
 
-    // One line per changed value, naming the file's attribute and the value it came with.
+    // One line per changed value, naming the button the user knows or else the file's attribute,
+    // and the value it came with.
     const std::vector<std::string> expected = {
-        "key_code=-1 ", "key_code=2147483647 ", "key_code=2: fire", "lightmode=9 ", "brightness=7 ",
+        "key_code=-1 ", "key_code=2147483647 ", "Middle button: fire", "lightmode=9 ", "brightness=7 ",
         "speed=-1 ", "dpi_flag=0 ", "dpi_count=0 ", "dpi_index=5 ", "DPI1 value=-400 ",
         "dpi_group0_rgb=0 ", "dpi_group1_value (not a number) ", "dpi_group1_rgb=16777216 ",
         "button_respondtime=248 ", "report_rate=99 ", "sensor_flag=256 ", "liftoff_height=7 ",

@@ -21,6 +21,8 @@
 #include "worker/DeviceTask.h"
 #include "worker/Worker.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int kArrivalDelayMs = 1;
 constexpr int kRemovalWaitMs = 500;
@@ -103,6 +105,36 @@ bool DeviceMainCore::SampleBatteryIfDue() {
     }
     DeviceContext context = Context();
     return ReadBatteryLevel(context);
+}
+
+bool DeviceMainCore::IdleBatteryReadWanted() const {
+    return batteryRelay_->monitor_.load() != nullptr && state_.mousePresent && HasBattery() &&
+           hid_.SelectedMode() == kModeReceiver;
+}
+
+int DeviceMainCore::MsUntilIdleBatteryRead() {
+    BatteryMonitor* monitor = batteryRelay_->monitor_.load();
+    if (!IdleBatteryReadWanted() || monitor == nullptr) {
+        return -1;
+    }
+    const long long now = monitor->Now();
+    if (nextIdleBatteryRead_ == kNotScheduled) {
+        nextIdleBatteryRead_ = now + kIdleBatteryReadSeconds; // the refresh read it just now
+    }
+    const long long seconds = std::clamp(nextIdleBatteryRead_ - now, 0LL, kIdleBatteryReadSeconds);
+    return static_cast<int>(seconds * 1000);
+}
+
+void DeviceMainCore::ReadBatteryIfScheduled() {
+    BatteryMonitor* monitor = batteryRelay_->monitor_.load();
+    if (MsUntilIdleBatteryRead() != 0 || monitor == nullptr) {
+        return;
+    }
+    nextIdleBatteryRead_ = monitor->Now() + kIdleBatteryReadSeconds;
+    if (const MouseLock::Hold hold = HoldMouse()) {
+        DeviceContext context = Context();
+        ReadBatteryLevel(context);
+    }
 }
 
 bool DeviceMainCore::LoadCatalogue() {
@@ -225,6 +257,10 @@ IdleWait DeviceMainCore::IdleWaitFor() {
     wait.ready = notifications.ready;
     wait.handles = notifications.handles;
     wait.timeoutMs = notifications.timeoutMs;
+    const int battery = MsUntilIdleBatteryRead();
+    if (battery >= 0 && (wait.timeoutMs < 0 || battery < wait.timeoutMs)) {
+        wait.timeoutMs = battery;
+    }
     return wait;
 }
 
@@ -233,17 +269,22 @@ bool DeviceMainCore::IdlePoll() {
         return false;
     }
     DeviceContext context = Context();
-    // Called when the wait says a report is there: take it without waiting.
-    if (!WorkerIdlePoll(context, showDpiTips_, 0)) {
-        return false;
+    // Called when the wait says a report is there (or its time-out passed): take it without
+    // waiting.
+    HidReport report{};
+    const bool read = WorkerIdlePoll(context, showDpiTips_, 0, &report);
+    if (read && report[0] == Command::kNotifyPresence && report[1] == kPresenceMouseThere) {
+        nextIdleBatteryRead_ = 0; // the mouse is back: its battery may have changed meanwhile
+    } else if (read) {
+        SampleBatteryIfDue(); // the mouse spoke: a reading now costs no extra wake-up
     }
-    if (state_.mouseAsleep && hid_.IsOnline(state_.selectedDeviceType)) {
+    if (read && state_.mouseAsleep && hid_.IsOnline(state_.selectedDeviceType)) {
         // The receiver reported its sleeping mouse back: read it, and what was changed while it
         // slept goes out now.
         Queue(kTaskSelectWireless);
     }
-    SampleBatteryIfDue(); // the mouse spoke: a reading now costs no extra wake-up
-    return true;
+    ReadBatteryIfScheduled();
+    return read;
 }
 
 // --- hooks the selection and plug routines use ---

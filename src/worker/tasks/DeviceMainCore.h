@@ -108,6 +108,12 @@ public:
     bool HasBattery() const;
     // Reads the battery when a reading is due and the mouse is there; false when nothing was read.
     bool SampleBatteryIfDue();
+    // While the mouse runs on its receiver the idle worker reads its battery this often (and at
+    // once when the receiver reports it back), so that notices come without a task; on the
+    // cable, or for a wired model, the idle worker never wakes for it.
+    static constexpr long long kIdleBatteryReadSeconds = 180;
+    // Milliseconds until the idle worker's next battery read (0: due), -1 when none is wanted.
+    int MsUntilIdleBatteryRead();
 
     // Loads a model's definition, switches the store, makes sure its profiles and lighting rows
     // exist (what selecting a mouse does). A store that cannot be used is reported to the
@@ -131,6 +137,9 @@ private:
     struct Hooks;
     class BatteryRelay;
     void RegisterDeviceTasks();
+    bool IdleBatteryReadWanted() const;
+    // The idle worker's battery read, when its time has come (worker thread).
+    void ReadBatteryIfScheduled();
     // The device part of the full refresh; true when the state read succeeded (the firmware
     // check follows, outside the mouse's lock).
     bool FullRefresh(const SelectionHooks& hooks);
@@ -168,6 +177,10 @@ private:
     std::atomic<bool> stopping_{false};
     std::unique_ptr<ProfileView> noProfileView_;
     std::unique_ptr<BatteryRelay> batteryRelay_;
+    // When the idle worker reads the battery next, on the monitor's clock (worker thread only;
+    // kNotScheduled until the first idle turn that wants one).
+    static constexpr long long kNotScheduled = -1;
+    long long nextIdleBatteryRead_ = kNotScheduled;
     std::vector<ModeEntry> modes_;
     std::atomic<bool> hasLighting_{true};
     std::atomic<bool> showDpiTips_{true};
