@@ -4,7 +4,8 @@
 # move when the machine is busy, so two builds can be compared on a loaded machine.
 #
 # Usage: bench/limit/callgrind_counts.sh [BIN_DIR]     (default: build/bin)
-# Extra environment for the runs (LD_BIND_NOW=1, for one) is passed through.
+# MOUSECFG_BENCH_DATA_DIR names the data folder of an earlier build; other environment for the
+# runs (LD_BIND_NOW=1, for one) is passed through.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 bin="$(cd "${1:-$here/build/bin}" && pwd)"
@@ -16,7 +17,7 @@ mkdir -p "$root"/{home,config,data,cache,runtime}
 chmod 700 "$root/runtime"
 export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data" \
        XDG_CACHE_HOME="$root/cache" XDG_RUNTIME_DIR="$root/runtime" \
-       MOUSECFG_DATA_DIR="$here/data/" QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
+       MOUSECFG_DATA_DIR="${MOUSECFG_BENCH_DATA_DIR:-$here/data/}" QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
 # Instructions of every thread of one run.
 count() {

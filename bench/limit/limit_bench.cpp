@@ -11,7 +11,8 @@
 // The windows are offscreen unless QT_QPA_PLATFORM names a platform. The load average is printed
 // before and after: figures taken under a load above the core count are noisy even in pairs.
 // MOUSECFG_BENCH_MOUSECTL and MOUSECFG_BENCH_MOUSECFG name other builds of the two programs
-// (an earlier version, for a before/after); the floors are always this build's.
+// (an earlier version, for a before/after), and MOUSECFG_BENCH_DATA_DIR its data files; the
+// floors are always this build's.
 //
 // Usage: limit_bench [--runs N] [--idle-seconds S] [--no-window]
 

@@ -32,7 +32,10 @@ std::vector<std::string> UserFolders::Environment(bool readyProbe) const {
     env.push_back("XDG_DATA_HOME=" + (root / "data").string());
     env.push_back("XDG_CACHE_HOME=" + (root / "cache").string());
     env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
-    env.push_back(std::string("MOUSECFG_DATA_DIR=") + MOUSECFG_BENCH_DATA_DIR);
+    // An earlier build is measured with its own data files when MOUSECFG_BENCH_DATA_DIR names them.
+    const char* otherData = std::getenv("MOUSECFG_BENCH_DATA_DIR");
+    env.push_back(std::string("MOUSECFG_DATA_DIR=") +
+                  (otherData != nullptr ? otherData : MOUSECFG_BENCH_DATA_DIR));
     if (readyProbe) {
         env.push_back("MOUSECFG_QUIT_WHEN_READY=1");
     }
