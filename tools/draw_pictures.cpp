@@ -2,6 +2,7 @@
 // picture) and "<model>_small.png" (the device card), and the window and tray icon
 // "DeviceDriver.png" (what the window loads) and "DeviceDriver.ico" (kept for older setups).
 // Usage: draw_pictures OUTPUT_SKIN_FOLDER MODEL...
+// then tools/repack_png.py on the written files (smaller, and quicker to read at start-up).
 
 #include "ui/dui/Theme.h"
 

@@ -19,8 +19,7 @@
 //
 // Usage: startup_bench [--runs N] [--no-window]
 
-#include "store/ConfigStore.h"
-#include "store/Records.h"
+#include "BenchUserFolders.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -66,58 +65,6 @@ struct Case {
     bool idle = false;   // the window is left alone for kIdleAfterMs, then its resident set taken
 };
 
-// The folders a run sees as its user's own.
-struct UserFolders {
-    fs::path root;
-    std::vector<std::string> Environment(bool idle) const {
-        std::vector<std::string> env;
-        for (char** item = environ; *item != nullptr; ++item) {
-            const std::string entry(*item);
-            if (entry.rfind("HOME=", 0) == 0 || entry.rfind("XDG_", 0) == 0 ||
-                entry.rfind("MOUSECFG_", 0) == 0) {
-                continue;
-            }
-            env.push_back(entry);
-        }
-        env.push_back("HOME=" + (root / "home").string());
-        env.push_back("XDG_CONFIG_HOME=" + (root / "config").string());
-        env.push_back("XDG_DATA_HOME=" + (root / "data").string());
-        env.push_back("XDG_CACHE_HOME=" + (root / "cache").string());
-        env.push_back("XDG_RUNTIME_DIR=" + (root / "runtime").string());
-        env.push_back(std::string("MOUSECFG_DATA_DIR=") + MOUSECFG_BENCH_DATA_DIR);
-        if (!idle) {
-            env.push_back("MOUSECFG_QUIT_WHEN_READY=1");
-        }
-        if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-            env.push_back("QT_QPA_PLATFORM=offscreen");
-        }
-        return env;
-    }
-    void Reset() const {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-        for (const char* sub : {"home", "config", "data", "cache", "runtime"}) {
-            fs::create_directories(root / sub);
-        }
-        fs::permissions(root / "runtime", fs::perms::owner_all, ignored);
-    }
-    // A copy of the user's files in `other`, with a runtime folder of its own: the window
-    // stopped by SIGTERM leaves its socket there, which cannot be copied and is not the copy's.
-    bool CopyTo(const UserFolders& other) const {
-        other.Reset();
-        std::error_code failed;
-        for (const char* sub : {"home", "config", "data", "cache"}) {
-            fs::copy(root / sub, other.root / sub, fs::copy_options::recursive, failed);
-            if (failed) {
-                std::fprintf(stderr, "startup_bench: copying %s: %s\n", sub,
-                             failed.message().c_str());
-                return false;
-            }
-        }
-        return true;
-    }
-};
-
 double Milliseconds(const timeval& time) {
     return static_cast<double>(time.tv_sec) * 1000.0 + static_cast<double>(time.tv_usec) / 1000.0;
 }
@@ -145,7 +92,7 @@ Sample RunOnce(const Case& c, const UserFolders& folders) {
     if (pipe(out) != 0) {
         return sample;
     }
-    std::vector<std::string> env = folders.Environment(c.idle);
+    std::vector<std::string> env = folders.Environment(!c.idle);
     std::vector<char*> argv;
     for (const std::string& word : c.argv) {
         argv.push_back(const_cast<char*>(word.c_str()));
@@ -291,47 +238,6 @@ std::map<std::string, Figures> Measure(const std::vector<Case>& cases, const Use
     return figures;
 }
 
-// The simulated mouse's database in the user folders (made by a first run).
-fs::path FindDatabase(const UserFolders& folders) {
-    std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(folders.root / "data", error);
-         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() > 9 && name.compare(name.size() - 9, 9, "_data1.db") == 0) {
-            return it->path();
-        }
-    }
-    return {};
-}
-
-bool AddMacros(const fs::path& database, int count) {
-    const std::string definition = database.filename().string().substr(
-        0, database.filename().string().size() - std::strlen("_data1.db"));
-    ConfigStore store;
-    if (!store.OpenStore(database.parent_path().parent_path().string(), definition)) {
-        return false;
-    }
-    for (int m = 0; m < count; ++m) {
-        const int id = store.AddMacro("bench " + std::to_string(m));
-        if (id <= 0) {
-            return false;
-        }
-        std::vector<MacroEventRecord> events;
-        for (int e = 0; e < kEventsPerMacro; ++e) {
-            MacroEventRecord event;
-            event.macro_id = id;
-            event.record_index = e;
-            event.type = e % 2 == 0 ? 2 : 1;
-            event.value = e % 2 == 0 ? 65 : 10;
-            event.delay_time = 10;
-            event.desc = e % 2 == 0 ? "A" : "10 ms";
-            events.push_back(event);
-        }
-        store.AddMacroEvents(events);
-    }
-    return true;
-}
-
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line);
     std::vector<std::string> words;
@@ -407,8 +313,8 @@ int main(int argc, char** argv) {
     std::vector<Case> all = cases;
     all.insert(all.end(), peers.begin(), peers.end());
     RunOnce(cliMacros, folders);
-    const fs::path database = FindDatabase(folders);
-    if (database.empty() || !AddMacros(database, 1)) {
+    const fs::path database = folders.FindDatabase();
+    if (database.empty() || !AddBenchMacros(database, 1, kEventsPerMacro)) {
         std::fprintf(stderr, "startup_bench: no store made by %s\n", cli.c_str());
         return 1;
     }
@@ -432,8 +338,8 @@ int main(int argc, char** argv) {
 
     const UserFolders manyFolders{fs::path(folders.root.string() + "_many")};
     const bool copied = folders.CopyTo(manyFolders);
-    const fs::path manyDatabase = copied ? FindDatabase(manyFolders) : fs::path();
-    if (manyDatabase.empty() || !AddMacros(manyDatabase, kManyMacros - 1)) {
+    const fs::path manyDatabase = copied ? manyFolders.FindDatabase() : fs::path();
+    if (manyDatabase.empty() || !AddBenchMacros(manyDatabase, kManyMacros - 1, kEventsPerMacro)) {
         std::fprintf(stderr, "startup_bench: could not add macros\n");
         return 1;
     }

@@ -19,9 +19,8 @@ public:
         target_->PlugEvent(path, arrival);
     }
     int ReadSetting(const char* name) override { return target_->ReadSetting(name); }
-    void WriteSetting(const char* name, int value) override {
-        target_->WriteSetting(name, value);
-    }
+    void WriteSetting(const char* name, int value) override { target_->WriteSetting(name, value); }
+    void HoldSetting(const char* name, int value) override { target_->HoldSetting(name, value); }
     DeviceMainDef& State() override { return target_->State(); }
     int ReleaseNumber(int mode) override { return target_->ReleaseNumber(mode); }
     int SelectedMode() override { return target_->SelectedMode(); }

@@ -1,7 +1,10 @@
 #include "app/ReadyProbe.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <sys/resource.h>
 
@@ -16,12 +19,30 @@ constexpr int kPollMs = 2;
 // before it went idle have been handled.
 constexpr int kStableTurns = 2;
 
+// Prints the mapped line at the first expose event of any window, then stops watching.
+class FirstExposeReporter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && watched->isWindowType() &&
+            static_cast<QWindow*>(watched)->isExposed()) {
+            std::printf("mousecfg-mapped\n");
+            std::fflush(stdout);
+            QCoreApplication::instance()->removeEventFilter(this);
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 void StartReadyProbe(QWidget& window, std::function<bool()> ready) {
     if (std::getenv("MOUSECFG_QUIT_WHEN_READY") == nullptr) {
         return;
     }
+    QCoreApplication::instance()->installEventFilter(new FirstExposeReporter(&window));
     auto* timer = new QTimer(&window);
     auto turns = std::make_shared<int>(0);
     QObject::connect(timer, &QTimer::timeout, &window, [&window, ready, turns] {

@@ -107,6 +107,11 @@ Settings::Settings(std::string filePath) : filePath_(std::move(filePath)) {}
 
 std::optional<std::string> Settings::ReadText(std::string_view name) const {
     std::lock_guard<std::mutex> guard(g_settingsLock);
+    for (const auto& [heldName, value] : held_) {
+        if (heldName == name) {
+            return std::to_string(value);
+        }
+    }
     for (const Entry& entry : LoadEntries(filePath_)) {
         if (entry.first == name) {
             return entry.second;
@@ -129,6 +134,34 @@ bool Settings::WriteInt(std::string_view name, int value) {
         return false;
     }
     std::lock_guard<std::mutex> guard(g_settingsLock);
+    DropHeld(name);
+    return WriteLocked(name, value);
+}
+
+void Settings::Hold(std::string_view name, int value) {
+    if (!IsUsableName(name)) {
+        return;
+    }
+    std::lock_guard<std::mutex> guard(g_settingsLock);
+    DropHeld(name);
+    held_.emplace_back(std::string(name), value);
+}
+
+bool Settings::WriteHeld() {
+    std::lock_guard<std::mutex> guard(g_settingsLock);
+    bool written = true;
+    for (const auto& [name, value] : std::exchange(held_, {})) {
+        written = WriteLocked(name, value) && written;
+    }
+    return written;
+}
+
+void Settings::DropHeld(std::string_view name) {
+    std::erase_if(held_, [name](const auto& held) { return held.first == name; });
+}
+
+// The file with the value replaced; the caller holds g_settingsLock.
+bool Settings::WriteLocked(std::string_view name, int value) {
     const std::string previous = LoadContent(filePath_);
     std::vector<Entry> entries = ParseEntries(previous);
     bool replaced = false;

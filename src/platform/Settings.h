@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // Value names.
 inline constexpr const char* kSettingLanguage = "LCID";
@@ -30,11 +32,20 @@ public:
     // Stores the value as decimal text, keeping every other value. The file is replaced
     // atomically. False when the name is unusable or the file cannot be written.
     bool WriteInt(std::string_view name, int value);
+    // Keeps the value in this object instead of the file: reads through this object see it,
+    // and it reaches the file with the next WriteInt of that name (which replaces it) or with
+    // WriteHeld(). A value set at start and soon replaced then costs no rewrite of the file.
+    void Hold(std::string_view name, int value);
+    // Writes the held values to the file; false when one could not be written.
+    bool WriteHeld();
 
 private:
     std::optional<std::string> ReadText(std::string_view name) const;
+    bool WriteLocked(std::string_view name, int value);
+    void DropHeld(std::string_view name);
 
     std::string filePath_;
+    std::vector<std::pair<std::string, int>> held_;
 };
 
 // The leading decimal number of `text` after blanks, with an optional sign; 0 when there is

@@ -59,6 +59,28 @@ TEST_F(SettingsTest, WriteKeepsOtherValuesIncludingUnknownOnes) {
               "[settings]\nexit_mode=1\nsomething_else=abc\nLCID=1033\nautorun_minimize=1\n");
 }
 
+// A held value is read back at once but reaches the file only when written: replaced by a
+// write of the same name (the file then never sees it), or with WriteHeld().
+TEST_F(SettingsTest, HeldValueIsReadButWrittenOnlyWhenNotReplaced) {
+    WriteRaw("[settings]\nDeviceType=201\n");
+    Settings settings = Open();
+    settings.Hold(kSettingDeviceType, 101);
+    EXPECT_EQ(settings.ReadInt(kSettingDeviceType), 101);
+    EXPECT_EQ(Open().ReadInt(kSettingDeviceType), 201) << "not in the file yet";
+
+    ASSERT_TRUE(settings.WriteInt(kSettingDeviceType, 201));
+    ASSERT_TRUE(settings.WriteHeld());
+    EXPECT_EQ(ReadRaw(), "[settings]\nDeviceType=201\n") << "the replaced value is dropped";
+
+    settings.Hold(kSettingDeviceType, 101);
+    settings.Hold(kSettingLanguage, 1036);
+    ASSERT_TRUE(settings.WriteHeld());
+    EXPECT_EQ(ReadRaw(), "[settings]\nDeviceType=101\nLCID=1036\n");
+    ASSERT_TRUE(settings.WriteInt(kSettingDeviceType, 102));
+    ASSERT_TRUE(settings.WriteHeld());
+    EXPECT_EQ(Open().ReadInt(kSettingDeviceType), 102) << "nothing held after WriteHeld";
+}
+
 TEST_F(SettingsTest, DamagedFileReadsAbsentAndCanBeRewritten) {
     static const char kGarbage[] = "\x00\xff\xfe garbage\n=5\n[LCID\nLCID\n";
     WriteRaw(std::string(kGarbage, sizeof(kGarbage) - 1));

@@ -59,6 +59,10 @@ void CoreLink::WriteSetting(const char* name, int value) {
     core_.AppSettings().WriteInt(name, value);
 }
 
+void CoreLink::HoldSetting(const char* name, int value) {
+    core_.AppSettings().Hold(name, value);
+}
+
 DeviceMainDef& CoreLink::State() {
     return core_.State();
 }

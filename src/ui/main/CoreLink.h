@@ -27,6 +27,7 @@ public:
     void PlugEvent(const std::string& path, bool arrival) override;
     int ReadSetting(const char* name) override;
     void WriteSetting(const char* name, int value) override;
+    void HoldSetting(const char* name, int value) override;
     DeviceMainDef& State() override;
     int ReleaseNumber(int mode) override;
     int SelectedMode() override;

@@ -163,7 +163,8 @@ int DeviceMainDlg::OnInitDialog() {
     SetIcon(icon);
     dpiPopup_ = std::make_unique<DPIMsgDlg>();
     dpiPopup_->CreateHidden(this);
-    core_.WriteSetting(kSettingDeviceType, kStartDeviceType);
+    // Read by the scan queued below, which stores the type it picks: written only if it does not.
+    core_.HoldSetting(kSettingDeviceType, kStartDeviceType);
     core_.LoadCatalogue();
     core_.RegisterDeviceNotifications();
     core_.Queue(kTaskScanAndRefresh);

@@ -36,6 +36,9 @@ public:
 
     virtual int ReadSetting(const char* name) = 0;
     virtual void WriteSetting(const char* name, int value) = 0;
+    // A value the next device scan reads and usually replaces: the link may keep it from the
+    // file until then (see Settings::Hold); written at once unless the link says otherwise.
+    virtual void HoldSetting(const char* name, int value) { WriteSetting(name, value); }
 
     virtual DeviceMainDef& State() = 0;
     // Release number of the first attached interface of a mode (0 cable, 1 receiver); 0 when

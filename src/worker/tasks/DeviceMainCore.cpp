@@ -70,7 +70,10 @@ DeviceMainCore::DeviceMainCore(ConfigStore& store, HidDeviceManager& hid, Settin
     worker_->SetIdleHook([this] { return IdleWaitFor(); }, [this] { return IdlePoll(); });
 }
 
-DeviceMainCore::~DeviceMainCore() { Stop(); }
+DeviceMainCore::~DeviceMainCore() {
+    Stop();
+    settings_.WriteHeld(); // what no scan got to replace
+}
 
 ProfileView& DeviceMainCore::Profiles() { return views_.profile != nullptr ? *views_.profile : *noProfileView_; }
 
@@ -367,6 +370,7 @@ void DeviceMainCore::ScanAndRefresh(int delayMs) {
         DeviceContext context = Context();
         ScanAndSelect(context, modes_, hooks);
         read = FullRefresh(hooks);
+        settings_.WriteHeld(); // the start's device type, when the refresh chose none
     }
     // The update server is asked on the network worker, without keeping other programs from the
     // mouse or this worker from the next task.
