@@ -61,6 +61,21 @@ function(mousecfg_install_program target)
     endif()
 endfunction()
 
+# Compresses `source` into the build folder as Debian ships manual pages and changelogs
+# (gzip -9n: best compression, no name or time stamp, so the package is reproducible); sets
+# `out` to the compressed file. Done at configure time, so any subset of targets can install.
+function(mousecfg_gzipped out source)
+    get_filename_component(name "${source}" NAME)
+    set(compressed "${CMAKE_BINARY_DIR}/gzipped/${name}.gz")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}")
+    file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/gzipped")
+    execute_process(COMMAND gzip -9n -c "${source}" OUTPUT_FILE "${compressed}" RESULT_VARIABLE failed)
+    if(failed)
+        message(FATAL_ERROR "could not compress ${source} (is gzip installed?)")
+    endif()
+    set(${out} "${compressed}" PARENT_SCOPE)
+endfunction()
+
 # The files beside the programs: data, udev rules, manual pages, completions, and for the
 # desktop program its entry, icons and metainfo.
 function(mousecfg_install_files)
@@ -78,7 +93,11 @@ function(mousecfg_install_files)
     endif()
 
     install(FILES "${CMAKE_SOURCE_DIR}/docs/mousectl-json.md" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
-    install(FILES "${dist}/man/mousectl.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+    # The copyright (machine-readable format) and the changelog, where Debian policy wants them.
+    mousecfg_gzipped(changelog "${dist}/debian/changelog")
+    install(FILES "${dist}/debian/copyright" "${changelog}" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+    mousecfg_gzipped(mousectl_page "${dist}/man/mousectl.1")
+    install(FILES "${mousectl_page}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
     install(FILES "${dist}/completions/mousectl.bash" RENAME mousectl
             DESTINATION "${MOUSECFG_BASH_COMPLETION_DIR}")
     install(FILES "${dist}/completions/_mousectl" DESTINATION "${MOUSECFG_ZSH_COMPLETION_DIR}")
@@ -86,7 +105,8 @@ function(mousecfg_install_files)
             DESTINATION "${MOUSECFG_FISH_COMPLETION_DIR}")
 
     if(MOUSECFG_BUILD_UI)
-        install(FILES "${dist}/man/mousecfg.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+        mousecfg_gzipped(mousecfg_page "${dist}/man/mousecfg.1")
+        install(FILES "${mousecfg_page}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
         install(FILES "${dist}/${MOUSECFG_APP_ID}.desktop"
                 DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
         install(FILES "${dist}/${MOUSECFG_APP_ID}.metainfo.xml"
@@ -95,7 +115,19 @@ function(mousecfg_install_files)
         # Automatic profiles on Wayland: the KWin script the program loads by path, and the
         # GNOME Shell extension users enable once.
         install(DIRECTORY "${dist}/kwin/" DESTINATION "${CMAKE_INSTALL_DATADIR}/mousecfg/kwin")
-        install(DIRECTORY "${dist}/gnome-shell/active-window@mousecfg.org"
-                DESTINATION "${CMAKE_INSTALL_DATADIR}/gnome-shell/extensions")
+        # Both formats of the extension (GNOME Shell 43-44, and 45 on) under one uuid; the shell's
+        # extension folder gets a link to the one the installed shell loads. The Debian package
+        # leaves that link to its maintainer scripts (the shell may change after us), so it is
+        # a component of its own that CPack does not take (cmake/Package.cmake).
+        install(DIRECTORY "${dist}/gnome-shell/shell-43" "${dist}/gnome-shell/shell-45"
+                DESTINATION "${CMAKE_INSTALL_DATADIR}/mousecfg/gnome-shell")
+        install(PROGRAMS "${dist}/gnome-shell/select-extension"
+                DESTINATION "${CMAKE_INSTALL_DATADIR}/mousecfg/gnome-shell")
+        install(CODE "execute_process(COMMAND sh \"${dist}/gnome-shell/select-extension\"
+                --share \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}\"
+            RESULT_VARIABLE failed)
+        if(failed)
+            message(FATAL_ERROR \"could not link the GNOME Shell extension\")
+        endif()" COMPONENT gnome_extension_link)
     endif()
 endfunction()

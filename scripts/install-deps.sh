@@ -14,6 +14,13 @@ packages=(
     umockdev libumockdev-dev gir1.2-umockdev-1.0
     desktop-file-utils appstream dbus-daemon
 )
+# The package check (scripts/check-package.sh): lintian, and hardening-check from devscripts.
+packages+=(lintian devscripts file)
+# The real desktop shells the profile-switching tests run against, and a GTK window to focus:
+# about 340 packages (150 MB, some 3.5 minutes), so only on request (CI asks for them).
+if [ "${MOUSECFG_DESKTOP_SHELLS:-0}" = 1 ]; then
+    packages+=(gnome-shell kwin-wayland qt6-wayland python3-gi gir1.2-gtk-4.0)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -54,7 +54,17 @@ AutoSwitch::AutoSwitch(ConfigStore& store, Hooks hooks, QObject* parent)
     switcher_ = std::make_unique<AppSwitcher>(*settle_, std::move(switcherHooks), static_cast<int>(getpid()));
 }
 
+void AutoSwitch::Stop() {
+#ifdef MOUSECFG_HAVE_QTDBUS
+    if (kwinScriptLoaded_) {
+        kwinScriptLoaded_ = false;
+        UnloadKWinScript(QDBus::Block); // waits for KWin, or the call may die with the process
+    }
+#endif
+}
+
 AutoSwitch::~AutoSwitch() {
+    Stop();
 #ifdef MOUSECFG_HAVE_QTDBUS
     if (service_ != nullptr) {
         connection_.unregisterObject(QString::fromLatin1(kShellReportPath));
@@ -156,19 +166,27 @@ constexpr const char* kGnomeShellService = "org.gnome.Shell";
 constexpr const char* kGnomeExtensions = "org.gnome.Shell.Extensions";
 constexpr const char* kGnomeExtensionUuid = "active-window@mousecfg.org";
 constexpr int kShellAnswerMs = 5000;
-// GNOME Shell's extension state for "enabled and running".
-constexpr int kGnomeExtensionActive = 1;
+// How long the program's end waits for KWin to drop the script.
+constexpr int kUnloadAnswerMs = 500;
 } // namespace
 #endif
 
-void AutoSwitch::LoadKWinScript() {
+void AutoSwitch::UnloadKWinScript(int mode) {
 #ifdef MOUSECFG_HAVE_QTDBUS
-    // A copy left loaded by an earlier run would refuse the new one: unload it first (no answer
-    // needed), then load and run ours.
     QDBusMessage unload = QDBusMessage::createMethodCall(kKWinService, QStringLiteral("/Scripting"), kKWinScripting,
                                                          QStringLiteral("unloadScript"));
     unload << QString::fromLatin1(kKWinPluginName);
-    connection_.call(unload, QDBus::NoBlock);
+    connection_.call(unload, static_cast<QDBus::CallMode>(mode), kUnloadAnswerMs);
+#else
+    (void)mode;
+#endif
+}
+
+void AutoSwitch::LoadKWinScript() {
+#ifdef MOUSECFG_HAVE_QTDBUS
+    // A copy left loaded by a run that crashed would refuse the new one: unload it first (no
+    // answer needed), then load and run ours.
+    UnloadKWinScript(QDBus::NoBlock);
     QDBusMessage load = QDBusMessage::createMethodCall(kKWinService, QStringLiteral("/Scripting"), kKWinScripting,
                                                        QStringLiteral("loadScript"));
     load << kwinScript_ << QString::fromLatin1(kKWinPluginName);
@@ -182,6 +200,7 @@ void AutoSwitch::LoadKWinScript() {
             MarkUnavailable(SwitchUnavailable::kKWinRefused);
             return;
         }
+        kwinScriptLoaded_ = true; // the script stays in KWin until we unload it on exit
         // Plasma 6 (and late 5.27) name the script /Scripting/Script<id>; earlier ones /<id>.
         const QString id = QString::number(reply.value());
         QDBusMessage run = QDBusMessage::createMethodCall(kKWinService, QStringLiteral("/Scripting/Script") + id,
@@ -214,10 +233,21 @@ void AutoSwitch::CheckGnomeExtension() {
     connect(asking, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* done) {
         done->deleteLater();
         const QDBusPendingReply<QVariantMap> reply = *done;
-        // An unknown extension answers an empty map; a disabled one a state other than active.
-        if (reply.isError() ||
-            reply.value().value(QStringLiteral("state")).toInt() != kGnomeExtensionActive) {
-            MarkUnavailable(SwitchUnavailable::kGnomeExtensionOff);
+        if (reply.isError()) {
+            DebugLog(1, "automatic profiles: GNOME Shell did not answer: %s",
+                     qUtf8Printable(reply.error().message()));
+            MarkUnavailable(SwitchUnavailable::kGnomeExtensionMissing);
+            return;
+        }
+        const QVariantMap info = reply.value();
+        const SwitchUnavailable problem =
+            GnomeExtensionProblem(!info.isEmpty(), info.value(QStringLiteral("state")).toInt());
+        if (problem != SwitchUnavailable::kNone) {
+            // The shell keeps why it refused or stopped the extension ("error").
+            DebugLog(1, "automatic profiles: GNOME Shell extension %s: state %d, %s", kGnomeExtensionUuid,
+                     info.value(QStringLiteral("state")).toInt(),
+                     qUtf8Printable(info.value(QStringLiteral("error")).toString()));
+            MarkUnavailable(problem);
         }
     });
 #endif

@@ -50,6 +50,10 @@ public:
     SessionChoice Start(SessionChoice choice);
     const SessionChoice& Choice() const { return choice_; }
 
+    // Stops listening where the shell would go on running our code: unloads the KWin script.
+    // The destructor does it too; this is for an end that skips destructors.
+    void Stop();
+
     // The rules were turned on or changed: apply them to the application in front now.
     void ApplyNow() { switcher_->ApplyNow(); }
     // The application in front, as last reported (never our own window).
@@ -71,6 +75,9 @@ private:
     bool OfferShellService();
     // Asks KWin to load and run our script; a refusal makes switching unavailable.
     void LoadKWinScript();
+    // Takes our script out of KWin (before loading it, and when the program ends); `mode` is a
+    // QDBus::CallMode (this header does not need QtDBus).
+    void UnloadKWinScript(int mode);
     // Asks GNOME Shell whether our extension is enabled.
     void CheckGnomeExtension();
     void MarkUnavailable(SwitchUnavailable reason);
@@ -81,6 +88,7 @@ private:
     std::unique_ptr<AppSwitcher> switcher_;
     SessionChoice choice_;
     QString kwinScript_;
+    bool kwinScriptLoaded_ = false;
     std::unique_ptr<X11ActiveWindow> x11_;
     std::unique_ptr<QSocketNotifier> x11Notifier_;
 #ifdef MOUSECFG_HAVE_QTDBUS

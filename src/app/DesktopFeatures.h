@@ -29,6 +29,8 @@ public:
     void SetKWinScript(const std::string& path) { autoSwitch_.SetKWinScript(QString::fromStdString(path)); }
     // Starts following the active window the way this desktop allows.
     void StartAutoSwitch();
+    // Stops it before the program ends without unwinding (takes our script out of KWin).
+    void StopAutoSwitch() { autoSwitch_.Stop(); }
 
 private:
     DeviceMainCore& core_;

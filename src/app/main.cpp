@@ -9,6 +9,7 @@
 #include "app/DesktopFeatures.h"
 #include "app/InstanceHandOver.h"
 #include "app/LanguageWatch.h"
+#include "app/QuitSignals.h"
 #include "app/DeferredUpdateChecks.h"
 #include "app/ReadyProbe.h"
 #include "app/Screenshots.h"
@@ -261,10 +262,13 @@ int main(int argc, char** argv) {
         }
     });
 
-    window->SetExitHandler([](int code) {
+    auto endProcess = [&features](int code) {
+        features->StopAutoSwitch(); // KWin would keep our script loaded after we are gone
         std::fflush(nullptr);
         std::_Exit(code);
-    });
+    };
+    window->SetExitHandler(endProcess);
+    QuitOnSignals(window.get(), [endProcess] { endProcess(0); });
     window->CreateMain();
     if (!screenshots) {
         handOver.Listen(deviceName, [&window] { window->RestoreFromTray(); });

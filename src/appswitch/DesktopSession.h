@@ -16,7 +16,10 @@ enum class SwitchUnavailable {
     kNoX11Support,    // built without libxcb, or the display refused the connection
     kNoSessionBus,    // no D-Bus session bus (KDE and GNOME report over it)
     kKWinRefused,     // KWin did not load or run our script
-    kGnomeExtensionOff, // our GNOME Shell extension is not installed or not enabled
+    kGnomeExtensionOff, // our GNOME Shell extension is installed but not enabled
+    kGnomeExtensionMissing,  // the shell does not know our extension
+    kGnomeExtensionOutdated, // the shell refused it as made for another shell version
+    kGnomeExtensionFailed,   // the shell ran it and it failed (the shell keeps the error)
 };
 
 struct SessionChoice {

@@ -3,6 +3,7 @@
 // texts (app id, WM_CLASS class, WM_CLASS instance, process id), untrusted until cleaned.
 
 #include "appswitch/ActiveApp.h"
+#include "appswitch/DesktopSession.h"
 
 #include <string>
 
@@ -16,3 +17,8 @@ inline constexpr const char* kShellReportMethod = "Activated";
 // executable looked up from it.
 ActiveApp ActiveAppFromShell(const std::string& appId, const std::string& wmClass, const std::string& wmInstance,
                              const std::string& pid, const std::string& procRoot = "/proc");
+
+// What keeps our GNOME Shell extension from reporting, from the shell's GetExtensionInfo answer:
+// whether it knows the extension at all (an unknown uuid answers an empty map) and the "state"
+// it gives. kNone while the extension runs.
+SwitchUnavailable GnomeExtensionProblem(bool known, int state);

@@ -61,23 +61,44 @@ std::string QuotedExecArgument(std::string_view argument) {
 
 } // namespace
 
-Autostart::Autostart(std::string_view deviceName)
+Autostart::Autostart(std::string_view deviceName, std::string_view appId)
     : deviceName_(deviceName),
-      filePath_(ConfigHome() + kAutostartFolder + SafeFileName(deviceName) + kEntrySuffix) {}
+      appId_(appId),
+      filePath_(ConfigHome() + kAutostartFolder + SafeFileName(appId.empty() ? deviceName : appId) + kEntrySuffix) {
+    if (!appId.empty()) {
+        legacyPath_ = ConfigHome() + kAutostartFolder + SafeFileName(deviceName) + kEntrySuffix;
+    }
+}
 
-std::string Autostart::EntryText(std::string_view deviceName, std::string_view programPath) {
+std::string Autostart::EntryText(std::string_view deviceName, std::string_view programPath, std::string_view icon) {
     std::string text = "[Desktop Entry]\n";
     text += "Type=Application\n";
     text += "Name=" + EscapeValue(deviceName) + "\n";
+    if (!icon.empty()) {
+        text += "Icon=" + EscapeValue(icon) + "\n";
+    }
     text += "Exec=" + QuotedExecArgument(programPath) + " " + std::string(kAutorunOption) + "\n";
     text += "Terminal=false\n";
     text += "X-GNOME-Autostart-enabled=true\n";
     return text;
 }
 
-bool Autostart::IsEnabled() const {
+namespace {
+bool EntryExists(const std::string& path) {
     struct stat info {};
-    return stat(filePath_.c_str(), &info) == 0;
+    return !path.empty() && stat(path.c_str(), &info) == 0;
+}
+bool RemoveEntry(const std::string& path) {
+    return path.empty() || unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+} // namespace
+
+bool Autostart::HasLegacyEntry() const {
+    return EntryExists(legacyPath_);
+}
+
+bool Autostart::IsEnabled() const {
+    return EntryExists(filePath_) || HasLegacyEntry();
 }
 
 bool Autostart::Enable(const std::string& programPath) const {
@@ -88,9 +109,15 @@ bool Autostart::Enable(const std::string& programPath) const {
     if (!CreateFolderTree(folder)) {
         return false;
     }
-    return WriteFileAtomically(filePath_, EntryText(deviceName_, programPath));
+    // The old entry goes only once the new one is written: the user's choice is never lost.
+    return WriteFileAtomically(filePath_, EntryText(deviceName_, programPath, appId_)) && RemoveEntry(legacyPath_);
 }
 
 bool Autostart::Disable() const {
-    return unlink(filePath_.c_str()) == 0 || errno == ENOENT;
+    const bool removed = RemoveEntry(filePath_);
+    return RemoveEntry(legacyPath_) && removed;
+}
+
+bool Autostart::MigrateLegacyEntry(const std::string& programPath) const {
+    return !HasLegacyEntry() || Enable(programPath);
 }

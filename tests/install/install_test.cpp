@@ -105,7 +105,9 @@ TEST_F(Installed, EveryFileIsWhereTheSystemLooks) {
         rules + "/70-mousecfg.rules",
         "share/doc/mousecfg/examples/71-mousecfg-plugdev.rules",
         "share/doc/mousecfg/mousectl-json.md",
-        "share/man/man1/mousectl.1",
+        "share/doc/mousecfg/copyright",
+        "share/doc/mousecfg/changelog.gz",
+        "share/man/man1/mousectl.1.gz",
         std::string(MOUSECFG_BASH_COMPLETION_DIR) + "/mousectl",
         std::string(MOUSECFG_ZSH_COMPLETION_DIR) + "/_mousectl",
         std::string(MOUSECFG_FISH_COMPLETION_DIR) + "/mousectl.fish",
@@ -113,7 +115,7 @@ TEST_F(Installed, EveryFileIsWhereTheSystemLooks) {
     if (MOUSECFG_BUILD_UI) {
         expected.insert(expected.end(), {
                                             "bin/mousecfg",
-                                            "share/man/man1/mousecfg.1",
+                                            "share/man/man1/mousecfg.1.gz",
                                             "share/applications/" + kAppId + ".desktop",
                                             "share/metainfo/" + kAppId + ".metainfo.xml",
                                             "share/icons/hicolor/scalable/apps/" + kAppId + ".svg",
@@ -121,6 +123,9 @@ TEST_F(Installed, EveryFileIsWhereTheSystemLooks) {
                                             "share/mousecfg/kwin/mousecfg-active-window/metadata.json",
                                             "share/gnome-shell/extensions/active-window@mousecfg.org/extension.js",
                                             "share/gnome-shell/extensions/active-window@mousecfg.org/metadata.json",
+                                            "share/mousecfg/gnome-shell/shell-43/active-window@mousecfg.org/extension.js",
+                                            "share/mousecfg/gnome-shell/shell-45/active-window@mousecfg.org/extension.js",
+                                            "share/doc/mousecfg/copyright",
                                         });
         for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
             const std::string folder = std::to_string(size) + "x" + std::to_string(size);
@@ -172,6 +177,50 @@ TEST_F(Installed, ProgramsLeaveTheTransferLibrariesToThePlugin) {
     }
 }
 
+// The shell's extension folder links the format the shell loads: scripts up to GNOME 44, ES
+// modules from 45. The linked variant's metadata must name that shell, or the shell refuses it.
+TEST_F(Installed, GnomeShellGetsTheExtensionFormatItLoads) {
+    if (!MOUSECFG_BUILD_UI) {
+        GTEST_SKIP() << "the desktop program is not built";
+    }
+    const fs::path share = Prefix() / "share";
+    const std::string select = Quoted((share / "mousecfg/gnome-shell/select-extension").string()) +
+                               " --share " + Quoted(share.string());
+    const fs::path entry = share / "gnome-shell/extensions/active-window@mousecfg.org";
+    const struct {
+        const char* version; // as gnome-shell --version or dpkg report it
+        const char* variant;
+        const char* listed; // in the variant's shell-version list
+    } cases[] = {
+        {"43.9", "shell-43", "\"43\""},
+        {"44.10", "shell-43", "\"44\""},
+        {"45.0", "shell-45", "\"45\""},
+        {"48.2-1", "shell-45", "\"48\""},
+        {"1:44.3-1", "shell-43", "\"44\""},
+    };
+    for (const auto& test : cases) {
+        const Output selected = Shell(select + " --shell-version " + Quoted(test.version));
+        ASSERT_EQ(selected.status, 0) << selected.text;
+        ASSERT_TRUE(fs::is_symlink(entry)) << test.version;
+        EXPECT_EQ(fs::read_symlink(entry).parent_path().filename(), test.variant) << test.version;
+        std::ifstream metadata(entry / "metadata.json");
+        std::stringstream text;
+        text << metadata.rdbuf();
+        EXPECT_NE(text.str().find(test.listed), std::string::npos) << test.version << ": " << text.str();
+    }
+    // The 45 format is a module: the older shells fail on its import lines, so it must not be
+    // the one they get.
+    std::ifstream older(share / "mousecfg/gnome-shell/shell-43/active-window@mousecfg.org/extension.js");
+    std::stringstream script;
+    script << older.rdbuf();
+    EXPECT_EQ(script.str().find("\nimport "), std::string::npos);
+    EXPECT_NE(script.str().find("function init()"), std::string::npos);
+
+    const Output removed = Shell(select + " --remove");
+    EXPECT_EQ(removed.status, 0) << removed.text;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(entry)));
+}
+
 TEST_F(Installed, DestdirKeepsThePrefixBelowIt) {
     ASSERT_EQ(destdirInstall_->status, 0) << destdirInstall_->text;
     const fs::path dest = *root_ / "dest";
@@ -210,11 +259,15 @@ TEST_F(Installed, DesktopEntryIsValid) {
     if (!HasProgram("desktop-file-validate")) {
         GTEST_SKIP() << "desktop-file-validate is not installed (desktop-file-utils)";
     }
-    const Output result = Shell("desktop-file-validate " +
-                                Quoted((Prefix() / "share/applications" /
-                                        (kAppId + ".desktop")).string()));
+    const fs::path entry = Prefix() / "share/applications" / (kAppId + ".desktop");
+    const Output result = Shell("desktop-file-validate " + Quoted(entry.string()));
     EXPECT_EQ(result.status, 0) << result.text;
     EXPECT_EQ(result.text, "");
+    // GNOME lists the program under Notifications in its settings only when the entry says so.
+    std::ifstream file(entry);
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find("\nX-GNOME-UsesNotifications=true\n"), std::string::npos);
 }
 
 TEST_F(Installed, MetainfoIsValid) {
@@ -236,13 +289,15 @@ TEST_F(Installed, ManualPagesRenderWithoutWarnings) {
     if (!HasProgram("groff")) {
         GTEST_SKIP() << "groff is not installed";
     }
-    std::vector<std::string> pages = {"mousectl.1"};
+    std::vector<std::string> pages = {"mousectl.1.gz"};
     if (MOUSECFG_BUILD_UI) {
-        pages.push_back("mousecfg.1");
+        pages.push_back("mousecfg.1.gz");
     }
     for (const std::string& page : pages) {
-        const Output result = Shell("LC_ALL=C.UTF-8 groff -t -man -ww -z " +
-                                    Quoted((Prefix() / "share/man/man1" / page).string()));
+        // gzip -t: the page is compressed as Debian ships it, not merely named so.
+        const std::string path = Quoted((Prefix() / "share/man/man1" / page).string());
+        const Output result = Shell("gzip -t " + path + " && gzip -dc " + path +
+                                    " | LC_ALL=C.UTF-8 groff -t -man -ww -z");
         EXPECT_EQ(result.status, 0) << page << ": " << result.text;
         EXPECT_EQ(result.text, "") << page;
     }

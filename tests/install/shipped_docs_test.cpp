@@ -98,4 +98,37 @@ TEST(ShippedDocs, ShellsAcceptTheCompletions) {
     }
 }
 
+// Every screenshot the metainfo lists is shipped in docs/screenshots/ (the web site serves that
+// folder) as a PNG of the stated size, in the shape software centres show: 16:9, at least 620
+// pixels wide.
+TEST(ShippedDocs, MetainfoScreenshotsAreShippedAtTheirStatedSize) {
+    const std::string metainfo = ReadFile(kDist + MOUSECFG_APP_ID + ".metainfo.xml");
+    const std::string imageTag = "<image type=\"source\" width=\"";
+    int listed = 0;
+    for (std::size_t at = metainfo.find(imageTag); at != std::string::npos; at = metainfo.find(imageTag, at + 1)) {
+        ++listed;
+        int width = 0;
+        int height = 0;
+        char url[256] = {};
+        ASSERT_EQ(std::sscanf(metainfo.c_str() + at, "<image type=\"source\" width=\"%d\" height=\"%d\">%255[^<]",
+                              &width, &height, url),
+                  3);
+        const std::string address = url;
+        const std::string name = address.substr(address.rfind('/') + 1);
+        EXPECT_EQ(address.rfind("https://", 0), 0u) << address;
+        EXPECT_GE(width, 620) << name;
+        EXPECT_EQ(width * 9, height * 16) << name;
+        const std::string png = ReadFile(std::string(MOUSECFG_TEST_SOURCE_DIR) + "/docs/screenshots/" + name);
+        ASSERT_GE(png.size(), 24u) << name << " is not shipped";
+        ASSERT_EQ(png.compare(1, 3, "PNG"), 0) << name;
+        const auto bigEndian = [&png](std::size_t offset) {
+            return (static_cast<unsigned char>(png[offset]) << 24) | (static_cast<unsigned char>(png[offset + 1]) << 16) |
+                   (static_cast<unsigned char>(png[offset + 2]) << 8) | static_cast<unsigned char>(png[offset + 3]);
+        };
+        EXPECT_EQ(bigEndian(16), width) << name; // the IHDR chunk's width and height
+        EXPECT_EQ(bigEndian(20), height) << name;
+    }
+    EXPECT_GE(listed, 1);
+}
+
 } // namespace

@@ -32,13 +32,17 @@ class FakeKWinScripting : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.kde.kwin.Scripting")
 public:
     QStringList loaded;
+    QStringList unloaded;
     int answer = 7;
 public slots:
     int loadScript(const QString& path, const QString& name) {
         loaded << path + "|" + name;
         return answer;
     }
-    bool unloadScript(const QString&) { return false; }
+    bool unloadScript(const QString& name) {
+        unloaded << name;
+        return true;
+    }
 };
 
 class FakeKWinScript : public QObject {
@@ -54,12 +58,12 @@ class FakeGnomeExtensions : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.gnome.Shell.Extensions")
 public:
-    double state = 1;
+    QVariantMap info = {{QStringLiteral("state"), 1.0}};
     QString asked;
 public slots:
     QVariantMap GetExtensionInfo(const QString& uuid) {
         asked = uuid;
-        return {{QStringLiteral("state"), state}};
+        return info;
     }
 };
 
@@ -212,7 +216,7 @@ bool WaitFor(const std::function<bool()>& done) {
     return done();
 }
 
-TEST_F(PrivateBus, OnPlasmaKWinIsAskedToLoadAndRunTheShippedScript) {
+TEST_F(PrivateBus, OnPlasmaKWinLoadsAndRunsTheShippedScriptUntilTheProgramEnds) {
     FakeKWinScripting scripting;
     FakeKWinScript script;
     ASSERT_TRUE(client->registerObject(QStringLiteral("/Scripting"), &scripting, QDBusConnection::ExportAllSlots));
@@ -232,7 +236,11 @@ TEST_F(PrivateBus, OnPlasmaKWinIsAskedToLoadAndRunTheShippedScript) {
         ASSERT_TRUE(WaitFor([&] { return script.runs == 1; }));
         EXPECT_EQ(scripting.loaded, QStringList{"/usr/share/mousecfg/kwin/main.js|mousecfg-active-window"});
         EXPECT_EQ(plasma.Choice().source, ActiveWindowSource::kKWin);
+        EXPECT_EQ(scripting.unloaded, QStringList{"mousecfg-active-window"}) << "a copy left by a crash goes first";
     }
+    // The program ends: KWin is told to drop the script, so it does not keep reporting to no one.
+    ASSERT_TRUE(WaitFor([&] { return scripting.unloaded.size() == 2; }));
+    EXPECT_EQ(scripting.unloaded.last(), "mousecfg-active-window");
 
     // A KWin that refuses the script: switching is unavailable, and the page can say why.
     scripting.answer = -1;
@@ -244,7 +252,7 @@ TEST_F(PrivateBus, OnPlasmaKWinIsAskedToLoadAndRunTheShippedScript) {
     EXPECT_EQ(refused.Choice().unavailable, SwitchUnavailable::kKWinRefused);
 }
 
-TEST_F(PrivateBus, OnGnomeTheExtensionMustBeEnabled) {
+TEST_F(PrivateBus, OnGnomeTheExtensionMustRunAndTheShellsReasonIsKept) {
     FakeGnomeExtensions extensions;
     ASSERT_TRUE(client->registerObject(QStringLiteral("/org/gnome/Shell"), &extensions, QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(client->registerService(QStringLiteral("org.gnome.Shell")));
@@ -263,12 +271,29 @@ TEST_F(PrivateBus, OnGnomeTheExtensionMustBeEnabled) {
         EXPECT_EQ(extensions.asked, "active-window@mousecfg.org");
         EXPECT_EQ(gnome.Choice().source, ActiveWindowSource::kGnomeShell);
     }
-    extensions.state = 2; // disabled
-    AutoSwitch off(store, Recording(switched, current));
-    off.SetConnection(*server);
-    off.Start(choice);
-    ASSERT_TRUE(WaitFor([&] { return off.Choice().source == ActiveWindowSource::kNone; }));
-    EXPECT_EQ(off.Choice().unavailable, SwitchUnavailable::kGnomeExtensionOff);
+    // Each way the shell refuses the extension is told apart, as the shell answers it.
+    struct Refusal {
+        QVariantMap info;
+        SwitchUnavailable reason;
+    };
+    const Refusal refusals[] = {
+        {{}, SwitchUnavailable::kGnomeExtensionMissing}, // the shell does not know the uuid
+        {{{"state", 2.0}}, SwitchUnavailable::kGnomeExtensionOff},
+        {{{"state", 6.0}}, SwitchUnavailable::kGnomeExtensionOff}, // found, never enabled
+        {{{"state", 4.0}, {"error", ""}}, SwitchUnavailable::kGnomeExtensionOutdated},
+        {{{"state", 3.0}, {"error", "SyntaxError: import declarations may only appear at top level of a module"}},
+         SwitchUnavailable::kGnomeExtensionFailed},
+        {{{"state", 99.0}}, SwitchUnavailable::kGnomeExtensionMissing},
+    };
+    for (const Refusal& refusal : refusals) {
+        extensions.info = refusal.info;
+        AutoSwitch refused(store, Recording(switched, current));
+        refused.SetConnection(*server);
+        refused.Start(choice);
+        ASSERT_TRUE(WaitFor([&] { return refused.Choice().source == ActiveWindowSource::kNone; }))
+            << static_cast<int>(refusal.reason);
+        EXPECT_EQ(refused.Choice().unavailable, refusal.reason);
+    }
 }
 
 #endif // MOUSECFG_HAVE_QTDBUS

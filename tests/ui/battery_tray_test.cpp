@@ -60,6 +60,7 @@ public:
         QString summary;
         QString body;
         int urgency = -1;
+        QString desktopEntry;
     };
     std::vector<Call> calls;
 
@@ -67,7 +68,8 @@ public slots:
     uint Notify(const QString& app, uint replaces, const QString& /*icon*/, const QString& summary,
                 const QString& body, const QStringList& /*actions*/, const QVariantMap& hints,
                 int /*timeout*/) {
-        calls.push_back({app, replaces, summary, body, hints.value(QStringLiteral("urgency"), -1).toInt()});
+        calls.push_back({app, replaces, summary, body, hints.value(QStringLiteral("urgency"), -1).toInt(),
+                         hints.value(QStringLiteral("desktop-entry")).toString()});
         return static_cast<uint>(calls.size()) + 40;
     }
 };
@@ -99,7 +101,7 @@ protected:
 
 TEST_F(NotificationBus, NoticesReachTheNotificationServerAndReplaceTheEarlierOne) {
     ServeNotifications();
-    ui::DesktopNotifier notifier("Mouse", "mouse-icon", Recorder(balloons));
+    ui::DesktopNotifier notifier("Mouse", "org.example.mouse", Recorder(balloons));
     notifier.SetConnection(*client);
     EXPECT_EQ(Send(notifier, "Low", "15 % left", ui::DesktopNotifier::Urgency::kNormal),
               ui::DesktopNotifier::Route::kServer);
@@ -111,6 +113,7 @@ TEST_F(NotificationBus, NoticesReachTheNotificationServerAndReplaceTheEarlierOne
     EXPECT_EQ(fake.calls[0].body, "15 % left");
     EXPECT_EQ(fake.calls[0].replaces, 0u);
     EXPECT_EQ(fake.calls[0].urgency, 1);
+    EXPECT_EQ(fake.calls[0].desktopEntry, "org.example.mouse") << "the server files it under our entry";
     EXPECT_EQ(fake.calls[1].replaces, 41u) << "the critical notice replaces the low one";
     EXPECT_EQ(fake.calls[1].urgency, 2);
     EXPECT_TRUE(balloons.empty());

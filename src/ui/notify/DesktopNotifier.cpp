@@ -27,6 +27,7 @@ DesktopNotifier::DesktopNotifier(QString appName, QString iconName, Fallback fal
     : QObject(parent),
       appName_(std::move(appName)),
       iconName_(std::move(iconName)),
+      desktopEntry_(iconName_),
       fallback_(std::move(fallback))
 #ifdef MOUSECFG_HAVE_QTDBUS
       ,
@@ -57,6 +58,11 @@ void DesktopNotifier::Notify(const QString& title, const QString& body, Urgency 
     QVariantMap hints;
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(static_cast<uchar>(urgency)));
     hints.insert(QStringLiteral("category"), QStringLiteral("device"));
+    // The server groups the notice under our application and its settings (GNOME lists it
+    // under Notifications once the entry says X-GNOME-UsesNotifications).
+    if (!desktopEntry_.isEmpty()) {
+        hints.insert(QStringLiteral("desktop-entry"), desktopEntry_);
+    }
     call << appName_ << replacesId_ << iconName_ << title << body << QStringList() << hints
          << kServerDefaultExpiry;
     route_ = Route::kPending;

@@ -20,7 +20,8 @@ public:
     enum class Urgency { kNormal = 1, kCritical = 2 };
     using Fallback = std::function<void(const QString& title, const QString& body, Urgency urgency)>;
 
-    // appName and iconName are what the server shows beside the text.
+    // appName and iconName are what the server shows beside the text; iconName is the desktop
+    // entry's id (its icon has that name), sent as the notice's "desktop-entry" too.
     DesktopNotifier(QString appName, QString iconName, Fallback fallback, QObject* parent = nullptr);
 
 #ifdef MOUSECFG_HAVE_QTDBUS
@@ -45,6 +46,7 @@ private:
 
     QString appName_;
     QString iconName_;
+    QString desktopEntry_;
     Fallback fallback_;
     Route route_ = Route::kNone;
     unsigned replacesId_ = 0;

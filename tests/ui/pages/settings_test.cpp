@@ -327,7 +327,9 @@ TEST_F(AutomationTest, WhereTheDesktopCannotTellTheWindowThePageSaysWhyAndSwitch
     EXPECT_FALSE(Check(kSwitchOn)->IsEnabled());
     for (SwitchUnavailable reason : {SwitchUnavailable::kNoSession, SwitchUnavailable::kOtherWayland,
                                      SwitchUnavailable::kNoX11Support, SwitchUnavailable::kNoSessionBus,
-                                     SwitchUnavailable::kKWinRefused, SwitchUnavailable::kGnomeExtensionOff}) {
+                                     SwitchUnavailable::kKWinRefused, SwitchUnavailable::kGnomeExtensionOff,
+                                     SwitchUnavailable::kGnomeExtensionMissing, SwitchUnavailable::kGnomeExtensionOutdated,
+                                     SwitchUnavailable::kGnomeExtensionFailed}) {
         EXPECT_FALSE(LanguageText(ui::UnavailableReasonText(reason)).empty()) << static_cast<int>(reason);
     }
 }

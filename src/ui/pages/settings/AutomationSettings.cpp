@@ -57,6 +57,12 @@ int UnavailableReasonText(SwitchUnavailable reason) {
         return 921;
     case SwitchUnavailable::kGnomeExtensionOff:
         return 922;
+    case SwitchUnavailable::kGnomeExtensionMissing:
+        return 950;
+    case SwitchUnavailable::kGnomeExtensionOutdated:
+        return 951;
+    case SwitchUnavailable::kGnomeExtensionFailed:
+        return 952;
     }
     return 0;
 }

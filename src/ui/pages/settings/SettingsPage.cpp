@@ -16,6 +16,7 @@
 #include "worker/tasks/DeviceMainCore.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <filesystem>
 
@@ -68,7 +69,7 @@ std::vector<std::pair<std::string, int>> OfferedLanguages(const std::set<int>& o
 SettingsPage::SettingsPage(DeviceMainDlg& window, DeviceMainCore& core)
     : window_(window),
       core_(core),
-      autostart_(DUI::Manager::GetDeviceName()),
+      autostart_(DUI::Manager::GetDeviceName(), QGuiApplication::desktopFileName().toStdString()),
       updates_(window),
       appearance_(window),
       automation_(window, core) {}
@@ -93,6 +94,7 @@ void SettingsPage::InitPage() {
     if (programPath_.empty()) {
         programPath_ = QCoreApplication::applicationFilePath().toStdString();
     }
+    autostart_.MigrateLegacyEntry(programPath_);
     const uint32_t mainText = DUI::Theme::DarkPalette().text.rgba(); // shown by the scheme in use
     auto* back = page->CreateAs<DUI::MPicture>("MPicture", kBackground, {});
     back->SetImage("img_area_bkg.png");
