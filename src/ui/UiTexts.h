@@ -48,4 +48,7 @@ inline constexpr int kStoreReadOnly = 874;
 inline constexpr int kStoreCheckAccess = 875;
 inline constexpr int kStoreNotMoved = 876;
 
+// A mouse whose device node this user may not open: "%s" is the node.
+inline constexpr int kNodeAccessDenied = 890;
+
 } // namespace ui_text

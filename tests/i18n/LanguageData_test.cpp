@@ -39,6 +39,8 @@ const std::set<int> kUsedNumbers = {
     868, 869,
     // settings store that cannot be used
     870, 871, 872, 873, 874, 875, 876,
+    // a mouse whose node may not be opened
+    890,
 };
 
 std::string ReadAll(const std::filesystem::path& path) {

@@ -9,6 +9,7 @@
 #include "ui/main/WindowMessages.h"
 #include "ui/pages/update/UpdatePrompts.h"
 #include "ui/pages/dpi/DpiSliderSetup.h"
+#include "i18n/ComposedText.h"
 #include "i18n/LanguageText.h"
 #include "update/UpdateTexts.h"
 #include "ui/dui/Static.h"
@@ -57,6 +58,17 @@ void WindowViews::ShowMessage(int titleText, int messageText) {
     // A message box runs its own loop: never from inside the worker's call.
     OnUi([this, titleText, messageText] {
         window_.MessageBoxText(titleText, messageText, kMessageBoxOneButton);
+    });
+}
+
+void WindowViews::ShowAccessDenied(const std::string& node) {
+    if (!deniedShown_.insert(node).second) {
+        return;
+    }
+    OnUi([this, node] {
+        window_.MessageBox(LanguageText(ui_text::kNoticeTitle),
+                           FillText(LanguageText(ui_text::kNodeAccessDenied), LtrRun(node)),
+                           kMessageBoxOneButton);
     });
 }
 

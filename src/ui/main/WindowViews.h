@@ -8,6 +8,8 @@
 #include "update/UpdateView.h"
 
 #include <functional>
+#include <set>
+#include <string>
 
 namespace ui {
 
@@ -30,6 +32,8 @@ public:
     void ShowConnectionText(int textNumber) override;
     void ShowDevicePages(bool show) override;
     void ShowMessage(int titleText, int messageText) override;
+    // Once per node and run: the refresh after every plug event would repeat it otherwise.
+    void ShowAccessDenied(const std::string& node) override;
     void RefreshVersionLines() override;
     void ShowDpiTip(int dpi) override;
     void ConfigureDpiSlider(const std::string& minText, const std::string& maxText, int positions,
@@ -69,6 +73,7 @@ private:
     void OnUi(std::function<void()> call);
 
     DeviceMainDlg& window_;
+    std::set<std::string> deniedShown_; // worker thread only
 };
 
 } // namespace ui

@@ -144,3 +144,23 @@ TEST_F(WindowFailuresTest, AScreenshotRunLeavesADamagedStoreAsItWas) {
 }
 
 } // namespace
+
+namespace {
+
+// A mouse whose node this user may not open: one box naming the node and the udev rule, and not
+// again at the next refresh (every plug event refreshes).
+TEST_F(WindowFailuresTest, ANodeThatMayNotBeOpenedIsNamedOnceWithTheRule) {
+    window->SetMessageBoxHandler([this](const std::string& title, const std::string& message, int kind) {
+        boxes.push_back({title, message, kind});
+        return 1;
+    });
+    views->ShowAccessDenied("/dev/hidraw6");
+    views->ShowAccessDenied("/dev/hidraw6");
+    ASSERT_TRUE(WaitProcessing([this] { return !boxes.empty(); }));
+    WaitProcessing([] { return false; }, 100);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].message.find("/dev/hidraw6"), std::string::npos) << boxes[0].message;
+    EXPECT_NE(boxes[0].message.find("70-mousecfg.rules"), std::string::npos) << boxes[0].message;
+}
+
+} // namespace
