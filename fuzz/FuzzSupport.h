@@ -1,12 +1,14 @@
 #pragma once
 // Helpers shared by the fuzz targets: one temporary folder per process, emptied between inputs,
-// and whole-file writes.
+// and whole-file writes. The folder is in memory (/dev/shm) where the system has one: targets
+// that write files or a store for every input would otherwise wait on the disk, not fuzz.
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 namespace fuzz {
 
@@ -14,7 +16,7 @@ namespace fuzz {
 class TempFolder {
 public:
     explicit TempFolder(const char* prefix) {
-        std::string pattern = (std::filesystem::temp_directory_path() / prefix).string() + "XXXXXX";
+        std::string pattern = (Base() / prefix).string() + "XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr) {
             std::abort();
         }
@@ -40,6 +42,12 @@ public:
     }
 
 private:
+    static std::filesystem::path Base() {
+        const char* memory = "/dev/shm";
+        return access(memory, W_OK | X_OK) == 0 ? std::filesystem::path(memory)
+                                                : std::filesystem::temp_directory_path();
+    }
+
     std::filesystem::path path_;
 };
 

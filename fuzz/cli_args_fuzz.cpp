@@ -95,7 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<std::string> rest;
         try {
             const CommandEntry& entry = FindCommand(options.words, rest);
-            if (entry.handler == nullptr) {
+            // "help" alone has no handler: the program answers it before any command runs.
+            if (entry.handler == nullptr && std::string(entry.family) != "help") {
                 std::abort();
             }
             ReadWords(rest);

@@ -82,7 +82,12 @@ std::string ShortAnswer(const std::string& answer) {
         break;
     case CheckProblem::kServerError:
         line += "the update server answered HTTP " + std::to_string(failure->httpStatus) +
-                " for " + failure->url + "; try again later";
+                " for " + failure->url +
+                (failure->reason.empty() ? "" : " (" + failure->reason + ")") + "; try again later";
+        break;
+    case CheckProblem::kTooLarge:
+        line += "the answer from " + failure->url + " is larger than the limit (" +
+                std::to_string(failure->limit) + " bytes)";
         break;
     case CheckProblem::kNotAVersion:
         line += "the answer from " + failure->url + " is not a version: \"" +

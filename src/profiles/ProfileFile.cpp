@@ -80,7 +80,10 @@ bool ReadProfileFile(const std::string& path, int profile, bool hasLighting,
         return false;
     }
     xml.IntoElem();
-    xml.FindElem(Xml::kInfo);
+    // Without its info element a file holds no profile, whatever else it holds.
+    if (!xml.FindElem(Xml::kInfo)) {
+        return false;
+    }
     xml.IntoElem();
 
     if (xml.FindElem(Xml::kKeyItems)) {

@@ -1,10 +1,14 @@
 #include "update/HttpClient.h"
 
+#include "update/RedirectTarget.h"
+
 #include "platform/DebugLog.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -25,7 +29,32 @@ using CurlPtr = std::unique_ptr<CURL, CurlCleanup>;
 using ListPtr = std::unique_ptr<curl_slist, ListCleanup>;
 using FilePtr = std::unique_ptr<std::FILE, FileClose>;
 
-constexpr long kMaxRedirects = 5;
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string Trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t last = text.find_last_not_of(" \t\r\n");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+bool IsRedirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 
 void GlobalInit() {
     static std::once_flag once;
@@ -65,6 +94,9 @@ public:
     std::chrono::milliseconds stall = kStallLimit;
     Failure failure = Failure::kNone;
 
+    // The whole transfer, redirects included, may take this long (zero: no limit of its own).
+    std::chrono::milliseconds totalTime{0};
+
     Outcome Run(CURL* curl, const std::string& url) {
         Outcome outcome;
         ListPtr headers = RequestHeaders();
@@ -72,13 +104,11 @@ public:
             outcome.failure = Failure::kNoConnection;
             return outcome;
         }
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
         curl_easy_setopt(curl, CURLOPT_USERAGENT, kUserAgent);
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+        // Redirects are followed here, one hop at a time, so that each target can be checked.
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, WholeSeconds(stall));
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, WholeSeconds(stall));
@@ -94,26 +124,66 @@ public:
         curl_ = curl;
         started_ = std::chrono::steady_clock::now();
 
-        const CURLcode code = curl_easy_perform(curl);
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &outcome.status);
-        if (code == CURLE_OK && !opened_ && !Open()) {
-            // Headers ended without a final answer we accepted (should not happen with HTTP).
-            outcome.failure = failure;
+        std::string current = url;
+        for (int hops = 0;; ++hops) {
+            if (totalTime.count() > 0) {
+                const auto left = totalTime - std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                  std::chrono::steady_clock::now() - started_);
+                if (left.count() <= 0) {
+                    outcome.failure = Failure::kTimedOut;
+                    return outcome;
+                }
+                curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()));
+            }
+            curl_easy_setopt(curl, CURLOPT_URL, current.c_str());
+            opened_ = false;
+            location_.clear();
+            redirect_.clear();
+            const CURLcode code = curl_easy_perform(curl);
+            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &outcome.status);
+            if (!redirect_.empty()) {
+                std::string next;
+                if (hops + 1 > kMaxRedirects) {
+                    outcome.reason = "more than " + std::to_string(kMaxRedirects) + " redirects";
+                } else if (!RedirectTarget(current, redirect_, next, outcome.reason)) {
+                    DebugLog(2, "HTTP GET %s: redirect to %s refused: %s", current.c_str(),
+                             redirect_.c_str(), outcome.reason.c_str());
+                }
+                if (next.empty()) {
+                    outcome.failure = Failure::kServerError;
+                    return outcome;
+                }
+                DebugLog(3, "HTTP GET %s: redirected to %s", current.c_str(), next.c_str());
+                current = next;
+                continue;
+            }
+            Finish(code, current, outcome);
             return outcome;
         }
-        if (code != CURLE_OK) {
-            outcome.reason = curl_easy_strerror(code);
-            outcome.failure = failure != Failure::kNone     ? failure
-                              : code == CURLE_OPERATION_TIMEDOUT ? Failure::kTimedOut
-                                                                 : Failure::kNoConnection;
-            DebugLog(2, "HTTP GET %s failed: %s", url.c_str(), outcome.reason.c_str());
-            return outcome;
-        }
-        outcome.result = kDone;
-        return outcome;
     }
 
 private:
+    // The outcome of the last hop's transfer.
+    void Finish(CURLcode code, const std::string& url, Outcome& outcome) {
+        if (code == CURLE_OK && !opened_ && !Open()) {
+            // Headers ended without a final answer we accepted (should not happen with HTTP).
+            outcome.failure = failure;
+            return;
+        }
+        if (code != CURLE_OK) {
+            outcome.failure = failure != Failure::kNone     ? failure
+                              : code == CURLE_OPERATION_TIMEDOUT ? Failure::kTimedOut
+                                                                 : Failure::kNoConnection;
+            DebugLog(2, "HTTP GET %s failed: %s", url.c_str(), curl_easy_strerror(code));
+            // A refused answer ended the transfer on purpose: the library's words would mislead.
+            if (failure == Failure::kNone) {
+                outcome.reason = curl_easy_strerror(code);
+            }
+            return;
+        }
+        outcome.result = kDone;
+    }
+
     // Called once, when the final answer's headers are complete.
     bool Open() {
         opened_ = true;
@@ -131,7 +201,15 @@ private:
         auto* self = static_cast<Transfer*>(user);
         const std::size_t length = size * count;
         const std::string_view line(data, length);
-        if (self->opened_ || (line != "\r\n" && line != "\n")) {
+        if (self->opened_) {
+            return length;
+        }
+        if (line != "\r\n" && line != "\n") {
+            if (StartsWithNoCase(line, "HTTP/")) {
+                self->location_.clear(); // a new answer (after an interim one)
+            } else if (StartsWithNoCase(line, "Location:")) {
+                self->location_ = Trimmed(line.substr(9));
+            }
             return length;
         }
         long status = 0;
@@ -139,12 +217,10 @@ private:
         if (status >= 100 && status <= 199) {
             return length; // interim answer; the real one follows
         }
-        if (status >= 300 && status <= 399) {
-            char* target = nullptr;
-            curl_easy_getinfo(self->curl_, CURLINFO_REDIRECT_URL, &target);
-            if (target != nullptr) {
-                return length; // followed by the library
-            }
+        if (IsRedirect(status) && !self->location_.empty()) {
+            // Its body is of no use: the hop ends here and the next one starts.
+            self->redirect_ = self->location_;
+            return 0;
         }
         return self->Open() ? length : 0;
     }
@@ -184,6 +260,8 @@ private:
 
     CURL* curl_ = nullptr;
     bool opened_ = false;
+    std::string location_; // the Location header of the answer being received
+    std::string redirect_; // where the last answer sent us; empty when it was final
     std::chrono::steady_clock::time_point started_;
 };
 
@@ -211,6 +289,7 @@ private:
 
 } // namespace
 
+
 Outcome FetchText(const std::string& url, std::string& text, const Limits& limits) {
     text.clear();
     GlobalInit();
@@ -226,6 +305,17 @@ Outcome FetchText(const std::string& url, std::string& text, const Limits& limit
     transfer.stall = limits.stall;
     transfer.cancelled = limits.cancelled;
     transfer.allowedTime = [&limits](std::uint64_t, std::uint64_t) { return limits.textTime; };
+    transfer.totalTime = limits.textTime; // also the library's own limit, in case the
+                                          // progress calls come late
+    transfer.onOpened = [&](CURL* handle) {
+        curl_off_t length = -1;
+        curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (length > 0 && static_cast<std::uint64_t>(length) > limits.maxTextBytes) {
+            transfer.failure = Failure::kTooLarge;
+            return false;
+        }
+        return true;
+    };
     transfer.onData = [&](const char* data, std::size_t length) {
         if (length > limits.maxTextBytes - body.size()) {
             transfer.failure = Failure::kTooLarge;
@@ -234,8 +324,6 @@ Outcome FetchText(const std::string& url, std::string& text, const Limits& limit
         body.append(data, length);
         return true;
     };
-    // The library's own limit as well, in case the progress calls come late.
-    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(limits.textTime.count()));
     const Outcome outcome = transfer.Run(curl.get(), url);
     if (outcome.Done()) {
         text = std::move(body);

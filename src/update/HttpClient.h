@@ -65,6 +65,9 @@ struct Outcome {
 // Receives the download percentage (0..100); called only when the value changes.
 using ProgressCallback = std::function<void(int percent)>;
 
+// Up to this many redirects (301, 302, 303, 307, 308) are followed for a text or a download.
+inline constexpr int kMaxRedirects = 5;
+
 // The whole body as UTF-8 text. On any failure the text is left empty.
 Outcome FetchText(const std::string& url, std::string& text, const Limits& limits = {});
 

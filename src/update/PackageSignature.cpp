@@ -9,6 +9,10 @@
 #include <memory>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr std::size_t kAlgorithmBytes = 2;
@@ -120,9 +124,28 @@ bool ParseSignature(const std::string& text, Signature& sig) {
     return DecodeExact(lines[3], sig.globalSignature.data(), sig.globalSignature.size());
 }
 
+// Only a regular file is read: a FIFO or a device in the package's place would block the check
+// or never end. Opened without waiting for a writer, then checked.
+std::FILE* OpenRegularFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(fd);
+        return nullptr;
+    }
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        close(fd);
+    }
+    return file;
+}
+
 // The bytes the file signature covers: the file itself, or its BLAKE2b-512 hash.
 bool SignedMessage(const std::string& path, bool prehashed, std::vector<unsigned char>& message) {
-    std::unique_ptr<std::FILE, FileClose> file(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<std::FILE, FileClose> file(OpenRegularFile(path));
     if (!file) {
         return false;
     }

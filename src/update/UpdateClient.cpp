@@ -102,8 +102,10 @@ VersionFetch FetchVersion(const std::string& url, std::size_t maxChars,
     } else if (outcome.failure == http::Failure::kServerError) {
         failure.problem = CheckProblem::kServerError;
         failure.httpStatus = outcome.status;
+        failure.reason = outcome.reason;
     } else if (outcome.failure == http::Failure::kTooLarge) {
-        failure.problem = CheckProblem::kNotAVersion;
+        failure.problem = CheckProblem::kTooLarge;
+        failure.limit = limits.maxTextBytes;
     } else if (outcome.failure == http::Failure::kTimedOut) {
         failure.problem = CheckProblem::kTimedOut;
     } else {

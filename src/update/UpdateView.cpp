@@ -19,6 +19,10 @@ std::string CheckFailureText(const CheckFailure& failure) {
     case CheckProblem::kNotAVersion:
         reason = UpdateText::kNotAVersion;
         break;
+    case CheckProblem::kTooLarge:
+        reason = UpdateText::kNotAVersion;
+        detail = " (> " + std::to_string(failure.limit) + " bytes)";
+        break;
     }
     return LanguageText(UpdateText::kCheckFailed) + ": " + LanguageText(reason) + detail;
 }

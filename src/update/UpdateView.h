@@ -3,6 +3,7 @@
 // and the firmware progress popup. The window and the CLI implement it; every method may be called
 // from the worker thread.
 
+#include <cstddef>
 #include <string>
 
 enum class UpdateKind : int {
@@ -16,6 +17,7 @@ enum class CheckProblem {
     kTimedOut,     // no whole answer within the time limit
     kServerError,  // an answer with a status outside 2xx
     kNotAVersion,  // an answer that is not a version text
+    kTooLarge,     // an answer larger than a version text may be
 };
 
 struct CheckFailure {
@@ -23,7 +25,9 @@ struct CheckFailure {
     std::string url;
     long httpStatus = 0; // kServerError: the status
     std::string answer;  // kNotAVersion: the answer as received
-    std::string reason;  // kNoConnection: the transfer library's words
+    std::string reason;  // kNoConnection: the transfer library's words; kServerError: why a
+                         // redirect was not followed, if one was the answer
+    std::size_t limit = 0; // kTooLarge: the largest answer taken, in bytes
 };
 
 // The status line of a failed check in the current language: "<failed>: <why>", with the HTTP

@@ -43,6 +43,16 @@ public:
                 const std::string path = line.substr(0, line.find(" HTTP/"));
                 std::string body;
                 std::string status = "404 Not Found";
+                // "/moved/..." is answered with a redirect to the path without it.
+                const std::size_t moved = path.find("/moved/");
+                if (moved != std::string::npos) {
+                    const std::string answer = "HTTP/1.1 302 Found\r\nLocation: " +
+                                               path.substr(moved + 6) +
+                                               "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+                    send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
+                    close(client);
+                    continue;
+                }
                 const bool version = path.ends_with("version");
                 if (version && path.find("/fw/") != std::string::npos && !firmware_.empty()) {
                     body = firmware_, status = "200 OK";
@@ -53,7 +63,7 @@ public:
                 const std::string answer = "HTTP/1.1 " + status +
                                            "\r\nContent-Length: " + std::to_string(body.size()) +
                                            "\r\nConnection: close\r\n\r\n" + body;
-                send(client, answer.data(), answer.size(), 0);
+                send(client, answer.data(), answer.size(), MSG_NOSIGNAL);
                 close(client);
             }
         });
@@ -76,8 +86,9 @@ private:
     std::thread thread_;
 };
 
-// A copy of data/ whose update addresses point at the server.
-std::string DataWithServer(const CliHome& home, const VersionServer& server) {
+// A copy of data/ whose update addresses point at the server (below `prefix` there).
+std::string DataWithServer(const CliHome& home, const VersionServer& server,
+                           const std::string& prefix = "") {
     const std::filesystem::path copy = home.Root() / "share";
     std::filesystem::copy(MOUSECFG_TEST_DATA_DIR, copy, std::filesystem::copy_options::recursive);
     const auto rewrite = [](const std::filesystem::path& file, const std::regex& pattern,
@@ -86,10 +97,10 @@ std::string DataWithServer(const CliHome& home, const VersionServer& server) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
     };
     rewrite(copy / "config.xml", std::regex(R"(<upgrade url="[^"]*")"),
-            "<upgrade url=\"" + server.Base() + "/sw/\"");
+            "<upgrade url=\"" + server.Base() + prefix + "/sw/\"");
     for (const auto& entry : std::filesystem::directory_iterator(copy / "device")) {
         rewrite(entry.path(), std::regex(R"(<firmware url="[^"]*")"),
-                "<firmware url=\"" + server.Base() + "/fw\"");
+                "<firmware url=\"" + server.Base() + prefix + "/fw\"");
     }
     return copy.string();
 }
@@ -113,6 +124,27 @@ TEST(CliUpdate, SoftwareCheckNeedsNoMouse) {
     const RunResult run = home.Run({"update", "check"});
     EXPECT_RUN_OK(run);
     EXPECT_NE(run.out.find("up to date"), std::string::npos) << run.out;
+}
+
+TEST(CliUpdate, ChecksFollowARedirect) {
+    CliHome home;
+    VersionServer server("1.0.1", "199");
+    home.SetDataDir(DataWithServer(home, server, "/moved"));
+    const RunResult software = home.Run({"update", "check"});
+    EXPECT_RUN_OK(software);
+    EXPECT_NE(software.out.find("newest 1.0.1"), std::string::npos) << software.out;
+    const RunResult firmware = home.Sim({"--json", "firmware", "check"});
+    EXPECT_RUN_OK(firmware);
+    EXPECT_NE(firmware.out.find(R"("newest":"199")"), std::string::npos) << firmware.out;
+}
+
+TEST(CliUpdate, AnAnswerAboveTheLimitSaysSo) {
+    CliHome home;
+    VersionServer server(std::string(2u << 20, '1'), "");
+    home.SetDataDir(DataWithServer(home, server));
+    const RunResult run = home.Run({"update", "check"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("/sw/version is larger than the limit"), std::string::npos) << run.err;
 }
 
 TEST(CliUpdate, AVersionFileWithALineEndIsStillAVersion) {

@@ -3,6 +3,7 @@
 
 #include "device/ButtonCommands.h"
 #include "device/DpiCodec.h"
+#include "device/FactoryReset.h"
 #include "device/FailureReaction.h"
 #include "device/LightingCommands.h"
 #include "device/MacroUpload.h"
@@ -447,8 +448,13 @@ TEST_F(CommandsTest, PerformanceWrites) {
 
 TEST_F(CommandsTest, FactoryResetSequence) {
     int storeResets = 0;
+    const auto resetStore = [&] {
+        ++storeResets;
+        return true;
+    };
     DeviceContext context = Context(true);
-    RunFactoryReset(context, [&] { ++storeResets; });
+    EXPECT_TRUE(RunFactoryReset(context, resetStore, {}));
+    EXPECT_FALSE(HasUnsentReset(context));
     std::vector<int> commands;
     for (const auto& frame : sim.CommandWrites()) {
         commands.push_back(frame[Frame::kCommand]);
@@ -464,8 +470,14 @@ TEST_F(CommandsTest, FactoryResetSequence) {
 
     sim.ClearLog();
     DeviceContext dark = Context(false);
-    RunFactoryReset(dark, [&] { ++storeResets; });
+    RunFactoryReset(dark, resetStore, {});
     EXPECT_EQ(sim.CommandWrites().size(), 1u);
+
+    // A store that refuses its side: nothing goes to the mouse.
+    sim.ClearLog();
+    EXPECT_FALSE(RunFactoryReset(context, [] { return false; }, {}));
+    EXPECT_TRUE(sim.CommandWrites().empty());
+    EXPECT_FALSE(HasUnsentReset(context));
 }
 
 TEST_F(CommandsTest, FailureReactionMarksReceiverMouseOnce) {

@@ -356,12 +356,22 @@ TEST_F(ProfileFileTest, LightItemsWithoutARowOfTheirModeAreSkipped) {
     EXPECT_EQ(store_.GetActiveLight(1), 3);
 }
 
+std::string Repeat(const std::string& text, int times) {
+    std::string repeated;
+    for (int i = 0; i < times; ++i) {
+        repeated += text;
+    }
+    return repeated;
+}
+
 TEST_F(ProfileFileTest, BadFilesChangeNothing) {
     FillProfileOne();
     const std::vector<std::string> files = {
         Write("broken.xml", "<profile><profileinfo><keyitems>"),
         Write("wrong.xml", "<macro><profileinfo/></macro>"),
         Write("empty.xml", ""),
+        Write("noinfo.xml", "<profile><keyitems/><Mouse_DPI dpi_count=\"2\"/></profile>"),
+        Write("nested.xml", "<profile>" + Repeat("<x>", 20000) + Repeat("</x>", 20000) + "</profile>"),
         Write("huge.xml", "<profile>" + std::string(kMaxProfileFileBytes, ' ') + "</profile>"),
         folder_ + "missing.xml",
         folder_,

@@ -124,6 +124,9 @@ void LocalHttpServer::Answer(int fd) {
     }
     std::string head =
         "HTTP/1.1 " + std::to_string(file.status) + " Status\r\nConnection: close\r\n";
+    if (!file.location.empty()) {
+        head += "Location: " + file.location + "\r\n";
+    }
     if (file.chunked) {
         head += "Transfer-Encoding: chunked\r\n\r\n";
         if (!SendAll(fd, head)) {
@@ -155,7 +158,8 @@ void LocalHttpServer::Answer(int fd) {
             }
         }
     } else {
-        head += "Content-Length: " + std::to_string(file.body.size()) + "\r\n\r\n";
+        const unsigned long long length = file.claimedLength != 0 ? file.claimedLength : file.body.size();
+        head += "Content-Length: " + std::to_string(length) + "\r\n\r\n";
         SendAll(fd, head + file.body.substr(0, file.cutAfter));
     }
 }

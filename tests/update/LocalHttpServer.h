@@ -17,6 +17,10 @@ struct ServedFile {
     std::size_t cutAfter = std::string::npos;
     // Sends the body this many bytes a second (0: all at once); a client that gives up ends it.
     std::size_t bytesPerSecond = 0;
+    // Sent as a Location header when not empty (for redirects).
+    std::string location = "";
+    // Announced as Content-Length in place of the body's size when not zero.
+    unsigned long long claimedLength = 0;
 };
 
 struct SeenRequest {

@@ -206,4 +206,56 @@ TEST_F(HttpClientTest, DownloadIntoAMissingFolderFails) {
     EXPECT_EQ(outcome.failure, http::Failure::kWriteFailed);
 }
 
+ServedFile MovedTo(const std::string& location, int status = 302) {
+    ServedFile moved;
+    moved.status = status;
+    moved.body = "moved";
+    moved.location = location;
+    return moved;
+}
+
+// Checks and downloads follow up to five redirects, relative or absolute, of every kind; a sixth
+// or a loop fails at once as a server error, without waiting for any time limit.
+TEST_F(HttpClientTest, RedirectsAreFollowedUpToFiveTimes) {
+    server.Serve("/ok/version", {200, "1.2.3", false});
+    server.Serve("/moved", MovedTo("/ok/version"));
+    server.Serve("/elsewhere", MovedTo(server.Base() + "/moved", 301));
+    for (int hop = 1; hop <= 6; ++hop) {
+        const int status = std::vector<int>{301, 302, 303, 307, 308, 302}[hop - 1];
+        server.Serve("/chain" + std::to_string(hop),
+                     MovedTo(hop == 1 ? "ok/version" : "/chain" + std::to_string(hop - 1), status));
+    }
+    server.Serve("/loop", MovedTo("/loop"));
+    server.Serve("/nowhere", MovedTo("", 302)); // no Location: an answer like any other
+    std::string text;
+    for (const char* path : {"/moved", "/elsewhere", "/chain5"}) {
+        const http::Outcome outcome = http::FetchText(server.Base() + path, text);
+        EXPECT_TRUE(outcome.Done()) << path << ": " << outcome.reason;
+        EXPECT_EQ(text, "1.2.3") << path;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    for (const char* path : {"/chain6", "/loop", "/nowhere"}) {
+        const http::Outcome outcome = http::FetchText(server.Base() + path, text);
+        EXPECT_EQ(outcome.failure, http::Failure::kServerError) << path;
+        EXPECT_TRUE(text.empty()) << path;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+
+    server.Serve("/p", {200, std::string(30000, 'p'), false});
+    server.Serve("/package.zip", MovedTo("/p", 307));
+    EXPECT_EQ(Download("/package.zip").back(), 100);
+    EXPECT_EQ(std::filesystem::file_size(target), 30000u);
+}
+
+// A text larger than its limit is refused as too large, whether it says so up front or not.
+TEST_F(HttpClientTest, ATextAboveTheLimitIsTooLargeAtOnce) {
+    ServedFile claimed{200, "1.0.0", false};
+    claimed.claimedLength = 10ull * 1000 * 1000 * 1000;
+    server.Serve("/claimed", claimed);
+    std::string text;
+    const http::Outcome outcome = http::FetchText(server.Base() + "/claimed", text);
+    EXPECT_EQ(outcome.failure, http::Failure::kTooLarge);
+    EXPECT_TRUE(text.empty());
+}
+
 } // namespace

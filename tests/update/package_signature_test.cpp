@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
 namespace {
 
 class PackageSignatureTest : public ::testing::Test {
@@ -60,6 +67,29 @@ TEST_F(PackageSignatureTest, MissingOrBrokenInputsAreRefused) {
     EXPECT_EQ(VerifyFileSignature(path, truncated, key.publicKeyText), SignatureResult::kMalformed);
     EXPECT_EQ(VerifyFileSignature(folder.Path() + "missing.zip", signature, key.publicKeyText),
               SignatureResult::kUnreadableFile);
+}
+
+// A FIFO in the package's place is refused at once, not waited on. The check runs in a child
+// process so that a check that blocks fails the test instead of hanging it.
+TEST_F(PackageSignatureTest, AFifoIsRefusedWithoutWaiting) {
+    const std::string fifo = folder.Path() + "package-fifo.zip";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string signature = Sign(key, content);
+    const pid_t child = fork();
+    if (child == 0) {
+        const SignatureResult result = VerifyFileSignature(fifo, signature, key.publicKeyText);
+        _exit(result == SignatureResult::kUnreadableFile ? 0 : 1);
+    }
+    int status = -1;
+    for (int waited = 0; waited < 100 && waitpid(child, &status, WNOHANG) == 0; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (waitpid(child, &status, WNOHANG) == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the signature check waited on the FIFO";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 } // namespace
