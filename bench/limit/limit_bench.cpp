@@ -206,8 +206,12 @@ void PrintRow(const Pairs& p) {
     const auto failed = [](const std::vector<double>& v) {
         return std::count(v.begin(), v.end(), 0.0);
     };
-    std::printf("%-36s %9.1f %-2s %9.1f %-2s %6.2f  <= %.2f%s\n", p.figure, ours, p.unit, floor,
-                p.unit, floor > 0 ? ours / floor : 0.0, p.target,
+    char target[16] = "";
+    if (p.target > 0) {
+        std::snprintf(target, sizeof target, "<= %.2f", p.target);
+    }
+    std::printf("%-36s %9.1f %-2s %9.1f %-2s %6.2f  %s%s\n", p.figure, ours, p.unit, floor, p.unit,
+                floor > 0 ? ours / floor : 0.0, target,
                 failed(p.ours) + failed(p.floor) > 0 ? "  (some runs failed)" : "");
 }
 
@@ -288,7 +292,10 @@ int main(int argc, char** argv) {
     Pairs showWall{"mousectl show wall", "ms", 1.5, {}, {}};
     Pairs showRss{"mousectl show peak RSS", "MB", 1.5, {}, {}};
     Pairs macros{"macro list, 1000 macros / one", "ms", 1.2, {}, {}};
-    std::vector<double> oursCpu, bareCpu;
+    // CPU time has no target but moves far less than wall time on a busy machine.
+    Pairs readyCpu{"  CPU time of those runs", "ms", 0, {}, {}};
+    Pairs showCpu{"  CPU time of those runs", "ms", 0, {}, {}};
+    Pairs macrosCpu{"  CPU time of those runs", "ms", 0, {}, {}};
 
     for (int round = 0; round < runs; ++round) {
         if (window) {
@@ -300,8 +307,8 @@ int main(int argc, char** argv) {
             ready.floor.push_back(bare.mappedMs);
             mapped.ours.push_back(ours.mappedMs);
             mapped.floor.push_back(bare.mappedMs);
-            oursCpu.push_back(ours.readyMs > 0 ? ours.cpuMs : 0);
-            bareCpu.push_back(bare.mappedMs > 0 ? bare.cpuMs : 0);
+            readyCpu.ours.push_back(ours.readyMs > 0 ? ours.cpuMs : 0);
+            readyCpu.floor.push_back(bare.mappedMs > 0 ? bare.cpuMs : 0);
         }
         Run ours, bare;
         InPair(
@@ -311,12 +318,16 @@ int main(int argc, char** argv) {
         showWall.floor.push_back(bare.exitedZero ? bare.wallMs : 0);
         showRss.ours.push_back(ours.exitedZero ? ours.peakMb : 0);
         showRss.floor.push_back(bare.exitedZero ? bare.peakMb : 0);
+        showCpu.ours.push_back(ours.exitedZero ? ours.cpuMs : 0);
+        showCpu.floor.push_back(bare.exitedZero ? bare.cpuMs : 0);
         Run many, one;
         InPair(
             round, [&] { many = RunToEnd(macroList, manyFolders); },
             [&] { one = RunToEnd(macroList, folders); });
         macros.ours.push_back(many.exitedZero ? many.wallMs : 0);
         macros.floor.push_back(one.exitedZero ? one.wallMs : 0);
+        macrosCpu.ours.push_back(many.exitedZero ? many.cpuMs : 0);
+        macrosCpu.floor.push_back(one.exitedZero ? one.cpuMs : 0);
     }
     if (window) {
         for (int round = 0; round < runs; ++round) {
@@ -330,16 +341,17 @@ int main(int argc, char** argv) {
                 "target");
     if (window) {
         PrintRow(ready);
-        std::printf("%-36s %9.1f ms %9.1f ms\n", "  CPU of those runs", Median(oursCpu),
-                    Median(bareCpu));
+        PrintRow(readyCpu);
         PrintRow(mapped);
         idle.figure = idleSeconds == kDefaultIdleSeconds ? "RSS at idle (VmRSS after 10 s)"
                                                          : "RSS at idle (VmRSS after the wait)";
         PrintRow(idle);
     }
     PrintRow(showWall);
+    PrintRow(showCpu);
     PrintRow(showRss);
     PrintRow(macros);
+    PrintRow(macrosCpu);
     PrintLoad("after");
 
     std::error_code ignored;
