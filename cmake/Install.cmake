@@ -77,7 +77,10 @@ function(mousecfg_install_files)
         install(FILES "${group_rule}" DESTINATION "${CMAKE_INSTALL_DOCDIR}/examples")
     endif()
 
-    install(FILES "${CMAKE_SOURCE_DIR}/docs/mousectl-json.md" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+    install(FILES "${CMAKE_SOURCE_DIR}/docs/mousectl-json.md"
+                  "${CMAKE_SOURCE_DIR}/docs/model-files.md"
+                  "${CMAKE_SOURCE_DIR}/docs/recording-format.md"
+            DESTINATION "${CMAKE_INSTALL_DOCDIR}")
     install(FILES "${dist}/man/mousectl.1" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
     install(FILES "${dist}/completions/mousectl.bash" RENAME mousectl
             DESTINATION "${MOUSECFG_BASH_COMPLETION_DIR}")

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // An opened interface; kNoHidHandle means none.
@@ -19,6 +20,8 @@ struct HidInterfaceInfo {
     uint16_t usage = 0;
     int interfaceNumber = -1;
     std::string path;
+    std::vector<uint8_t> reportDescriptor;
+    std::vector<std::pair<std::string, std::string>> udevProperties;
 };
 
 class HidBackend {
