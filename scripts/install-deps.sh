@@ -5,10 +5,11 @@ set -euo pipefail
 
 packages=(
     cmake g++ make pkg-config
-    libsqlite3-dev libhidapi-dev libudev-dev libpugixml-dev
+    libsqlite3-dev libudev-dev libpugixml-dev
     libcurl4-openssl-dev libminizip-dev zlib1g-dev libsodium-dev
     qt6-base-dev qt6-base-private-dev libgl-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev
+    umockdev libumockdev-dev gir1.2-umockdev-1.0
     xvfb xauth fonts-noto-cjk fonts-noto-core
     libxcb1-dev
     desktop-file-utils appstream dbus-daemon

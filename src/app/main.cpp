@@ -16,7 +16,7 @@
 #include "catalogue/StartupConfig.h"
 #include "device/FailureReaction.h"
 #include "device/HidDeviceManager.h"
-#include "device/HidapiBackend.h"
+#include "device/HidrawBackend.h"
 #include "device/MouseLock.h"
 #include "device/TracingBackend.h"
 #include "device/recording/RecordingBackend.h"
@@ -63,9 +63,9 @@ constexpr int kExitUsage = 2;
 // How long the start waits for the desktop's light or dark preference before it draws anyway.
 constexpr int kPortalWaitMs = 300;
 
-// The HID layer: hidapi or the simulated mouse, optionally traced.
+// The HID layer: the hidraw nodes or the simulated mouse, optionally traced.
 struct HidStack {
-    std::unique_ptr<HidapiBackend> hidapi;
+    std::unique_ptr<HidrawBackend> hidraw;
     std::unique_ptr<SimBackend> sim;
     std::unique_ptr<RecordingBackend> recorder;
     std::unique_ptr<TracingBackend> tracer;
@@ -87,8 +87,8 @@ struct HidStack {
             }
             backend = sim.get();
         } else {
-            hidapi = std::make_unique<HidapiBackend>();
-            backend = hidapi.get();
+            hidraw = std::make_unique<HidrawBackend>();
+            backend = hidraw.get();
         }
         if (!options.recordFile.empty()) {
             std::string error;

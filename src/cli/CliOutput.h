@@ -43,8 +43,8 @@ int FinishChange(CommandContext& context, const std::string& command, const std:
 int FinishChange(CommandContext& context, const std::string& command, const std::string& done,
                  const std::vector<int>& tasks);
 
-// The device node of an interface path: the path itself when it is one (hidapi names the hidraw
-// node), else the node a udev-built interface path ends with ("...#hidraw3" gives
+// The device node of an interface path: the path itself when it is one (the hidraw backend names
+// the node), else the node a udev-built interface path ends with ("...#hidraw3" gives
 // "/dev/hidraw3"); empty when there is none (the simulated mouse).
 std::string DeviceNode(const std::string& path);
 

@@ -4,7 +4,7 @@
 #include "catalogue/StartupConfig.h"
 #include "cli/CliArgs.h"
 #include "device/HidDeviceManager.h"
-#include "device/HidapiBackend.h"
+#include "device/HidrawBackend.h"
 #include "device/MouseLock.h"
 #include "device/TracingBackend.h"
 #include "device/recording/RecordingBackend.h"
@@ -24,11 +24,10 @@
 #include "worker/tasks/UpdateTasks.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <unistd.h>
 
 namespace {
@@ -202,8 +201,8 @@ void CliSession::MakeBackend(const AppConfig& config) {
         }
         backend = replay_.get();
     } else {
-        hidapi_ = std::make_unique<HidapiBackend>();
-        backend = hidapi_.get();
+        hidraw_ = std::make_unique<HidrawBackend>();
+        backend = hidraw_.get();
     }
     if (!options_.recordFile.empty()) {
         std::string error;
@@ -320,27 +319,31 @@ void CliSession::FailNoMouse() {
                            " to start it afresh)",
                        kExitFailed);
     }
-    for (const HidInterfaceInfo& info : all) {
-        if (!hid_->HasMode(info.vendorId, info.productId) || info.path.empty()) {
-            continue;
-        }
-        if (access(info.path.c_str(), R_OK | W_OK) != 0 && errno == EACCES) {
-            throw CliError(
-                "the mouse was found but " + info.path +
-                    " cannot be opened (permission denied): the udev rule is missing; "
-                    "install it with: sudo install -m 644 " +
-                    dataDir_ + kUdevRule +
-                    " /etc/udev/rules.d/ && sudo udevadm control --reload && sudo udevadm "
-                    "trigger --subsystem-match=hidraw, then replug the mouse (README: Access "
-                    "to the mouse)",
-                kExitFailed);
-        }
+    // A catalogue mouse whose node the scan could not open for want of permission.
+    const std::vector<std::string> denied = hid_->Backend().DeniedPaths();
+    if (!denied.empty()) {
+        throw CliError(PermissionAdvice(denied.front()), kExitFailed);
     }
     throw CliError("no mouse found among the " + std::to_string(CountHidDevices(all)) +
                        " HID devices seen: connect it by cable or receiver; 'mousectl probe' "
                        "tells whether one of them speaks this mouse's protocol (or try the "
                        "simulated mouse with --simulate)",
                    kExitFailed);
+}
+
+std::string CliSession::PermissionAdvice(const std::string& node) const {
+    const std::string cause = "the mouse was found but " + node + " cannot be opened (permission denied): ";
+    const std::string rule = dataDir_ + kUdevRule;
+    std::error_code ignored;
+    if (std::filesystem::exists(rule, ignored)) {
+        return cause + "the udev rule is missing; install it with: sudo install -m 644 " + rule +
+               " /etc/udev/rules.d/ && sudo udevadm control --reload && sudo udevadm trigger "
+               "--subsystem-match=hidraw, then replug the mouse (README: Access to the mouse)";
+    }
+    // Installed: the seat rule came with the program, so this session has no seat (SSH, cron).
+    return cause + "the udev rule 70-mousecfg.rules grants access to the user at the seat only; "
+                   "replug the mouse, or for a session without a seat install the group rule "
+                   "71-mousecfg-plugdev.rules (README: Over SSH: the optional group rule)";
 }
 
 void CliSession::EnableUpdateChecks() {

@@ -1,6 +1,6 @@
 #pragma once
 // One run of the command line program: the data folders, the language, the HID backend (the
-// simulated mouse with its state file, or hidapi, optionally traced), the store and the core
+// simulated mouse with its state file, or the hidraw nodes, optionally traced), the store and the core
 // with the device tasks, which run on this thread. Connect() finds the mouse the way the window
 // does at start-up; the commands then read and write the store and run the same tasks.
 
@@ -83,6 +83,8 @@ private:
     void MakeBackend(const AppConfig& config);
     void ShareMouse();
     [[noreturn]] void FailNoMouse();
+    // The one line for a mouse whose node this user may not open: which udev rule to install.
+    std::string PermissionAdvice(const std::string& node) const;
 
     CliOptions options_;
     std::string dataDir_;
@@ -95,7 +97,7 @@ private:
     std::unique_ptr<ReplayBackend> replay_;
     std::unique_ptr<RecordingBackend> recorder_;
     std::string replayFolder_; // a store of its own for a replay, removed at the end
-    std::unique_ptr<HidBackend> hidapi_;
+    std::unique_ptr<HidBackend> hidraw_;
     std::unique_ptr<HidBackend> tracer_;
     std::unique_ptr<HidDeviceManager> hid_;
     std::unique_ptr<MouseLock> mouseLock_;

@@ -105,6 +105,10 @@ bool DeviceRefresh(DeviceContext& context, const SelectionHooks& hooks, RefreshS
         context.state.hidNodesSeen = hid.NodesSeen();
         view.ShowConnectionText(kTextNoMouse);
         view.ShowDeviceList(false);
+        const std::vector<std::string> denied = hid.Backend().DeniedPaths();
+        if (!denied.empty()) {
+            view.ShowAccessDenied(denied.front());
+        }
     }
     view.CloseOwnPopups();
     return mode != kModeNone;

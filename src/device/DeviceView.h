@@ -32,6 +32,10 @@ public:
     virtual void CloseOwnPopups() {}
     // A message box with two language texts (title, message), one button.
     virtual void ShowMessage(int /*titleText*/, int /*messageText*/) {}
+    // A mouse is attached but its node may not be opened by this user (no udev rule): the
+    // node, so that the user can be told which rule to install. Called by the refresh that
+    // found no mouse it could open.
+    virtual void ShowAccessDenied(const std::string& /*node*/) {}
 
     // --- DPI slider scale from the sensor table ---
     // positions: slider positions; sliderSetting: 0 normal, 2 for the fine-step sensors.

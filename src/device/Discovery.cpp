@@ -29,8 +29,7 @@ void HidDeviceManager::Scan() {
     std::vector<std::unique_ptr<DeviceRecord>> found;
     bool hasCable = false;
     for (const HidInterfaceInfo& info : all) {
-        if (!HasMode(info.vendorId, info.productId) ||
-            !HidUsage::IsCommandInterface(info.usagePage, info.usage)) {
+        if (!HasMode(info.vendorId, info.productId) || !IsCommandNode(info)) {
             continue;
         }
         const HidHandle handle = backend_.Open(info.path);

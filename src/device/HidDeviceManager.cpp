@@ -415,8 +415,7 @@ bool HidDeviceManager::ReadReceivers(HidReport& report, int timeoutMs) {
 HidHandle HidDeviceManager::OpenUpgradeInterface(int vendorId, int productId) {
     CloseUpgradeInterface();
     for (const HidInterfaceInfo& info : backend_.Enumerate()) {
-        if (info.vendorId != vendorId || info.productId != productId ||
-            info.usagePage != HidUsage::kUpgradePage || info.usage != HidUsage::kUpgradeUsage) {
+        if (info.vendorId != vendorId || info.productId != productId || !IsUpgradeNode(info)) {
             continue;
         }
         const HidHandle handle = backend_.Open(info.path);

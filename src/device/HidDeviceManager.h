@@ -6,6 +6,7 @@
 
 #include "device/HidBackend.h"
 #include "device/HidReport.h"
+#include "device/InterfaceChoice.h"
 
 #include <atomic>
 #include <cstdint>
@@ -55,19 +56,6 @@ struct NotificationWait {
     int timeoutMs = -1;       // an interface without a descriptor is read after this long
 };
 
-// Usage pairs of the command interfaces and of the upgrade interface.
-namespace HidUsage {
-inline constexpr uint16_t kGenericPage = 0x0001;
-inline constexpr uint16_t kGenericUsage = 0x0000;
-inline constexpr uint16_t kVendorPage = 0xFF01;
-inline constexpr uint16_t kVendorUsage = 0x0010;
-inline constexpr uint16_t kUpgradePage = 0xFFEF;
-inline constexpr uint16_t kUpgradeUsage = 0x0000;
-inline bool IsCommandInterface(uint16_t page, uint16_t usage) {
-    return (page == kGenericPage && usage == kGenericUsage) ||
-           (page == kVendorPage && usage == kVendorUsage);
-}
-} // namespace HidUsage
 
 class HidDeviceManager {
 public:

@@ -2,6 +2,7 @@
 
 #include "device/HidBackend.h"
 #include "device/HidDeviceManager.h"
+#include "device/InterfaceChoice.h"
 #include "platform/DebugLog.h"
 #include "worker/DeviceTask.h"
 
@@ -62,12 +63,18 @@ bool CheckCommandInterface(HidBackend& backend, const std::string& interfacePath
         if (info.path != interfacePath && info.path != node) {
             continue;
         }
-        const HidHandle handle = backend.Open(info.path);
-        if (handle == kNoHidHandle) {
+        if (!IsCommandNode(info)) {
             return false;
         }
+        const HidHandle handle = backend.Open(info.path);
+        if (handle == kNoHidHandle) {
+            // A node this user may not open is still the mouse: the rescan it brings tells the
+            // user which rule grants access.
+            const std::vector<std::string> denied = backend.DeniedPaths();
+            return std::find(denied.begin(), denied.end(), info.path) != denied.end();
+        }
         backend.Close(handle);
-        return HidUsage::IsCommandInterface(info.usagePage, info.usage);
+        return true;
     }
     return false;
 }

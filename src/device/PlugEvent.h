@@ -21,6 +21,7 @@ int HandlePlugEvent(const std::string& interfacePath, bool arrival, const std::v
                     bool mousePresent, const PlugEventHooks& hooks);
 
 // The interface check against a backend: the path is found among the enumerated interfaces
-// (as enumerated, or as the device node after the path's last '#'), opens, and carries one of
-// the command interfaces' usage pairs.
+// (as enumerated, or as the device node after the path's last '#'), is a command interface by
+// the start-up scan's rule (IsCommandNode: any of its top-level collections), and opens, or is
+// refused for want of permission (the rescan then reports the node, see DeviceView).
 bool CheckCommandInterface(HidBackend& backend, const std::string& interfacePath);

@@ -49,8 +49,11 @@ ProbeIdentity IdentityOf(const HidReport& reply) {
 void Identify(HidBackend& backend, ProbeNode& node) {
     const HidHandle handle = backend.Open(node.path);
     if (handle == kNoHidHandle) {
+        const std::vector<std::string> denied = backend.DeniedPaths();
         node.verdict = ProbeVerdict::kNoAccess;
-        node.accessProblem = "the node cannot be opened";
+        node.accessProblem = std::find(denied.begin(), denied.end(), node.path) != denied.end()
+                                 ? std::strerror(EACCES)
+                                 : "the node cannot be opened";
         return;
     }
     // A manager of its own, without catalogue modes: its exchange frames, pads and reads back
@@ -82,7 +85,12 @@ std::vector<ProbeNode> ProbeHidNodes(HidBackend& backend, const std::vector<Mode
             nodes.push_back(std::move(added));
             node = nodes.end() - 1;
         }
-        node->usages.emplace_back(info.usagePage, info.usage);
+        if (info.topLevelUsages.empty()) {
+            node->usages.emplace_back(info.usagePage, info.usage);
+        }
+        for (const HidUsagePair& pair : info.topLevelUsages) {
+            node->usages.emplace_back(pair.page, pair.usage);
+        }
     }
     for (ProbeNode& node : nodes) {
         if (!HasVendorCollection(node)) {

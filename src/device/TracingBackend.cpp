@@ -18,6 +18,8 @@ std::vector<HidInterfaceInfo> TracingBackend::Enumerate() { return inner_.Enumer
 
 HidHandle TracingBackend::Open(const std::string& path) { return inner_.Open(path); }
 
+std::vector<std::string> TracingBackend::DeniedPaths() const { return inner_.DeniedPaths(); }
+
 int TracingBackend::Write(HidHandle handle, const uint8_t* data, std::size_t length) {
     if (sink_ && data != nullptr) {
         sink_(FormatLine('W', data, length));

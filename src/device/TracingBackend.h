@@ -3,7 +3,7 @@
 // "W " or "R " followed by the bytes as two-digit hex separated by spaces (report id first for
 // writes). It sits directly above the backend that talks to the operating system (or to the
 // simulated mouse), so a W line holds exactly the bytes handed over: padded, 65 per command.
-// Used for --trace with the hidapi backend and with the simulated mouse alike.
+// Used for --trace with the hidraw backend and with the simulated mouse alike.
 
 #include "device/HidBackend.h"
 
@@ -18,6 +18,7 @@ public:
 
     std::vector<HidInterfaceInfo> Enumerate() override;
     HidHandle Open(const std::string& path) override;
+    std::vector<std::string> DeniedPaths() const override;
     int Write(HidHandle handle, const uint8_t* data, std::size_t length) override;
     int Read(HidHandle handle, uint8_t* data, std::size_t length, int timeoutMs) override;
     void Close(HidHandle handle) override;

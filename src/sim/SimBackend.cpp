@@ -188,6 +188,7 @@ std::vector<HidInterfaceInfo> SimBackend::Enumerate() {
                 info.releaseNumber = connections[c].releaseNumber;
                 info.usagePage = usage.usagePage;
                 info.usage = usage.usage;
+                info.topLevelUsages = {{usage.usagePage, usage.usage}};
                 info.interfaceNumber = usage.interfaceNumber;
                 info.path = PathOf({static_cast<int>(d), static_cast<int>(c), kind});
                 list.push_back(std::move(info));

@@ -68,6 +68,7 @@ public:
     void ShowMessage(int title, int text) override {
         Note("message " + std::to_string(title) + " " + std::to_string(text));
     }
+    void ShowAccessDenied(const std::string& node) override { Note("access denied " + node); }
     void ConfigureDpiSlider(const std::string& minText, const std::string& maxText, int positions,
                             int setting) override {
         Note("slider " + minText + " " + maxText + " " + std::to_string(positions) + " " + std::to_string(setting));

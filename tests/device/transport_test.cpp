@@ -1,7 +1,6 @@
 // The exchange and the choice of interface, over the simulated mouse.
 #include "device/SimFixture.h"
 
-#include "device/HidapiBackend.h"
 #include "device/TracingBackend.h"
 #include "platform/DebugLog.h"
 
@@ -94,16 +93,6 @@ TEST(ExchangeRetries, FiftyReadsWithoutAnAcceptedReply) {
         EXPECT_EQ(hid.Exchange(request, kShortFrame), c.ok);
         EXPECT_EQ(counting.reads, c.reads);
     }
-}
-
-TEST(HidapiBackendTest, BogusPathAndHandleGiveSentinels) {
-    HidapiBackend backend;
-    backend.Enumerate(); // whatever this machine has; must not fail
-    EXPECT_EQ(backend.Open("/dev/does-not-exist"), kNoHidHandle);
-    uint8_t buffer[4] = {};
-    EXPECT_EQ(backend.Write(12345, buffer, sizeof buffer), -1);
-    EXPECT_EQ(backend.Read(12345, buffer, sizeof buffer, 0), -1);
-    backend.Close(12345);
 }
 
 TEST_F(TransportTest, ForeignReportsDuringExchangeAreKeptNotTakenAsReply) {

@@ -18,6 +18,15 @@ std::string Hex4(unsigned value) {
     return text;
 }
 
+// " collections=0001:0002,ff01:0010" when the backend lists the node's top-level collections.
+std::string CollectionsField(const HidInterfaceInfo& info) {
+    std::string field;
+    for (const HidUsagePair& pair : info.topLevelUsages) {
+        field += (field.empty() ? " collections=" : ",") + Hex4(pair.page) + ":" + Hex4(pair.usage);
+    }
+    return field;
+}
+
 } // namespace
 
 std::unique_ptr<RecordingBackend> RecordingBackend::Create(HidBackend& inner,
@@ -108,7 +117,7 @@ std::vector<HidInterfaceInfo> RecordingBackend::Enumerate() {
              " vid=" + Hex4(info.vendorId) + " pid=" + Hex4(info.productId) +
              " release=" + Hex4(info.releaseNumber) + " usage=" + Hex4(info.usagePage) + ":" +
              Hex4(info.usage) + " number=" + std::to_string(info.interfaceNumber) +
-             " path=" + recording::EscapeText(info.path));
+             CollectionsField(info) + " path=" + recording::EscapeText(info.path));
     }
     return all;
 }
@@ -124,6 +133,10 @@ HidHandle RecordingBackend::Open(const std::string& path) {
         handles_[handle] = node;
     }
     return handle;
+}
+
+std::vector<std::string> RecordingBackend::DeniedPaths() const {
+    return inner_.DeniedPaths();
 }
 
 int RecordingBackend::Write(HidHandle handle, const uint8_t* data, std::size_t length) {

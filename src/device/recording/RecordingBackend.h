@@ -29,6 +29,7 @@ public:
 
     std::vector<HidInterfaceInfo> Enumerate() override;
     HidHandle Open(const std::string& path) override;
+    std::vector<std::string> DeniedPaths() const override;
     int Write(HidHandle handle, const uint8_t* data, std::size_t length) override;
     int Read(HidHandle handle, uint8_t* data, std::size_t length, int timeoutMs) override;
     void Close(HidHandle handle) override;

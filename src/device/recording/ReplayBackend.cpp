@@ -47,7 +47,22 @@ bool IsTime(std::string_view word) {
     });
 }
 
-// "vid=1209 pid=0001 release=0105 usage=ff01:0010 number=2 path=…" into `info`.
+// "0001:0002" into a pair.
+bool ParsePair(std::string_view text, HidUsagePair& pair) {
+    int page = 0;
+    int usage = 0;
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || !ToInt(text.substr(0, colon), page, 16) ||
+        !ToInt(text.substr(colon + 1), usage, 16) || page < 0 || page > 0xFFFF || usage < 0 ||
+        usage > 0xFFFF) {
+        return false;
+    }
+    pair = {static_cast<uint16_t>(page), static_cast<uint16_t>(usage)};
+    return true;
+}
+
+// "vid=1209 pid=0001 release=0105 usage=ff01:0010 number=2 [collections=…,…] path=…" into
+// `info`.
 bool ParseInterface(std::string_view rest, HidInterfaceInfo& info) {
     int fields = 0;
     while (!rest.empty()) {
@@ -72,16 +87,24 @@ bool ParseInterface(std::string_view rest, HidInterfaceInfo& info) {
         const std::string_view key = word.substr(0, equals);
         const std::string_view value = word.substr(equals + 1);
         int number = 0;
-        int second = 0;
         if (key == "usage") {
-            const std::size_t colon = value.find(':');
-            if (colon == std::string_view::npos || !ToInt(value.substr(0, colon), number, 16) ||
-                !ToInt(value.substr(colon + 1), second, 16) || number < 0 || number > 0xFFFF ||
-                second < 0 || second > 0xFFFF) {
+            HidUsagePair pair;
+            if (!ParsePair(value, pair)) {
                 return false;
             }
-            info.usagePage = static_cast<uint16_t>(number);
-            info.usage = static_cast<uint16_t>(second);
+            info.usagePage = pair.page;
+            info.usage = pair.usage;
+        } else if (key == "collections") {
+            for (std::string_view list = value; !list.empty();) {
+                const std::size_t comma = std::min(list.find(','), list.size());
+                HidUsagePair pair;
+                if (!ParsePair(list.substr(0, comma), pair)) {
+                    return false;
+                }
+                info.topLevelUsages.push_back(pair);
+                list.remove_prefix(std::min(comma + 1, list.size()));
+            }
+            continue; // optional: not counted
         } else if (key == "number") {
             if (!ToInt(value, info.interfaceNumber)) {
                 return false;

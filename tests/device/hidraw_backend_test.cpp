@@ -1,14 +1,17 @@
-// The hidapi backend through the real library: a pseudo-terminal stands in for /dev/hidrawN.
-// hidapi opens the terminal's path; what it writes arrives at the terminal's master side, and
-// what the test writes there is read back as reports. This program answers the two hidraw
-// descriptor requests itself (ioctl is defined here and takes precedence over the C library's;
-// every other request goes on to the real one).
+// The hidraw backend over stand-in nodes: a pseudo-terminal stands in for /dev/hidrawN. The
+// backend opens the terminal's path; what it writes arrives at the terminal's master side, and
+// what the test writes there is read back as reports. This program answers the hidraw requests
+// for those nodes itself (ioctl is defined here and takes precedence over the C library's; every
+// other request goes on to the real one), and open() is defined here too: it counts the opens of
+// a stand-in node and refuses a node marked denied with EACCES, as the kernel does for a user
+// without the udev rule (the tests may run as root, which no file mode stops).
 #include "device/HidDeviceManager.h"
-#include "device/HidapiBackend.h"
+#include "device/HidrawBackend.h"
 #include "device/TracingBackend.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -16,6 +19,8 @@
 #include <map>
 #include <mutex>
 #include <poll.h>
+#include <set>
+#include <string>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -27,28 +32,68 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-std::mutex gDescriptorsLock;
-std::map<dev_t, Bytes> gDescriptors; // by device number of the node standing in
+// A stand-in node as the interposed calls see it.
+struct FakeHidraw {
+    Bytes descriptor;
+    bool answersRawInfo = true;
+};
 
-bool FakeDescriptor(int fd, unsigned long request, void* argument, int& result) {
+std::mutex gNodesLock;
+std::map<dev_t, FakeHidraw> gNodes;       // by device number of the node standing in
+std::set<std::string> gDenied;            // paths whose open is refused with EACCES
+std::map<std::string, std::vector<int>> gOpenFlags; // flags of every open of a watched path
+
+constexpr uint16_t kFakeVendor = 0x1209;
+constexpr uint16_t kFakeProduct = 0x0001;
+
+bool FakeRequest(int fd, unsigned long request, void* argument, int& result) {
     struct stat node {};
-    if ((request != HIDIOCGRDESCSIZE && request != HIDIOCGRDESC) || fstat(fd, &node) != 0) {
+    if ((request != HIDIOCGRDESCSIZE && request != HIDIOCGRDESC && request != HIDIOCGRAWINFO) ||
+        fstat(fd, &node) != 0) {
         return false;
     }
-    std::lock_guard<std::mutex> guard(gDescriptorsLock);
-    const auto found = gDescriptors.find(node.st_rdev);
-    if (found == gDescriptors.end()) {
+    std::lock_guard<std::mutex> guard(gNodesLock);
+    const auto found = gNodes.find(node.st_rdev);
+    if (found == gNodes.end()) {
         return false;
     }
-    if (request == HIDIOCGRDESCSIZE) {
-        *static_cast<int*>(argument) = static_cast<int>(found->second.size());
-    } else {
-        auto* descriptor = static_cast<hidraw_report_descriptor*>(argument);
-        descriptor->size = static_cast<__u32>(found->second.size());
-        std::copy(found->second.begin(), found->second.end(), descriptor->value);
-    }
+    const Bytes& bytes = found->second.descriptor;
     result = 0;
+    if (request == HIDIOCGRDESCSIZE) {
+        *static_cast<int*>(argument) = static_cast<int>(bytes.size());
+    } else if (request == HIDIOCGRDESC) {
+        auto* descriptor = static_cast<hidraw_report_descriptor*>(argument);
+        descriptor->size = static_cast<__u32>(bytes.size());
+        std::copy(bytes.begin(), bytes.end(), descriptor->value);
+    } else if (found->second.answersRawInfo) {
+        auto* info = static_cast<hidraw_devinfo*>(argument);
+        info->bustype = 3;
+        info->vendor = static_cast<__s16>(kFakeVendor);
+        info->product = static_cast<__s16>(kFakeProduct);
+    } else {
+        return false; // a terminal knows no such request: the real call refuses it
+    }
     return true;
+}
+
+using RealOpen = int (*)(const char*, int, ...);
+
+int InterposedOpen(const char* symbol, const char* path, int flags, mode_t mode) {
+    {
+        std::lock_guard<std::mutex> guard(gNodesLock);
+        if (path != nullptr) {
+            const auto watched = gOpenFlags.find(path);
+            if (watched != gOpenFlags.end()) {
+                watched->second.push_back(flags);
+            }
+            if (gDenied.count(path) != 0) {
+                errno = EACCES;
+                return -1;
+            }
+        }
+    }
+    const auto real = reinterpret_cast<RealOpen>(dlsym(RTLD_NEXT, symbol));
+    return real(path, flags, mode);
 }
 
 } // namespace
@@ -59,12 +104,34 @@ extern "C" int ioctl(int fd, unsigned long request, ...) __THROW {
     void* argument = va_arg(arguments, void*);
     va_end(arguments);
     int result = -1;
-    if (FakeDescriptor(fd, request, argument, result)) {
+    if (FakeRequest(fd, request, argument, result)) {
         return result;
     }
     using Real = int (*)(int, unsigned long, ...);
     static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "ioctl"));
     return real(fd, request, argument);
+}
+
+extern "C" int open(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, int));
+        va_end(arguments);
+    }
+    return InterposedOpen("open", path, flags, mode);
+}
+
+extern "C" int open64(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & (O_CREAT | O_TMPFILE)) != 0) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, int));
+        va_end(arguments);
+    }
+    return InterposedOpen("open64", path, flags, mode);
 }
 
 namespace {
@@ -83,7 +150,7 @@ const Bytes kInputOnly = {0x05, 0x01, 0x09, 0x02, 0xA1, 0x01, 0x75, 0x08, 0x95, 
 // A pseudo-terminal in raw mode whose slave path answers as a hidraw node with `descriptor`.
 class FakeNode {
 public:
-    explicit FakeNode(const Bytes& descriptor) {
+    explicit FakeNode(const Bytes& descriptor, bool answersRawInfo = true) {
         master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
             return;
@@ -98,19 +165,37 @@ public:
         struct stat node {};
         fstat(slave_, &node);
         device_ = node.st_rdev;
-        std::lock_guard<std::mutex> guard(gDescriptorsLock);
-        gDescriptors[device_] = descriptor;
+        std::lock_guard<std::mutex> guard(gNodesLock);
+        gNodes[device_] = FakeHidraw{descriptor, answersRawInfo};
+        gOpenFlags[path_];
     }
     ~FakeNode() {
         Vanish();
-        std::lock_guard<std::mutex> guard(gDescriptorsLock);
-        gDescriptors.erase(device_);
+        std::lock_guard<std::mutex> guard(gNodesLock);
+        gNodes.erase(device_);
+        gDenied.erase(path_);
+        gOpenFlags.erase(path_);
     }
     FakeNode(const FakeNode&) = delete;
     FakeNode& operator=(const FakeNode&) = delete;
 
     bool Ready() const { return slave_ >= 0; }
     const std::string& Path() const { return path_; }
+
+    // Whether a user may open the node (as the udev rule would grant).
+    void SetDenied(bool denied) {
+        std::lock_guard<std::mutex> guard(gNodesLock);
+        if (denied) {
+            gDenied.insert(path_);
+        } else {
+            gDenied.erase(path_);
+        }
+    }
+    // The flags of every open of the node so far.
+    std::vector<int> OpenFlags() const {
+        std::lock_guard<std::mutex> guard(gNodesLock);
+        return gOpenFlags.at(path_);
+    }
 
     // What the host wrote, up to `size` bytes, waiting at most `timeoutMs` for the first.
     Bytes Written(std::size_t size = 256, int timeoutMs = 2000) {
@@ -166,9 +251,9 @@ public:
     int reads = 0;
 };
 
-class HidapiNodeTest : public ::testing::Test {
+class HidrawNodeTest : public ::testing::Test {
 protected:
-    HidapiBackend backend;
+    HidrawBackend backend;
     CountingBackend counting{backend};
     HidDeviceManager hid{counting};
 
@@ -189,7 +274,7 @@ protected:
     }
 };
 
-TEST_F(HidapiNodeTest, WriteIsPaddedToTheOutputReportOfTheDescriptor) {
+TEST_F(HidrawNodeTest, WriteIsPaddedToTheOutputReportOfTheDescriptor) {
     struct Case {
         const Bytes* descriptor;
         std::size_t length;   // bytes handed to the manager
@@ -218,7 +303,7 @@ TEST_F(HidapiNodeTest, WriteIsPaddedToTheOutputReportOfTheDescriptor) {
     }
 }
 
-TEST_F(HidapiNodeTest, ExchangeWritesAFullReportAndTakesTheReplyWithinItsTimeOut) {
+TEST_F(HidrawNodeTest, ExchangeWritesAFullReportAndTakesTheReplyWithinItsTimeOut) {
     FakeNode node(kVendor64);
     ASSERT_TRUE(node.Ready());
     ASSERT_NE(Attach(node), kNoHidHandle);
@@ -241,7 +326,7 @@ TEST_F(HidapiNodeTest, ExchangeWritesAFullReportAndTakesTheReplyWithinItsTimeOut
     EXPECT_EQ(request[4], 0x04);
 }
 
-TEST_F(HidapiNodeTest, ReadWithNothingToReadTimesOut) {
+TEST_F(HidrawNodeTest, ReadWithNothingToReadTimesOut) {
     FakeNode node(kVendor64);
     ASSERT_TRUE(node.Ready());
     const HidHandle handle = Attach(node);
@@ -254,13 +339,28 @@ TEST_F(HidapiNodeTest, ReadWithNothingToReadTimesOut) {
     EXPECT_EQ(buffer[0], 0xC2);
 }
 
-TEST_F(HidapiNodeTest, WaitHandleIsTheLibrarysNodeReadableOnlyWhileAReportWaits) {
+TEST_F(HidrawNodeTest, OneDescriptorPerNodeOpenedReadWriteNonBlockingCloseOnExec) {
+    FakeNode node(kVendor64);
+    ASSERT_TRUE(node.Ready());
+    const HidHandle handle = Attach(node);
+    ASSERT_NE(handle, kNoHidHandle);
+    const std::vector<int> flags = node.OpenFlags();
+    ASSERT_EQ(flags.size(), 1u) << "the node is opened once, for the requests, the I/O and the wait";
+    EXPECT_EQ(flags[0] & O_ACCMODE, O_RDWR);
+    EXPECT_NE(flags[0] & O_NONBLOCK, 0);
+    EXPECT_NE(flags[0] & O_CLOEXEC, 0);
+    const int wait = backend.WaitHandle(handle);
+    ASSERT_GE(wait, 0);
+    EXPECT_NE(fcntl(wait, F_GETFD) & FD_CLOEXEC, 0);
+}
+
+TEST_F(HidrawNodeTest, WaitHandleIsReadableOnlyWhileAReportWaits) {
     FakeNode node(kVendor64);
     ASSERT_TRUE(node.Ready());
     const HidHandle handle = Attach(node);
     ASSERT_NE(handle, kNoHidHandle);
     const int wait = backend.WaitHandle(handle);
-    ASSERT_GE(wait, 0) << "the library's descriptor was not found";
+    ASSERT_GE(wait, 0);
     const auto readable = [wait](int timeoutMs) {
         pollfd ready{wait, POLLIN, 0};
         return poll(&ready, 1, timeoutMs) == 1;
@@ -272,13 +372,31 @@ TEST_F(HidapiNodeTest, WaitHandleIsTheLibrarysNodeReadableOnlyWhileAReportWaits)
     EXPECT_EQ(backend.Read(handle, buffer, sizeof buffer, 0), 64);
     EXPECT_EQ(buffer[0], 0xC2);
     EXPECT_FALSE(readable(0)) << "the report was taken through the same descriptor";
-    node.Vanish();
-    EXPECT_TRUE(readable(1000)) << "a vanished node ends the wait";
-    EXPECT_LT(backend.Read(handle, buffer, sizeof buffer, 0), 0);
     EXPECT_EQ(backend.WaitHandle(kNoHidHandle), -1);
 }
 
-TEST_F(HidapiNodeTest, NodeVanishingMidExchangeFailsItAndLaterWrites) {
+// The mouse is pulled: the read that notices it fails (EIO from the node), every later read and
+// write fails at once, and the manager stops waiting on the node until the next scan.
+TEST_F(HidrawNodeTest, VanishedNodeIsGone) {
+    FakeNode node(kVendor64);
+    ASSERT_TRUE(node.Ready());
+    const HidHandle handle = Attach(node);
+    ASSERT_NE(handle, kNoHidHandle);
+    const int wait = backend.WaitHandle(handle);
+    ASSERT_EQ(hid.PrepareNotificationWait().handles, std::vector<int>{wait});
+    node.Vanish();
+    pollfd ready{wait, POLLIN, 0};
+    EXPECT_EQ(poll(&ready, 1, 1000), 1) << "a vanished node ends the wait";
+    HidReport report{};
+    EXPECT_FALSE(hid.ReadNotification(report, 1000));
+    EXPECT_EQ(counting.reads, 1) << "the failure is seen at once, not after the time-out";
+    EXPECT_TRUE(hid.PrepareNotificationWait().handles.empty());
+    uint8_t buffer[65] = {};
+    EXPECT_EQ(backend.Read(handle, buffer, sizeof buffer, 1000), -1);
+    EXPECT_EQ(backend.Write(handle, buffer, sizeof buffer), -1);
+}
+
+TEST_F(HidrawNodeTest, NodeVanishingMidExchangeFailsItAndLaterWrites) {
     FakeNode node(kVendor64);
     ASSERT_TRUE(node.Ready());
     const HidHandle handle = Attach(node);
@@ -298,15 +416,43 @@ TEST_F(HidapiNodeTest, NodeVanishingMidExchangeFailsItAndLaterWrites) {
     EXPECT_EQ(backend.Write(handle, report, sizeof report), -1);
 }
 
-TEST_F(HidapiNodeTest, NodeWithoutReportDescriptorIsRefused) {
-    // A terminal whose descriptor requests are not answered is no HID node.
+TEST_F(HidrawNodeTest, NodeThatDoesNotAnswerTheHidrawRequestsIsRefused) {
+    // A terminal whose requests are not answered at all, and one that gives a descriptor but
+    // no ids, are no hidraw nodes.
     const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     ASSERT_GE(master, 0);
     ASSERT_EQ(grantpt(master), 0);
     ASSERT_EQ(unlockpt(master), 0);
     EXPECT_EQ(backend.Open(ptsname(master)), kNoHidHandle);
     close(master);
+    FakeNode withoutIds(kVendor64, false);
+    ASSERT_TRUE(withoutIds.Ready());
+    EXPECT_EQ(backend.Open(withoutIds.Path()), kNoHidHandle);
     EXPECT_EQ(backend.Open("/dev/null"), kNoHidHandle);
+    EXPECT_EQ(backend.Open("/dev/does-not-exist"), kNoHidHandle);
+    EXPECT_TRUE(backend.DeniedPaths().empty()) << "only a refusal for want of permission is told";
+    uint8_t buffer[4] = {};
+    EXPECT_EQ(backend.Write(12345, buffer, sizeof buffer), -1);
+    EXPECT_EQ(backend.Read(12345, buffer, sizeof buffer, 0), -1);
+    EXPECT_EQ(backend.OutputReportLength(12345, 0), 0u);
+    backend.Close(12345);
+}
+
+TEST_F(HidrawNodeTest, PermissionDeniedNodeIsRememberedUntilItOpens) {
+    FakeNode node(kVendor64);
+    ASSERT_TRUE(node.Ready());
+    node.SetDenied(true);
+    EXPECT_EQ(backend.Open(node.Path()), kNoHidHandle);
+    EXPECT_EQ(backend.DeniedPaths(), std::vector<std::string>{node.Path()});
+    EXPECT_EQ(counting.DeniedPaths(), std::vector<std::string>{node.Path()}) << "seen through --trace too";
+    EXPECT_EQ(backend.Open(node.Path()), kNoHidHandle);
+    EXPECT_EQ(backend.DeniedPaths().size(), 1u);
+
+    node.SetDenied(false); // the rule is installed
+    const HidHandle handle = backend.Open(node.Path());
+    EXPECT_NE(handle, kNoHidHandle);
+    EXPECT_TRUE(backend.DeniedPaths().empty());
+    backend.Close(handle);
 }
 
 } // namespace
