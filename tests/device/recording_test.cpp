@@ -39,6 +39,7 @@ protected:
         HidInterfaceInfo boot = FakeInterface("/dev/hidraw7", 0x1209, 0x0001, 0x0001, 0x0002);
         HidInterfaceInfo vendor = FakeInterface("/dev/hid raw%8", 0x1209, 0x0001, 0xFF01, 0x0010);
         vendor.reportDescriptor = {0x06, 0x01, 0xFF, 0x09, 0x10, 0xA1, 0x01, 0xC0};
+        vendor.topLevelUsages = {{0x0001, 0x0002}, {0xFF01, 0x0010}};
         vendor.udevProperties = {{"DEVNAME", "/dev/hidraw8"},
                                  {"ID_SERIAL", "Maker_Mouse_0123456789"},
                                  {"HID_UNIQ", "aa:bb"},
@@ -102,6 +103,8 @@ TEST_F(RecordingTest, ARecordingReplaysTheRunItRecorded) {
     EXPECT_EQ(listed[1].path, "/dev/hid raw%8");
     EXPECT_EQ(listed[1].usagePage, 0xFF01);
     EXPECT_EQ(listed[1].reportDescriptor, device_.At(1).info.reportDescriptor);
+    EXPECT_EQ(listed[1].topLevelUsages, device_.At(1).info.topLevelUsages);
+    EXPECT_TRUE(listed[0].topLevelUsages.empty());
     ASSERT_EQ(listed[1].udevProperties.size(), 4u);
     EXPECT_EQ(listed[1].udevProperties[3].second, "Mouse\nTwo lines");
 
