@@ -92,7 +92,10 @@ function(mousecfg_install_files)
         install(FILES "${group_rule}" DESTINATION "${CMAKE_INSTALL_DOCDIR}/examples")
     endif()
 
-    install(FILES "${CMAKE_SOURCE_DIR}/docs/mousectl-json.md" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+    install(FILES "${CMAKE_SOURCE_DIR}/docs/mousectl-json.md"
+                  "${CMAKE_SOURCE_DIR}/docs/model-files.md"
+                  "${CMAKE_SOURCE_DIR}/docs/recording-format.md"
+            DESTINATION "${CMAKE_INSTALL_DOCDIR}")
     # The copyright (machine-readable format) and the changelog, where Debian policy wants them.
     mousecfg_gzipped(changelog "${dist}/debian/changelog")
     install(FILES "${dist}/debian/copyright" "${changelog}" DESTINATION "${CMAKE_INSTALL_DOCDIR}")

@@ -47,7 +47,8 @@ void CheckOnlyExpectedFiles(const std::filesystem::path& root) {
             std::abort();
         }
         const std::string relative = std::filesystem::relative(it->path(), root).string();
-        const bool expected = relative == "data" || relative == "user" ||
+        const bool expected = relative == "data" || relative == "user" || relative == "models" ||
+                              relative == "models/added.xml" ||
                               relative.rfind("data/", 0) == 0 || relative == "user/db" ||
                               relative.rfind("user/db/", 0) == 0;
         if (!expected) {
@@ -121,10 +122,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::WriteFile(dataDir + "config.xml", fuzzConfig ? bytes : kFixedConfig);
     if (!fuzzConfig) {
+        // The same bytes as a shipped definition and as a user's model file.
         fuzz::WriteFile(dataDir + "device/m.xml", bytes);
+        fuzz::WriteFile(folder.Dir() + "models/added.xml", bytes);
     }
 
     DeviceCatalogue catalogue;
+    catalogue.SetModelFolders({{folder.Dir() + "models/", ModelSource::kUser}});
     CatalogueView view;
     catalogue.LoadAppConfig(dataDir, folder.Dir() + "skin/", &view);
     LoadEveryDefinition(catalogue, dataDir, userDir, templatePath, fuzzConfig);

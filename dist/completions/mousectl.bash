@@ -6,8 +6,8 @@ _mousectl() {
     cur=${COMP_WORDS[COMP_CWORD]}
     prev=${COMP_WORDS[COMP_CWORD-1]}
 
-    local options="--simulate --simulate= --trace --verbose --json --profile --yes --help --version"
-    local commands="list info battery show dpi rate lod sensor response sleep wake lightoff button buttons light lights profile macro firmware update reset sim help"
+    local options="--simulate --simulate= --trace --verbose --json --profile --yes --record --replay --sim-ids --write-definition --help --version"
+    local commands="list probe info battery show dpi rate lod sensor response sleep wake lightoff button buttons light lights profile macro firmware update reset sim help"
     local models="aurora_w1 basalt_c2 cirrus_s3"
     local profiles="1 2 3 4"
 
@@ -26,6 +26,15 @@ _mousectl() {
         COMPREPLY=($(compgen -W "$models" -- "$cur"))
         return
     fi
+    if [[ $prev == --record || $prev == --replay || $prev == --write-definition ]]; then
+        compopt -o default
+        COMPREPLY=()
+        return
+    fi
+    if [[ $prev == --sim-ids ]]; then
+        COMPREPLY=($(compgen -W "1209:0042" -- "$cur"))
+        return
+    fi
     if [[ $prev == --profile ]]; then
         COMPREPLY=($(compgen -W "$profiles" -- "$cur"))
         return
@@ -35,7 +44,7 @@ _mousectl() {
     local words=() i
     for ((i = 1; i < COMP_CWORD; i++)); do
         case "${COMP_WORDS[i]}" in
-            --profile) ((i++)) ;;
+            --profile | --record | --replay | --sim-ids | --write-definition) ((i++)) ;;
             --simulate) [[ ${COMP_WORDS[i+1]} == = ]] && ((i += 2)) ;;
             -* | =) ;;
             *) words+=("${COMP_WORDS[i]}") ;;

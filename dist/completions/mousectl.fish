@@ -1,7 +1,7 @@
 # fish completion for mousectl: options, commands and sub-commands, model names, profile
 # numbers, and the words the commands take.
 
-set -l commands list info battery show dpi rate lod sensor response sleep wake lightoff button buttons light lights profile macro firmware update reset sim help
+set -l commands list probe info battery show dpi rate lod sensor response sleep wake lightoff button buttons light lights profile macro firmware update reset sim help
 set -l models aurora_w1 basalt_c2 cirrus_s3
 
 # True when the command line (options left out) is exactly the given words so far.
@@ -14,7 +14,7 @@ function __mousectl_words_are
             continue
         end
         switch $word
-            case --profile
+            case --profile --record --replay --sim-ids --write-definition
                 set skip 1
             case '-*'
             case '*'
@@ -43,6 +43,10 @@ complete -c mousectl -l verbose -d 'Print diagnostic lines'
 complete -c mousectl -l json -d 'Print JSON'
 complete -c mousectl -l profile -d 'Read and write another profile' -x -a '1 2 3 4'
 complete -c mousectl -s y -l yes -d 'No question before a factory reset'
+complete -c mousectl -l record -d 'Save the HID traffic for a bug report' -r -F
+complete -c mousectl -l replay -d 'Run against a recording instead of a mouse' -r -F
+complete -c mousectl -l sim-ids -d 'USB ids of the simulated mouse (VID:PID)' -x
+complete -c mousectl -l write-definition -d 'probe: write a starting model file' -r -F
 complete -c mousectl -s h -l help -d 'Print the commands'
 complete -c mousectl -s V -l version -d 'Print the version'
 

@@ -16,6 +16,7 @@ const QString kSimulate = QStringLiteral("simulate");
 const QString kSimulateModel = QStringLiteral("simulate-model"); // "--simulate=MODEL", rewritten
 const QString kTrace = QStringLiteral("trace");
 const QString kVerbose = QStringLiteral("verbose");
+const QString kRecord = QStringLiteral("record");
 const QString kScreenshot = QStringLiteral("screenshot");
 const QString kLanguage = QStringLiteral("language");
 const QString kHide = QStringLiteral("hide");
@@ -45,6 +46,11 @@ void Describe(QCommandLineParser& parser) {
     parser.addOption(Hidden({kSimulateModel, QString(), QStringLiteral("model")}));
     parser.addOption({kTrace, QStringLiteral("Print every HID report to standard error.")});
     parser.addOption({kVerbose, QStringLiteral("Print diagnostic lines to standard error.")});
+    parser.addOption({kRecord,
+                      QStringLiteral("Record every HID report written and read, with the "
+                                     "devices' descriptions, to <file> for a bug report "
+                                     "(docs/recording-format.md)."),
+                      QStringLiteral("file")});
     parser.addOption({kScreenshot,
                       QStringLiteral("Render the window, each page and each dialog to "
                                      "<dir>/*.png and exit."),
@@ -101,6 +107,10 @@ AppOptions ParseAppOptions(const QStringList& arguments) {
     }
     options.trace = parser.isSet(kTrace);
     options.verbose = parser.isSet(kVerbose);
+    options.recordFile = parser.value(kRecord).toStdString();
+    if (parser.isSet(kRecord) && options.recordFile.empty()) {
+        options.error = "--record needs a file";
+    }
     options.screenshotDir = parser.value(kScreenshot).toStdString();
     if (parser.isSet(kScreenshot) && options.screenshotDir.empty()) {
         options.error = "--screenshot needs a folder";

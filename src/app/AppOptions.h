@@ -1,7 +1,7 @@
 #pragma once
 // The desktop program's command line, read with QCommandLineParser before the application
 // object exists (so --help and --version work without a display): --simulate[=MODEL], --trace,
-// --verbose, --screenshot DIR, --language LANG, --hide and the historical single-dash "-hide" and "-autorun"
+// --verbose, --record FILE, --screenshot DIR, --language LANG, --hide and the historical single-dash "-hide" and "-autorun"
 // (given by the autostart entry), --help and --version. Qt's own options (-platform, -style,
 // -reverse…) are accepted and left to the application object.
 
@@ -14,6 +14,7 @@ struct AppOptions {
     std::string simulateModel; // definition name; empty: the first model
     bool trace = false;
     bool verbose = false;
+    std::string recordFile;    // --record FILE: the HID traffic of the run, for a bug report
     std::string screenshotDir; // non-empty: render the window and dialogs there, then exit
     std::string language;      // "all" (with --screenshot), a tag ("de") or a number ("1031")
     bool hide = false;         // --hide / -hide: start hidden in the tray

@@ -20,6 +20,7 @@
 #include "device/HidrawBackend.h"
 #include "device/MouseLock.h"
 #include "device/TracingBackend.h"
+#include "device/recording/RecordingBackend.h"
 #include "device/UdevMonitor.h"
 #include "i18n/LanguageText.h"
 #include "platform/DebugLog.h"
@@ -67,6 +68,7 @@ constexpr int kPortalWaitMs = 300;
 struct HidStack {
     std::unique_ptr<HidrawBackend> hidraw;
     std::unique_ptr<SimBackend> sim;
+    std::unique_ptr<RecordingBackend> recorder;
     std::unique_ptr<TracingBackend> tracer;
     std::unique_ptr<HidDeviceManager> manager;
     std::string simModel; // the simulated model, empty for real mice
@@ -88,6 +90,19 @@ struct HidStack {
         } else {
             hidraw = std::make_unique<HidrawBackend>();
             backend = hidraw.get();
+        }
+        if (!options.recordFile.empty()) {
+            std::string error;
+            std::string about = AppVersionText();
+            while (!about.empty() && about.back() == '\n') {
+                about.pop_back();
+            }
+            recorder = RecordingBackend::Create(*backend, options.recordFile, about, error);
+            if (!recorder) {
+                std::fprintf(stderr, "mousecfg: --record: %s\n", error.c_str());
+                return false;
+            }
+            backend = recorder.get();
         }
         if (options.trace) {
             tracer = std::make_unique<TracingBackend>(*backend, [](const std::string& line) {
@@ -182,7 +197,9 @@ int main(int argc, char** argv) {
         StartsHidden(options.hide, options.autorun, settings.ReadInt(kSettingAutorunMinimize));
 
     DeviceCatalogue catalogue;
+    catalogue.SetModelFolders(DefaultModelFolders());
     catalogue.LoadAppConfig(dataDir, dataDir + "skins/", nullptr);
+    LogSkippedModelFiles(catalogue.Config());
     HidStack hid;
     if (!hid.Build(options, catalogue.Config(), userDir)) {
         return kExitFailed;
@@ -214,6 +231,7 @@ int main(int argc, char** argv) {
     viewSet.profile = views.get();
     viewSet.catalogue = views.get();
     core = std::make_unique<DeviceMainCore>(store, *hid.manager, settings, paths, viewSet);
+    core->SetModelFolders(DefaultModelFolders());
     mouseLock = std::make_unique<MouseLock>(MouseLockPath(userDir, hid.simModel));
     mouseLock->SetWaitReporter([](const std::string& holder) {
         DebugLog(kDiagnosticLevel, "waiting for the mouse: %s is using it", holder.c_str());

@@ -1,14 +1,10 @@
 #include "catalogue/CatalogueReaders.h"
 
-#include "catalogue/CatalogueView.h"
 #include "catalogue/CatalogueXml.h"
 #include "catalogue/XmlCursor.h"
-#include "i18n/ComposedText.h"
-#include "i18n/LanguageText.h"
 
 namespace {
 
-constexpr int kVersionLabelText = 17;
 constexpr const char* kDeviceImageFolder = "device/";
 
 void ReadModes(XmlCursor& xml, const DeviceModel& model, AppConfig& config) {
@@ -27,8 +23,7 @@ void ReadModes(XmlCursor& xml, const DeviceModel& model, AppConfig& config) {
     xml.OutOfElem();
 }
 
-void ReadModels(XmlCursor& xml, const std::string& skinDir, AppConfig& config,
-                CatalogueView& view) {
+void ReadModels(XmlCursor& xml, const std::string& skinDir, AppConfig& config) {
     xml.IntoElem();
     while (xml.FindElem(xmlname::kMouse)) {
         DeviceModel model;
@@ -37,14 +32,9 @@ void ReadModels(XmlCursor& xml, const std::string& skinDir, AppConfig& config,
         model.definitionName = xml.Attrib(xmlname::kDeviceAttr);
         model.imagePath = skinDir + kDeviceImageFolder + xml.Attrib(xmlname::kImage);
         config.models.push_back(model);
-        view.AddDevice(model.name, model.deviceType, model.imagePath);
         ReadModes(xml, model, config);
     }
     xml.OutOfElem();
-}
-
-std::string VersionLine(const std::string& version) {
-    return LabelledValue(LanguageText(kVersionLabelText), "v" + version);
 }
 
 void ReadSoftwareLinks(XmlCursor& xml, AppConfig& config) {
@@ -74,18 +64,19 @@ void ReadSoftwareLinks(XmlCursor& xml, AppConfig& config) {
 } // namespace
 
 bool ReadAppConfig(XmlCursor& xml, const std::string& skinDir, AppConfig& config,
-                   CatalogueView& view) {
+                   bool& softwareFound) {
+    softwareFound = false;
     if (!xml.FindElem(xmlname::kConfigRoot)) {
         return false;
     }
     xml.IntoElem();
     if (xml.FindElem(xmlname::kDeviceList)) {
-        ReadModels(xml, skinDir, config, view);
+        ReadModels(xml, skinDir, config);
     }
     // Searched forward from the device catalogue: a software element before it is not seen.
     if (xml.FindElem(xmlname::kSoftware)) {
         config.version = xml.Attrib(xmlname::kVersion);
-        view.SetVersionText(VersionLine(config.version));
+        softwareFound = true;
         ReadSoftwareLinks(xml, config);
     }
     xml.OutOfElem();

@@ -9,10 +9,11 @@
 class CatalogueView;
 class XmlCursor;
 
-// Fills the model and mode lists (appended in file order) and the software texts found.
-// False when the root is not "config" (nothing is read then).
+// Fills the model and mode lists (appended in file order) and the software texts found;
+// `softwareFound` tells whether the software element was reached. False when the root is not
+// "config" (nothing is read then).
 bool ReadAppConfig(XmlCursor& xml, const std::string& skinDir, AppConfig& config,
-                   CatalogueView& view);
+                   bool& softwareFound);
 
 // Overwrites the fields whose elements are present. False when the root is not "mouse".
 bool ReadDeviceDefinition(XmlCursor& xml, DeviceDefinition& definition, CatalogueView& view);

@@ -6,11 +6,17 @@
 #include <string>
 #include <vector>
 
+// Where a model's entry and definition come from; a later source overrides an earlier one
+// of the same definition name.
+enum class ModelSource { kShipped, kSystem, kUser };
+
 struct DeviceModel {
     std::string name;            // shown in the device list
     int deviceType = 0;
     std::string definitionName;  // device_attr: base name of the definition and database files
     std::string imagePath;       // SkinDir + "device/" + image
+    std::string definitionFile;  // the definition's full path (the model file itself when added)
+    ModelSource source = ModelSource::kShipped;
 };
 
 struct ConnectionMode {
@@ -21,6 +27,11 @@ struct ConnectionMode {
     int pid = 0;
     std::string deviceId;        // dev_id, four characters reported by the mouse
     std::string hidInterface;
+};
+
+struct SkippedModelFile {
+    std::string file;
+    std::string reason;
 };
 
 struct AppConfig {
@@ -34,6 +45,8 @@ struct AppConfig {
     std::string signingKey;      // public key that update packages must be signed with (may be empty)
     std::vector<DeviceModel> models;
     std::vector<ConnectionMode> modes;
+    // The model files that could not be used, in the order read.
+    std::vector<SkippedModelFile> skippedModelFiles;
 };
 
 struct KeyCallout {

@@ -6,18 +6,25 @@
 // definition lock) serialises the loads and guards every accessor.
 
 #include "catalogue/CatalogueTypes.h"
+#include "catalogue/ModelFiles.h"
 
 #include <mutex>
 #include <string>
+#include <vector>
 
 class CatalogueView;
 class ConfigStore;
 
 class DeviceCatalogue {
 public:
+    // The folders of model files read after config.xml (none unless set; the programs set
+    // DefaultModelFolders()).
+    void SetModelFolders(std::vector<ModelFolder> folders);
+
     // Reads "<dataDir>config.xml": the models with their connection modes, the software version and
-    // addresses. dataDir ends with '/'; model pictures are "<skinDir>device/<image>". The device
-    // layer registers the connection modes it finds in Config().modes.
+    // addresses; then the model files of the model folders (see ModelFiles.h). dataDir ends with
+    // '/'; model pictures are "<skinDir>device/<image>". The device layer registers the
+    // connection modes it finds in Config().modes.
     void LoadAppConfig(const std::string& dataDir, const std::string& skinDir, CatalogueView* view);
 
     // Selects the first model of the device type, switches the store to its database (closing the
@@ -28,7 +35,8 @@ public:
 
     AppConfig Config() const;
     DeviceDefinition Definition() const;
-    // "<dataDir>device/<definition name>.xml" of the loaded definition.
+    // The loaded definition's file: "<dataDir>device/<definition name>.xml", or the model file
+    // that added or replaced the model.
     std::string DefinitionFilePath() const;
     std::string DataDir() const;
 
@@ -37,6 +45,8 @@ private:
 
     mutable std::mutex lock_;
     std::string dataDir_;
+    std::vector<ModelFolder> modelFolders_;
     AppConfig config_;
     DeviceDefinition definition_;
+    std::string definitionFile_;
 };

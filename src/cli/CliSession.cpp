@@ -7,6 +7,8 @@
 #include "device/HidrawBackend.h"
 #include "device/MouseLock.h"
 #include "device/TracingBackend.h"
+#include "device/recording/RecordingBackend.h"
+#include "device/recording/ReplayBackend.h"
 #include "i18n/LanguageText.h"
 #include "platform/DebugLog.h"
 #include "platform/FolderTree.h"
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -62,6 +65,17 @@ void ArmKillAfter(SimBackend& sim) {
     });
 }
 
+// Distinct nodes: an enumeration may list a node once per collection.
+std::size_t CountHidDevices(const std::vector<HidInterfaceInfo>& all) {
+    std::vector<std::string> paths;
+    for (const HidInterfaceInfo& info : all) {
+        if (std::find(paths.begin(), paths.end(), info.path) == paths.end()) {
+            paths.push_back(info.path);
+        }
+    }
+    return paths.size();
+}
+
 std::string Join(const std::vector<std::string>& words, const char* separator) {
     std::string joined;
     for (const std::string& word : words) {
@@ -79,6 +93,10 @@ CliSession::~CliSession() {
     core_.reset();
     hid_.reset();
     SetDebugLogSink({});
+    if (!replayFolder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(replayFolder_, ignored);
+    }
 }
 
 void CliSession::Open() {
@@ -92,8 +110,18 @@ void CliSession::Open() {
     deviceName_ = startup && startup->deviceName && !startup->deviceName->empty()
                       ? *startup->deviceName
                       : kFallbackDeviceName;
-    // The simulated mouse keeps its own store (and state file) apart from a real mouse's.
+    // The simulated mouse keeps its own store (and state file) apart from a real mouse's; a
+    // replay starts from a fresh store that is thrown away.
     userDataDir_ = options_.simulate ? ::SimulationDataDir(deviceName_) : ::UserDataDir(deviceName_);
+    if (!options_.replayFile.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "mousectl-replay-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw CliError("--replay: cannot make a temporary folder for the run's store",
+                           kExitFailed);
+        }
+        replayFolder_ = pattern;
+        userDataDir_ = pattern + "/";
+    }
     CreateFolderTree(userDataDir_);
     settings_ = std::make_unique<Settings>(Settings::ForDevice(deviceName_));
     RemoveStaleTemporaryFiles(FolderOf(settings_->FilePath()));
@@ -102,8 +130,10 @@ void CliSession::Open() {
     SetUpLanguage();
 
     DeviceCatalogue catalogue;
+    catalogue.SetModelFolders(DefaultModelFolders());
     catalogue.LoadAppConfig(dataDir_, dataDir_ + "skins/", nullptr);
     const AppConfig config = catalogue.Config();
+    LogSkippedModelFiles(config);
     if (config.modes.empty()) {
         throw CliError("no mouse models in " + dataDir_ +
                            "config.xml (set MOUSECFG_DATA_DIR to the folder that holds config.xml)",
@@ -120,6 +150,7 @@ void CliSession::Open() {
     // A command-line run asks the update server only when told to (firmware check, update
     // check), not after every scan as the window does.
     core_->RegisterTask(kTaskCheckFirmware, [] {});
+    core_->SetModelFolders(DefaultModelFolders());
     if (!core_->LoadCatalogue()) {
         throw CliError("cannot read " + dataDir_ + "config.xml", kExitFailed);
     }
@@ -156,7 +187,16 @@ void CliSession::MakeBackend(const AppConfig& config) {
                 known.push_back(mode.model.definitionName);
             }
         }
-        sim_ = MakeProgramSimulation(config.modes, model, userDataDir_);
+        std::vector<ConnectionMode> modes = config.modes;
+        if (options_.simVendorId != 0) {
+            // Other ids than the catalogue's: a mouse no model knows (try probe), or one a model
+            // file adds. The receiver, if any, takes the product id after the cable's.
+            for (ConnectionMode& mode : modes) {
+                mode.vid = options_.simVendorId;
+                mode.pid = (options_.simProductId + (mode.mode == 0 ? 0 : 1)) & 0xFFFF;
+            }
+        }
+        sim_ = MakeProgramSimulation(modes, model, userDataDir_);
         if (!sim_) {
             throw CliError("--simulate=" + model + ": no such model (models: " + Join(known, ", ") +
                            ")");
@@ -164,9 +204,25 @@ void CliSession::MakeBackend(const AppConfig& config) {
         simModel_ = model;
         ArmKillAfter(*sim_);
         backend = sim_.get();
+    } else if (!options_.replayFile.empty()) {
+        std::string error;
+        replay_ = ReplayBackend::Load(options_.replayFile, error);
+        if (!replay_) {
+            throw CliError("--replay: " + error, kExitFailed);
+        }
+        backend = replay_.get();
     } else {
         hidraw_ = std::make_unique<HidrawBackend>();
         backend = hidraw_.get();
+    }
+    if (!options_.recordFile.empty()) {
+        std::string error;
+        recorder_ = RecordingBackend::Create(*backend, options_.recordFile, options_.recordAbout,
+                                             error);
+        if (!recorder_) {
+            throw CliError("--record: " + error, kExitFailed);
+        }
+        backend = recorder_.get();
     }
     if (options_.trace) {
         tracer_ = std::make_unique<TracingBackend>(
@@ -174,10 +230,18 @@ void CliSession::MakeBackend(const AppConfig& config) {
         backend = tracer_.get();
     }
     hid_ = std::make_unique<HidDeviceManager>(*backend);
-    if (sim_) {
+    if (sim_ || replay_) {
         // The simulated mouse answers at once; its waits would only slow the run down.
         hid_->SetSleep([](int) {});
     }
+}
+
+std::string CliSession::RecordingProblem() const {
+    if (recorder_ && !recorder_->Complete()) {
+        return "--record: " + options_.recordFile +
+               " could not be written in full (is the disk full?); the recording is incomplete";
+    }
+    return {};
 }
 
 std::string CliSession::SimulationStateFile() const {
@@ -270,7 +334,8 @@ void CliSession::FailNoMouse() {
                        "it in again (a wireless mouse: press a button to wake it)",
                        kExitFailed);
     }
-    if (sim_) {
+    const std::vector<HidInterfaceInfo> all = hid_->Backend().Enumerate();
+    if (sim_ && all.empty()) {
         throw CliError("the simulated mouse is unplugged (remove " + SimulationStateFile() +
                            " to start it afresh)",
                        kExitFailed);
@@ -280,8 +345,10 @@ void CliSession::FailNoMouse() {
     if (!denied.empty()) {
         throw CliError(PermissionAdvice(denied.front()), kExitFailed);
     }
-    throw CliError("no mouse found: connect it by cable or receiver, or try the simulated mouse "
-                   "with --simulate",
+    throw CliError("no mouse found among the " + std::to_string(CountHidDevices(all)) +
+                       " HID devices seen: connect it by cable or receiver; 'mousectl probe' "
+                       "tells whether one of them speaks this mouse's protocol (or try the "
+                       "simulated mouse with --simulate)",
                    kExitFailed);
 }
 

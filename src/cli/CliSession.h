@@ -17,6 +17,8 @@ class DeviceMainCore;
 class HidBackend;
 class MouseLock;
 class HidDeviceManager;
+class RecordingBackend;
+class ReplayBackend;
 class SimBackend;
 
 // A tiny fallback when config.xml gives no device name.
@@ -66,6 +68,10 @@ public:
     HidDeviceManager& Hid() { return *hid_; }
     TerminalView& View() { return view_; }
     SimBackend* Simulation() { return sim_.get(); }
+    // The recording played with --replay (null otherwise).
+    ReplayBackend* Replay() { return replay_.get(); }
+    // Empty when --record kept everything; else why the recording is incomplete.
+    std::string RecordingProblem() const;
     AppConfig Config() const;
     DeviceDefinition Definition() const;
     std::string DefinitionFile() const;
@@ -93,6 +99,9 @@ private:
     TerminalView view_;
     ConfigStore store_;
     std::unique_ptr<SimBackend> sim_;
+    std::unique_ptr<ReplayBackend> replay_;
+    std::unique_ptr<RecordingBackend> recorder_;
+    std::string replayFolder_; // a store of its own for a replay, removed at the end
     std::unique_ptr<HidBackend> hidraw_;
     std::unique_ptr<HidBackend> tracer_;
     std::unique_ptr<HidDeviceManager> hid_;

@@ -5,8 +5,11 @@
 
 namespace {
 
-constexpr std::array<CommandEntry, 49> kCommands{{
+constexpr std::array<CommandEntry, 50> kCommands{{
     {"list", "", "", "the mice found", CmdList},
+    {"probe", "", "[--write-definition FILE]",
+     "every HID node; asks an unknown one with this protocol who it is (sends only 0x10)",
+     CmdProbe},
     {"info", "", "", "the selected mouse: model, connection, firmware, sensor, battery", CmdInfo},
     {"battery", "", "", "battery level, charging and the time left (wireless models)", CmdBattery},
     {"show", "", "", "every setting of the profile", CmdShow},
@@ -118,8 +121,8 @@ const CommandEntry& FindCommand(const std::vector<std::string>& words,
 
 std::string UsageText() {
     std::string text =
-        "usage: mousectl [--simulate[=MODEL]] [--trace] [--verbose] [--json] [--profile N] COMMAND "
-        "[ARGS]\n"
+        "usage: mousectl [--simulate[=MODEL]] [--trace] [--verbose] [--json] [--profile N]\n"
+        "                [--record FILE | --replay FILE] COMMAND [ARGS]\n"
         "\n"
         "options:\n"
         "  --simulate[=MODEL]  work with the simulated mouse (MODEL: a model's definition name;\n"
@@ -128,6 +131,11 @@ std::string UsageText() {
         "  --verbose           print diagnostic lines on standard error\n"
         "  --json              one JSON document per command (see docs/mousectl-json.md)\n"
         "  --profile N         read and write profile N instead of the current one\n"
+        "  --record FILE       save every HID report written and read, with the nodes'\n"
+        "                      descriptions, for a bug report (docs/recording-format.md)\n"
+        "  --replay FILE       run the command against a recording instead of a mouse; fails\n"
+        "                      at the first write that differs from the recorded one\n"
+        "  --sim-ids VID:PID   (with --simulate) the simulated mouse answers under these USB ids\n"
         "  --yes               no question before a factory reset\n"
         "  --help, --version\n"
         "\n"

@@ -40,6 +40,7 @@ std::string UsageText();
 
 // --- handlers, one file per family ---
 int CmdList(CommandContext&, CliArgs&);
+int CmdProbe(CommandContext&, CliArgs&);
 int CmdInfo(CommandContext&, CliArgs&);
 int CmdShow(CommandContext&, CliArgs&);
 int CmdBattery(CommandContext&, CliArgs&);

@@ -12,7 +12,10 @@
 #include "profiles/DpiScale.h"
 #include "profiles/PerformanceTables.h"
 #include "profiles/Profiles.h"
+#include "platform/Utf8.h"
 #include "worker/tasks/DeviceMainCore.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -86,13 +89,39 @@ bool IsWireless(const AppConfig& config, int deviceType) {
     return false;
 }
 
+const char* SourceName(ModelSource source) {
+    switch (source) {
+    case ModelSource::kSystem:
+        return "system";
+    case ModelSource::kUser:
+        return "user";
+    case ModelSource::kShipped:
+        break;
+    }
+    return "shipped";
+}
+
+const DeviceModel* ModelNamed(const AppConfig& config, const std::string& definitionName) {
+    for (const DeviceModel& model : config.models) {
+        if (model.definitionName == definitionName) {
+            return &model;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 int CmdList(CommandContext& context, CliArgs& args) {
     args.End();
     CliSession& session = context.session;
-    session.Scan();
     const AppConfig config = session.Config();
+    // Said before the scan: a model file that was left out may be why no mouse is found.
+    for (const SkippedModelFile& skipped : config.skippedModelFiles) {
+        std::fprintf(stderr, "mousectl: model file skipped: %s: %s\n",
+                     utf8::Printable(skipped.file).c_str(), utf8::Printable(skipped.reason).c_str());
+    }
+    session.Scan();
     HidDeviceManager& hid = session.Hid();
     const int selected = hid.SelectedDeviceType();
     const DeviceMainDef& state = session.Core().State();
@@ -124,10 +153,17 @@ int CmdList(CommandContext& context, CliArgs& args) {
         } else {
             json.String(node);
         }
-        json.Member("simulated", session.Simulation() != nullptr).EndObject();
+        const DeviceModel* model = ModelNamed(config, DefinitionName(config, *record));
+        json.Member("model_file", model != nullptr ? SourceName(model->source) : "")
+            .Member("simulated", session.Simulation() != nullptr)
+            .EndObject();
         table.Row({isSelected ? "*" : "", ModelName(config, *record),
                    DefinitionName(config, *record), ConnectionName(record->mode),
                    StateText(recordState), firmware});
+    }
+    json.EndArray().Key("skipped_model_files").BeginArray();
+    for (const SkippedModelFile& skipped : config.skippedModelFiles) {
+        json.BeginObject().Member("file", skipped.file).Member("reason", skipped.reason).EndObject();
     }
     json.EndArray().EndObject();
     if (context.Json()) {

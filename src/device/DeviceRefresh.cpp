@@ -102,6 +102,7 @@ bool DeviceRefresh(DeviceContext& context, const SelectionHooks& hooks, RefreshS
         }
     } else {
         context.state.mousePresent = false;
+        context.state.hidNodesSeen = hid.NodesSeen();
         view.ShowConnectionText(kTextNoMouse);
         view.ShowDeviceList(false);
         const std::vector<std::string> denied = hid.Backend().DeniedPaths();

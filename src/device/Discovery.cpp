@@ -4,14 +4,26 @@
 
 #include "platform/DebugLog.h"
 
+#include <set>
+
 namespace {
 constexpr int kScanLogLevel = 2;
 const char* ModeName(int mode) { return mode == kModeCable ? "USB" : "2.4G"; }
+
+// An enumeration may list a node once per top-level collection.
+int CountNodes(const std::vector<HidInterfaceInfo>& all) {
+    std::set<std::string> paths;
+    for (const HidInterfaceInfo& info : all) {
+        paths.insert(info.path);
+    }
+    return static_cast<int>(paths.size());
+}
 } // namespace
 
 void HidDeviceManager::Scan() {
     DebugLog(kScanLogLevel, "========== EnumerateDevice Start ==========");
     const std::vector<HidInterfaceInfo> all = backend_.Enumerate();
+    nodesSeen_ = CountNodes(all);
     DebugLog(kScanLogLevel, "Step 1: Quick scan - collecting basic device info");
 
     std::vector<std::unique_ptr<DeviceRecord>> found;

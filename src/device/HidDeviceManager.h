@@ -82,6 +82,9 @@ public:
     // --- records ---
     // Closes every record and rebuilds them from the enumeration (two steps: collect, identify).
     void Scan();
+    // The HID nodes (distinct paths) the last scan saw, of any kind: what the user is told when
+    // none is a known mouse.
+    int NodesSeen() const { return nodesSeen_; }
     void CloseAll();
     bool IsOpened() const { return opened_; }
     void SetOpened(bool opened) { opened_ = opened; }
@@ -152,6 +155,7 @@ private:
     HidBackend& backend_;
     SleepFn sleep_;
     std::atomic<bool> opened_{false};
+    std::atomic<int> nodesSeen_{0};
     std::vector<std::unique_ptr<DeviceRecord>> records_;
     std::vector<ModeEntry> modes_;
     std::atomic<int> selectedDeviceType_{0};

@@ -83,7 +83,9 @@ std::vector<SimDeviceSpec> SimDevicesFromModes(const std::vector<ConnectionMode>
             spec.name = mode.model.name;
             spec.deviceType = mode.model.deviceType;
             spec.identity.deviceId = mode.deviceId.size() >= 4 ? mode.deviceId.substr(0, 4) : "M000";
-            if (!mode.model.definitionName.empty()) {
+            if (!mode.model.definitionFile.empty()) {
+                ReadSimulationData(mode.model.definitionFile, spec.identity);
+            } else if (!mode.model.definitionName.empty()) {
                 ReadSimulationData(DataDir() + "device/" + mode.model.definitionName + ".xml",
                                    spec.identity);
             }

@@ -22,6 +22,7 @@ inline constexpr int kCable = 51;
 inline constexpr int kReceiver = 52;
 inline constexpr int kNoUsableDevice = 56;
 inline constexpr int kNotConnected = 57;
+inline constexpr int kHidDevicesSeen = 970; // "%s HID devices seen…": points to mousectl probe
 inline constexpr int kProfile = 61;
 inline constexpr int kTabHome = 71;
 inline constexpr int kTabKeys = 72;

@@ -15,6 +15,7 @@ public:
     std::atomic<int> currentProfile{1};      // CurrentProfile: every config read/write uses it
     std::atomic<int> selectedDeviceType{0};  // the window's selected device type (0 = none)
     std::atomic<bool> mousePresent{false};   // enables the idle notification read
+    std::atomic<int> hidNodesSeen{0};        // HID nodes of any kind the last refresh saw
     std::atomic<bool> connectionTextShown{false};
     std::atomic<int> currentLightMode{1};    // lighting mode shown/sent for the current profile
 

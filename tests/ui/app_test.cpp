@@ -55,6 +55,8 @@ TEST(AppOptionsTest, ReadsTheOptions) {
     EXPECT_TRUE(Parse({"--simulate"}).simulate);
     EXPECT_TRUE(Parse({"--simulate"}).simulateModel.empty());
     EXPECT_EQ(Parse({"--screenshot=shots"}).screenshotDir, "shots");
+    EXPECT_EQ(Parse({"--record", "bug.rec"}).recordFile, "bug.rec");
+    EXPECT_FALSE(Parse({"--record"}).error.empty());
     EXPECT_TRUE(Parse({"--hide"}).hide);
     EXPECT_TRUE(Parse({"-autorun"}).autorun);
     EXPECT_FALSE(Parse({"-autorun"}).hide);

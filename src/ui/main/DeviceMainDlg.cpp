@@ -431,7 +431,7 @@ void DeviceMainDlg::RebindTexts() {
     const std::pair<int, int> titles[] = {
         {kTitle, ui_text::kTitle},           {kWebsite, ui_text::kWebsite},
         {kRestoreButton, ui_text::kRestore},
-        {kNoticeText, ui_text::kNoUsableDevice}, {kInfoTitle, ui_text::kTabInfo},
+        {kInfoTitle, ui_text::kTabInfo},
         {kRestoreText, ui_text::kRestore},   {kMouseUpgradeButton, ui_text::kUpgrade},
         {kReceiverUpgradeButton, ui_text::kUpgrade}, {kInfoRestoreButton, ui_text::kRestore},
     };
@@ -439,6 +439,9 @@ void DeviceMainDlg::RebindTexts() {
         if (auto* control = Ctrl<DUI::MControlFont>(id)) {
             control->SetTitle(LanguageText(text));
         }
+    }
+    if (auto* notice = Ctrl<DUI::MControlFont>(kNoticeText)) {
+        notice->SetTitle(NoMouseNotice());
     }
     const std::pair<int, int> tips[] = {
         {kClose, ui_text::kTipClose},       {kMinimise, ui_text::kTipMinimise},

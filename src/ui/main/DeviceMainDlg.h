@@ -154,6 +154,10 @@ protected:
     void OnTimer(int id) override;
 
 private:
+    // The home page's notice when no mouse is found: how many HID devices were seen, and that
+    // mousectl probe tells whether one speaks this protocol.
+    std::string NoMouseNotice();
+
     void InitFrame();
     void InitPages();
     void InitHomePage();

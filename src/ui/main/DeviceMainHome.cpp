@@ -2,6 +2,7 @@
 
 #include "ui/main/DeviceMainDlg.h"
 
+#include "i18n/ComposedText.h"
 #include "i18n/LanguageText.h"
 #include "ui/UiTexts.h"
 #include "ui/VersionText.h"
@@ -10,6 +11,7 @@
 #include "ui/dui/UiThread.h"
 #include "ui/main/FrameIds.h"
 #include "ui/main/FrameLayout.h"
+#include "worker/DeviceMainDef.h"
 
 namespace ui {
 
@@ -53,6 +55,7 @@ void DeviceMainDlg::SizeHomePage() {
     const int w = size.width();
     const int h = size.height();
     const int listHeight = std::min(460, h - 80);
+    // The notice is two sentences and a second paragraph: room for four lines.
     const int top = (h - listHeight) / 2;
     if (auto* c = GetControl(kDeviceList)) {
         c->SetRect(80, top, w - 160, listHeight);
@@ -67,7 +70,7 @@ void DeviceMainDlg::SizeHomePage() {
         c->SetRect(w / 2 - 320, h / 2 - 130, 640, 260);
     }
     if (auto* c = GetControl(kNoticeText)) {
-        c->SetRect(w / 2 - 300, h / 2 - 40, 600, 80);
+        c->SetRect(w / 2 - 300, h / 2 - 80, 600, 160);
     }
 }
 
@@ -152,8 +155,17 @@ void DeviceMainDlg::HighlightDeviceCard(int deviceType) {
     }
 }
 
+std::string DeviceMainDlg::NoMouseNotice() {
+    return LanguageText(ui_text::kNoUsableDevice) + "\n" +
+           FillText(LanguageText(ui_text::kHidDevicesSeen),
+                    LtrRun(std::to_string(core_.State().hidNodesSeen.load())));
+}
+
 void DeviceMainDlg::ShowDeviceList(bool show) {
     DUI_ON_UI_THREAD(ShowDeviceList(show));
+    if (auto* notice = Ctrl<DUI::MControlFont>(kNoticeText); notice != nullptr && !show) {
+        notice->SetTitle(NoMouseNotice());
+    }
     SetVisibleIds({kDeviceList, kPrevious, kNext}, show);
     SetVisibleIds({kNoticePicture, kNoticeText}, !show);
     auto* list = Ctrl<DUI::CDeviceList>(kDeviceList);

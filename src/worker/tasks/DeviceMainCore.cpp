@@ -141,6 +141,7 @@ void DeviceMainCore::ReadBatteryIfScheduled() {
 }
 
 bool DeviceMainCore::LoadCatalogue() {
+    catalogue_->SetModelFolders(modelFolders_);
     catalogue_->LoadAppConfig(paths_.dataDir, paths_.skinDir, views_.catalogue);
     modes_.clear();
     for (const ConnectionMode& mode : catalogue_->Config().modes) {

@@ -3,6 +3,7 @@
 // state, the catalogue, the worker with its device task handlers, the plug-event routine and the
 // user's device selection. It never touches a widget: everything shown goes through the views.
 
+#include "catalogue/ModelFiles.h"
 #include "device/DeviceContext.h"
 #include "device/DeviceView.h"
 #include "device/MouseLock.h"
@@ -91,6 +92,8 @@ public:
     DeviceMainDef& State() { return state_; }
     ConfigStore& Store() { return store_; }
     HidDeviceManager& Hid() { return hid_; }
+    // The folders of model files LoadCatalogue reads after config.xml (none unless set).
+    void SetModelFolders(std::vector<ModelFolder> folders) { modelFolders_ = std::move(folders); }
     Settings& AppSettings() { return settings_; }
     DeviceCatalogue& Catalogue() { return *catalogue_; }
     Worker& TaskWorker() { return *worker_; }
@@ -167,6 +170,7 @@ private:
     HidDeviceManager& hid_;
     Settings& settings_;
     DeviceMainPaths paths_;
+    std::vector<ModelFolder> modelFolders_;
     DeviceMainViews views_;
     DeviceMainDef state_;
     DeviceView noView_;
