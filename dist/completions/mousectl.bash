@@ -93,7 +93,8 @@ _mousectl() {
         firmware:1) choices="check flash" ;;
         firmware:2) [[ ${words[1]} == flash ]] && { compopt -o default; COMPREPLY=(); return; } ;;
         update:1) choices="check" ;;
-        sim:1) choices="battery" ;;
+        sim:1) choices="battery sleep wake connect" ;;
+        sim:2) [[ ${words[1]} == connect ]] && choices="cable receiver both" ;;
         sim:3) choices="charging discharging" ;;
         sim:4) [[ ${words[3]} == discharging ]] && choices="drain" ;;
     esac

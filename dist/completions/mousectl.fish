@@ -71,6 +71,7 @@ complete -c mousectl -n "__mousectl_words_are macro import; or __mousectl_words_
 complete -c mousectl -n "__mousectl_words_are firmware" -a 'check flash'
 complete -c mousectl -n "__mousectl_words_are firmware flash" -F
 complete -c mousectl -n "__mousectl_words_are update" -a check
-complete -c mousectl -n "__mousectl_words_are sim" -a battery
+complete -c mousectl -n "__mousectl_words_are sim" -a 'battery sleep wake connect'
+complete -c mousectl -n "__mousectl_words_are sim connect" -a 'cable receiver both'
 complete -c mousectl -n "__mousectl_word_count_is 3; and __mousectl_words_are sim battery (commandline -opc)[-1]" -a 'charging discharging'
 complete -c mousectl -n "__mousectl_word_count_is 4; and __mousectl_words_are sim battery (commandline -opc)[-2] discharging" -a drain

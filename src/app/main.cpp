@@ -231,6 +231,22 @@ int main(int argc, char** argv) {
     auto features = std::make_unique<DesktopFeatures>(*window, *core, pages);
     features->SetKWinScript(dataDir + "kwin/mousecfg-active-window/contents/code/main.js");
 
+    // The simulated mouse: what another program changes in its state file (mousectl's sim sleep,
+    // wake and connect) arrives as the mouse would tell it, a presence report or a plug event.
+    // The listener is dropped before the window goes.
+    struct SimWatch {
+        SimBackend* sim;
+        ~SimWatch() {
+            if (sim != nullptr) {
+                sim->SetPlugListener({});
+            }
+        }
+    } simWatch{hid.sim.get()};
+    if (hid.sim) {
+        hid.sim->SetPlugListener([&window](const std::string& path, bool arrival) { window->PostPlugEvent(path, arrival); });
+        hid.sim->WatchStateFile();
+    }
+
     // Hot-plug: the udev monitor is read in the event loop.
     UdevMonitor monitor;
     std::unique_ptr<QSocketNotifier> plugNotifier;

@@ -5,8 +5,10 @@
 #include "cli/CommandTable.h"
 #include "cli/Json.h"
 #include "cli/JsonResult.h"
+#include "device/FailureReaction.h"
 #include "device/HidDeviceManager.h"
 #include "device/SettingsRead.h"
+#include "i18n/LanguageText.h"
 #include "platform/Utf8.h"
 
 #include <algorithm>
@@ -98,6 +100,13 @@ int FinishChange(CommandContext& context, const std::string& command, const std:
     const std::string profile = std::to_string(session.Profile());
     JsonProfile(session.Profile());
     JsonSent(session.SendsToMouse());
+    if (session.MouseAsleep()) {
+        // Stored and marked unsent: the next contact with the mouse awake sends it.
+        JsonMouseAsleep();
+        PrintText(done + " (stored in profile " + profile + ")");
+        PrintText(LanguageText(kTextChangeWaitsForWake));
+        return kExitOk;
+    }
     if (!session.SendsToMouse()) {
         PrintText(done + " (stored in profile " + profile +
                   ", which is not the mouse's active profile: 'mousectl profile use " + profile +

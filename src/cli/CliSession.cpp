@@ -194,12 +194,14 @@ void CliSession::Connect() {
     Scan();
     RequireStore();
     const int selected = hid_->SelectedDeviceType();
-    if (!hid_->IsOnline(selected) || hid_->Active() == kNoHidHandle) {
+    // A receiver that answers for its sleeping mouse: changes are stored and wait for it.
+    asleep_ = core_->State().mouseAsleep;
+    if (!asleep_ && (!hid_->IsOnline(selected) || hid_->Active() == kNoHidHandle)) {
         throw CliError("the mouse does not answer through its receiver: move it or press a button "
                        "to wake it, then try again",
                        kExitFailed);
     }
-    if (scanFailures_ > 0) {
+    if (!asleep_ && scanFailures_ > 0) {
         throw CliError("the mouse did not answer when asked for its settings: unplug it, plug it "
                        "in again and retry",
                        kExitFailed);
@@ -220,8 +222,16 @@ void CliSession::Connect() {
         profile_ = options_.profile;
         core_->State().currentProfile = profile_;
     }
-    sends_ = profile_ == active || active <= 0;
+    sends_ = !asleep_ && (profile_ == active || active <= 0);
     connected_ = true;
+}
+
+void CliSession::RequireAwake(const std::string& what) const {
+    if (asleep_) {
+        throw CliError(what + ": the mouse is asleep behind its receiver; move it or press one of its "
+                              "buttons to wake it, then run the command again",
+                       kExitFailed);
+    }
 }
 
 void CliSession::RequireStore() const {
@@ -298,7 +308,7 @@ void CliSession::UseActiveProfile() {
         profile_ = active;
         core_->State().currentProfile = active;
     }
-    sends_ = true;
+    sends_ = !asleep_;
 }
 
 bool CliSession::RunDeviceTask(int code, bool always) {

@@ -39,6 +39,11 @@ public:
     // --profile. Throws CliError when there is no usable mouse (with the reason and the fix).
     void Connect();
     bool Connected() const { return connected_; }
+    // The selected mouse sleeps behind its receiver (found at Connect): changes are stored and
+    // kept as unsent, and go out at the next contact with the mouse awake.
+    bool MouseAsleep() const { return asleep_; }
+    // Throws CliError (status 1) saying that `what` needs the mouse awake, when it sleeps.
+    void RequireAwake(const std::string& what) const;
 
     // The profile the commands read and write.
     int Profile() const;
@@ -96,5 +101,6 @@ private:
     bool connected_ = false;
     int profile_ = 0;
     bool sends_ = true;
+    bool asleep_ = false;
     std::string simModel_;
 };

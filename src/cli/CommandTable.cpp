@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::array<CommandEntry, 46> kCommands{{
+constexpr std::array<CommandEntry, 49> kCommands{{
     {"list", "", "", "the mice found", CmdList},
     {"info", "", "", "the selected mouse: model, connection, firmware, sensor, battery", CmdInfo},
     {"battery", "", "", "battery level, charging and the time left (wireless models)", CmdBattery},
@@ -61,6 +61,11 @@ constexpr std::array<CommandEntry, 46> kCommands{{
      CmdReset},
     {"sim", "battery", "LEVEL charging|discharging [drain MINUTES]",
      "set the simulated mouse's battery, falling 1 % every MINUTES (with --simulate)", CmdSimBattery},
+    {"sim", "sleep", "", "put the simulated wireless mouse to sleep behind its receiver (with --simulate)",
+     CmdSimSleep},
+    {"sim", "wake", "", "wake the simulated wireless mouse: changes made while it slept go out", CmdSimWake},
+    {"sim", "connect", "cable|receiver|both", "plug the simulated mouse's cable, receiver or both (with --simulate)",
+     CmdSimConnect},
     {"help", "", "", "this text", nullptr},
 }};
 

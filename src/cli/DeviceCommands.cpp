@@ -6,7 +6,9 @@
 #include "cli/CommandTable.h"
 #include "cli/Json.h"
 #include "cli/JsonResult.h"
+#include "device/FailureReaction.h"
 #include "device/HidDeviceManager.h"
+#include "i18n/LanguageText.h"
 #include "profiles/DpiScale.h"
 #include "profiles/PerformanceTables.h"
 #include "profiles/Profiles.h"
@@ -48,6 +50,33 @@ std::string DefinitionName(const AppConfig& config, const DeviceRecord& record) 
     return model != nullptr ? model->definitionName : "";
 }
 
+// What a record's state is: a receiver that answered for its absent mouse says it is asleep.
+enum class RecordState { kOnline, kAsleep, kOffline };
+
+RecordState StateOf(const DeviceRecord& record, const DeviceMainDef& state, int selected) {
+    if (record.online != 0) {
+        return RecordState::kOnline;
+    }
+    const bool asleep = record.mode == kModeReceiver && record.deviceType == selected && state.mouseAsleep;
+    return asleep ? RecordState::kAsleep : RecordState::kOffline;
+}
+
+const char* StateWord(RecordState state) {
+    switch (state) {
+    case RecordState::kOnline:
+        return "online";
+    case RecordState::kAsleep:
+        return "asleep";
+    case RecordState::kOffline:
+        break;
+    }
+    return "offline";
+}
+
+std::string StateText(RecordState state) {
+    return state == RecordState::kAsleep ? LanguageText(kTextMouseAsleep) : StateWord(state);
+}
+
 bool IsWireless(const AppConfig& config, int deviceType) {
     for (const ConnectionMode& mode : config.modes) {
         if (mode.model.deviceType == deviceType && mode.mode == kModeReceiver) {
@@ -75,6 +104,7 @@ int CmdList(CommandContext& context, CliArgs& args) {
     for (const auto& record : hid.Records()) {
         const bool isSelected = record->deviceType == selected;
         const bool online = record->online != 0;
+        const RecordState recordState = StateOf(*record, state, selected);
         const std::string firmware = isSelected && online && state.firmwareVersion != 0
                                          ? VersionText(state.firmwareVersion)
                                          : VersionText(record->releaseNumber);
@@ -84,6 +114,7 @@ int CmdList(CommandContext& context, CliArgs& args) {
             .Member("device_type", record->deviceType)
             .Member("connection", record->mode == kModeCable ? "usb" : "receiver")
             .Member("online", online)
+            .Member("state", StateWord(recordState))
             .Member("selected", isSelected)
             .Member("firmware", firmware)
             .Key("path");
@@ -96,7 +127,7 @@ int CmdList(CommandContext& context, CliArgs& args) {
         json.Member("simulated", session.Simulation() != nullptr).EndObject();
         table.Row({isSelected ? "*" : "", ModelName(config, *record),
                    DefinitionName(config, *record), ConnectionName(record->mode),
-                   online ? "online" : "offline", firmware});
+                   StateText(recordState), firmware});
     }
     json.EndArray().EndObject();
     if (context.Json()) {
@@ -130,6 +161,7 @@ int CmdInfo(CommandContext& context, CliArgs& args) {
     const bool wireless = IsWireless(session.Config(), hid.SelectedDeviceType());
     const int level = static_cast<int>(state.batteryA);
     const bool charging = state.batteryB != 0;
+    const bool asleep = session.MouseAsleep();
 
     if (context.Json()) {
         JsonWriter json = JsonDocument();
@@ -137,6 +169,7 @@ int CmdInfo(CommandContext& context, CliArgs& args) {
             .Member("definition", definition.definitionName)
             .Member("device_type", hid.SelectedDeviceType())
             .Member("connection", mode == kModeCable ? "usb" : "receiver")
+            .Member("mouse_asleep", asleep)
             .Member("firmware", VersionText(state.firmwareVersion))
             .Member("sensor", sensor)
             .Member("dpi_min", MinDpi(sensor))
@@ -163,7 +196,7 @@ int CmdInfo(CommandContext& context, CliArgs& args) {
     }
     TextTable table;
     table.Row({"Model", definition.modelName + " (" + definition.definitionName + ")"});
-    table.Row({"Connection", ConnectionName(mode)});
+    table.Row({"Connection", ConnectionName(mode) + (asleep ? ", " + LanguageText(kTextMouseAsleep) : "")});
     table.Row({"Firmware", VersionText(state.firmwareVersion)});
     if (!receiver.empty()) {
         table.Row({"Receiver", receiver});

@@ -144,6 +144,7 @@ int CmdFirmwareFlash(CommandContext& context, CliArgs& args) {
     const std::vector<uint8_t> image(bytes.begin(), bytes.end());
     CliSession& session = context.session;
     session.Connect();
+    session.RequireAwake(args.Name());
     TerminalView& view = session.View();
     bool written = false;
     if (const MouseLock::Hold hold = session.Core().HoldMouse()) {

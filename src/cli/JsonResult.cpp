@@ -12,6 +12,7 @@ struct ResultState {
     std::string command;
     int profile = 0;
     int sent = -1; // -1: no change was sent or held back
+    bool mouseAsleep = false;
     std::vector<std::pair<std::string, std::variant<int64_t, std::string>>> stored;
     std::string message;
 };
@@ -72,6 +73,10 @@ void JsonSent(bool sent) {
     State().sent = sent ? 1 : 0;
 }
 
+void JsonMouseAsleep() {
+    State().mouseAsleep = true;
+}
+
 void JsonMessage(const std::string& line) {
     std::string& message = State().message;
     message += (message.empty() ? "" : "\n") + line;
@@ -105,6 +110,9 @@ void EndJsonResult(const std::string& error) {
     json.EndObject();
     if (state.sent >= 0) {
         json.Member("sent_to_mouse", state.sent == 1);
+    }
+    if (state.mouseAsleep) {
+        json.Member("mouse_asleep", true);
     }
     json.Member("message", state.message);
     json.EndObject();

@@ -27,6 +27,9 @@ void JsonStored(const std::string& name, const std::string& value);
 void JsonProfile(int profile);
 // Whether the change went to the mouse (false: stored in a profile the mouse is not using).
 void JsonSent(bool sent);
+// The change was held back because the mouse sleeps behind its receiver (it goes out when the
+// mouse wakes).
+void JsonMouseAsleep();
 // A line of the command's text result, kept as the document's message.
 void JsonMessage(const std::string& line);
 // Marks that the command printed a document of its own.

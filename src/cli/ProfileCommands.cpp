@@ -6,6 +6,7 @@
 #include "cli/CommandTable.h"
 #include "cli/Json.h"
 #include "cli/JsonResult.h"
+#include "device/FailureReaction.h"
 #include "i18n/LanguageText.h"
 #include "profiles/ProfileFile.h"
 #include "profiles/Profiles.h"
@@ -74,6 +75,17 @@ int CmdProfileUse(CommandContext& context, CliArgs& args) {
     const int id = ParseProfile(args, session);
     args.End();
     SelectProfile(session.Store(), session.Core().State(), id, session.View());
+    if (session.MouseAsleep()) {
+        // The mouse's last agreed frames belong to another profile now: all of this one is
+        // unsent and goes out when the mouse wakes.
+        JsonProfile(id);
+        JsonStored("active_profile", id);
+        JsonSent(false);
+        JsonMouseAsleep();
+        PrintText("Profile " + std::to_string(id) + " \"" + ShownProfileName(session.Store(), id) + "\" is active");
+        PrintText(LanguageText(kTextChangeWaitsForWake));
+        return kExitOk;
+    }
     if (!session.RunDeviceTask(kTaskWriteEverything)) {
         throw CliError(
             args.Name() + ": profile " + std::to_string(id) +

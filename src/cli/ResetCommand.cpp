@@ -14,6 +14,7 @@ int CmdReset(CommandContext& context, CliArgs& args) {
     args.End();
     CliSession& session = context.session;
     session.Connect();
+    session.RequireAwake(args.Name()); // the mouse itself is reset, not only the store
     if (!context.options.yes && isatty(STDIN_FILENO)) {
         std::printf("Reset the mouse and every profile to the factory settings? [y/N] ");
         std::fflush(stdout);

@@ -72,6 +72,10 @@ constexpr uint8_t kPlayFlagHold = 0x10;
 constexpr uint8_t kPlayFlagToggle = 0x40;
 constexpr uint8_t kPlayFlagCount = 0x20;
 
+// Fire (type 7): the mouse takes intervals of 5 to 255 and counts of 0 to 255, one byte each.
+constexpr int kLowestFireInterval = 5;
+constexpr int kHighestFireByte = 0xFF;
+
 constexpr uint8_t kButtonTableLength = 0x0F;
 const char* const kButtonsFailed = "0x09: 设置按键功能失败";
 
@@ -91,25 +95,24 @@ void FillSlot(Slot& slot, const KeyMacroRecord& row,
     const int v2 = row.macro_value2;
     switch (row.macro_type) {
     case KeyFunction::kMouse:
-        slot = Find(kMouseSlots, v).value_or(Slot{kMouseGroup, 0x00, 0x00});
+        slot = Find(kMouseSlots, v).value_or(slot);
         break;
     case KeyFunction::kKeyboard:
-        if (v2 == 0 && IsModifierUsage(v)) {
-            slot = {kKeyGroup, static_cast<uint8_t>(ModifierBitForm(v)), 0x00};
+        if (IsModifierUsage(v)) {
+            // A modifier key joins the modifier byte: in the key byte its bit would read as a
+            // keyboard error code (usages 1 to 3) or another key.
+            slot = {kKeyGroup, static_cast<uint8_t>(Frame::Low(v2) | ModifierBitForm(v)), 0x00};
         } else {
             slot = {kKeyGroup, Frame::Low(v2), static_cast<uint8_t>(ModifierBitForm(v) & 0xFF)};
         }
         break;
-    case KeyFunction::kMedia: {
-        int usage = 0;
+    case KeyFunction::kMedia:
         for (const ValueUsage& entry : kMediaUsages) {
             if (entry.value == v) {
-                usage = entry.usage;
+                slot = {kConsumerGroup, Frame::Low(entry.usage), Frame::High(entry.usage)};
             }
         }
-        slot = {kConsumerGroup, Frame::Low(usage), Frame::High(usage)};
         break;
-    }
     case KeyFunction::kMacro: {
         const std::optional<MacroRecord> macro = macroOf ? macroOf(v) : std::nullopt;
         if (!macro) {
@@ -127,7 +130,7 @@ void FillSlot(Slot& slot, const KeyMacroRecord& row,
         break;
     }
     case KeyFunction::kDpi:
-        slot = Find(kDpiSlots, v).value_or(Slot{kDpiGroup, 0x00, 0x00});
+        slot = Find(kDpiSlots, v).value_or(slot);
         break;
     case KeyFunction::kType6:
         slot[0] = kType6Group;
@@ -138,10 +141,11 @@ void FillSlot(Slot& slot, const KeyMacroRecord& row,
         }
         break;
     case KeyFunction::kType7:
-        slot = {kType7Group, Frame::Low(v), Frame::Low(v2)};
+        slot = {kType7Group, static_cast<uint8_t>(std::clamp(v, kLowestFireInterval, kHighestFireByte)),
+                static_cast<uint8_t>(std::clamp(v2, 0, kHighestFireByte))};
         break;
     case KeyFunction::kSystem:
-        slot = Find(kSystemSlots, v).value_or(Slot{kConsumerGroup, 0x00, 0x00});
+        slot = Find(kSystemSlots, v).value_or(slot);
         break;
     case KeyFunction::kDisabled:
         slot = {kType6Group, 0x00, 0x00};
@@ -159,6 +163,12 @@ bool SlotOf(const KeyMacroRecord& row, std::size_t& at) {
     }
     at = kButtonSlotSize * static_cast<std::size_t>(row.key_code);
     return true;
+}
+
+// Only the first slots of the table reach the mouse (the frame carries 27 of its bytes); a macro
+// for a button beyond them would name a slot the mouse does not have.
+bool SlotTravels(int keyCode) {
+    return kButtonSlotSize * static_cast<std::size_t>(keyCode) + kButtonSlotSize <= Frame::kPayloadSize;
 }
 
 void ApplyRow(ButtonTable& table, std::size_t at, const KeyMacroRecord& row,
@@ -214,6 +224,8 @@ std::vector<KeyMacroRecord> ProfileKeys(DeviceContext& context) {
 }
 
 HidReport ButtonFrameOf(DeviceContext& context, const std::vector<KeyMacroRecord>& keys) {
+    const std::shared_ptr<const std::vector<KeyMacroRecord>> modelKeys =
+        context.modelKeys ? context.modelKeys() : nullptr;
     const ButtonTable table = BuildButtonTable(
         keys,
         [&](int macroId) -> std::optional<MacroRecord> {
@@ -223,7 +235,7 @@ HidReport ButtonFrameOf(DeviceContext& context, const std::vector<KeyMacroRecord
             }
             return std::nullopt;
         },
-        context.modelKeys ? *context.modelKeys : std::vector<KeyMacroRecord>{});
+        modelKeys ? *modelKeys : std::vector<KeyMacroRecord>{});
     return BuildButtonFrame(table);
 }
 
@@ -235,7 +247,7 @@ void UploadProfileMacros(DeviceContext& context, const std::vector<KeyMacroRecor
     for (const KeyMacroRecord& row : keys) {
         MacroRecord macro;
         std::size_t at = 0;
-        if (row.macro_type == KeyFunction::kMacro && SlotOf(row, at) &&
+        if (row.macro_type == KeyFunction::kMacro && SlotOf(row, at) && SlotTravels(row.key_code) &&
             sent.count(row.key_code) == 0 && context.store.GetMacro(row.macro_value, macro)) {
             sent.insert(row.key_code);
             UploadMacro(context, row.key_code, row.macro_value);

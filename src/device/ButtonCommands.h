@@ -33,7 +33,10 @@ using ButtonTable = std::array<uint8_t, kButtonTableSize>;
 // slots that leaves empty take the model's own default function when modelKeys has one (the
 // DPI + and DPI - buttons of our models would otherwise do nothing until assigned).
 ButtonTable DefaultButtonTable(const std::vector<KeyMacroRecord>& modelKeys = {});
-// Fills the table from key rows over the defaults; macroOf(id) gives a macro when it exists.
+// Fills the table from key rows over the defaults; macroOf(id) gives a macro when it exists. A
+// value the mouse has no slot for (an unknown mouse, media, DPI or system function, a missing
+// macro) leaves the slot as it was: the mouse refuses the whole table over one such slot. A
+// fire interval or count is held to the byte the mouse takes (interval 5 to 255).
 ButtonTable BuildButtonTable(const std::vector<KeyMacroRecord>& keys,
                              const std::function<std::optional<MacroRecord>(int)>& macroOf,
                              const std::vector<KeyMacroRecord>& modelKeys = {});

@@ -5,6 +5,7 @@
 
 #include "store/Records.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,8 +26,11 @@ struct DeviceContext {
     DeviceMainDef& state;
     DeviceView& view;
     bool hasLighting = true;
-    // The model's default button functions (its definition's key list); none when unknown.
-    std::shared_ptr<const std::vector<KeyMacroRecord>> modelKeys;
+    // The model's default button functions (its definition's key list), asked for each time a
+    // button table is built: a refresh loads the model it finds within the same task, so a copy
+    // taken when the context was made could belong to another model. Null or returning null:
+    // none known.
+    std::function<std::shared_ptr<const std::vector<KeyMacroRecord>>()> modelKeys;
     // Hears fresh battery readings; null when nobody keeps them (a wired model, most commands).
     BatteryListener* battery = nullptr;
 };

@@ -14,10 +14,24 @@
 
 namespace {
 const char* const kMouseAbsent = "无线设备未连接";
+// Byte 1 of the presence report: the mouse is there.
+constexpr uint8_t kPresenceAwake = 1;
 
 bool RequestInformation(DeviceContext& context, HidReport& reply) {
     reply = Frame::Request(Command::kInformation);
     return context.hid.Exchange(reply, kShortFrame);
+}
+
+// The receiver says its mouse is not there: the receiver is marked offline (so that the idle
+// poll listens for its presence report), and what the store holds is taken as what the mouse
+// holds where nothing was agreed yet, so that a change made while it sleeps counts as unsent
+// and reaches it when it wakes.
+void MarkAsleep(DeviceContext& context) {
+    DeviceMainDef& state = context.state;
+    state.mouseAsleep = true;
+    context.hid.SetOnline(state.selectedDeviceType, kModeReceiver, 0);
+    context.hid.ClearActive();
+    AgreeWithStoreWhereUnknown(context);
 }
 } // namespace
 
@@ -38,10 +52,18 @@ bool DeviceStateRead(DeviceContext& context) {
     if (ok) {
         ApplyInformationReply(context, reply);
     }
+    const bool onReceiver = context.hid.SelectedMode() == kModeReceiver;
     if (state.presence == 0) {
         DebugLog(kDiagnosticLevel, "%s", kMouseAbsent);
+        if (ok && onReceiver) {
+            MarkAsleep(context);
+        }
         CommandFailureReaction(context);
         return false;
+    }
+    if (state.mouseAsleep.exchange(false) && onReceiver) {
+        context.view.SetDeviceState(state.selectedDeviceType, kModeReceiver, 1);
+        context.view.ShowConnectionText(kTextReceiverConnected);
     }
     const int selected = state.selectedDeviceType;
     if (!state.WasSettingsRead(selected)) {
@@ -64,6 +86,14 @@ bool ReadBatteryLevel(DeviceContext& context) {
 }
 
 void HandleNotification(DeviceContext& context, const HidReport& report, bool showDpiTips) {
+    if (report[0] == Command::kNotifyPresence && report[1] != kPresenceAwake &&
+        context.hid.SelectedMode() == kModeReceiver) {
+        // The receiver says its mouse went to sleep: shown at once, changes kept until it wakes.
+        MarkAsleep(context);
+        context.view.SetDeviceState(context.state.selectedDeviceType, kModeReceiver, 0);
+        context.view.ShowConnectionText(kTextReceiverMouseAsleep);
+        return;
+    }
     if (report[0] != Command::kNotifyDpiStage) {
         return;
     }

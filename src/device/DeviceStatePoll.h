@@ -11,7 +11,9 @@ inline constexpr int kStateReadRetryWaitMs = 1000;
 // says a report is there, with no time-out at all).
 inline constexpr int kIdlePollTimeoutMs = 100;
 
-// False when the mouse did not answer three information requests or reports itself absent.
+// False when the mouse did not answer three information requests or reports itself absent. A
+// receiver that answers for an absent mouse marks it asleep (state.mouseAsleep, the receiver
+// offline, text 54 in the connection line); the first read that finds it back clears that.
 bool DeviceStateRead(DeviceContext& context);
 
 // One information request for the battery alone (no retry, no failure reaction): what a turn
@@ -22,5 +24,6 @@ bool ReadBatteryLevel(DeviceContext& context);
 // model shows the DPI tip popup. Returns true when a report was read.
 bool WorkerIdlePoll(DeviceContext& context, bool showDpiTips, int timeoutMs = 0);
 
-// Handles one notification report (delivered form): 0xC2 stage and count changes.
+// Handles one notification report (delivered form): 0xC2 stage and count changes, and 0xC0
+// saying the receiver's mouse went away (marked asleep as above).
 void HandleNotification(DeviceContext& context, const HidReport& report, bool showDpiTips);

@@ -12,6 +12,12 @@ void CommandFailureReaction(DeviceContext& context) {
     }
     context.view.CloseOwnPopups();
     const int selected = context.hid.SelectedDeviceType();
+    if (context.state.mouseAsleep) {
+        // A write to a sleeping mouse failed: it stays marked as asleep, the change unsent.
+        context.view.SetDeviceState(selected, kModeReceiver, 0);
+        context.view.ShowConnectionText(kTextReceiverMouseAsleep);
+        return;
+    }
     context.view.SetDeviceState(selected, kModeReceiver, 1);
     if (!context.state.connectionTextShown) {
         context.view.ShowConnectionText(kTextReceiverConnected);

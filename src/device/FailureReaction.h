@@ -8,6 +8,11 @@
 inline constexpr int kTextNoMouse = 50;
 inline constexpr int kTextCableConnected = 51;
 inline constexpr int kTextReceiverConnected = 52;
+// The mouse sleeps behind its receiver: the state word (device lists), the connection line, and
+// the notice that a change waits for the mouse to wake.
+inline constexpr int kTextMouseAsleep = 53;
+inline constexpr int kTextReceiverMouseAsleep = 54;
+inline constexpr int kTextChangeWaitsForWake = 55;
 inline constexpr int kDiagnosticLevel = 2;
 
 void CommandFailureReaction(DeviceContext& context);

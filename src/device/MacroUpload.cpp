@@ -73,7 +73,9 @@ MacroData BuildMacroData(int slot, const std::vector<MacroEventRecord>& events) 
         if (i == 0) {
             delay += leading;
         }
-        delay = std::clamp<long>(delay, 0, kMaxDelay);
+        // A record waits at least 1 ms: the mouse takes no delay of 0 (a 0 ms delay item, or
+        // negative ones from a damaged file, would otherwise give one).
+        delay = std::clamp<long>(delay, kNoDelay, kMaxDelay);
         data.bytes.push_back(record.code);
         data.bytes.push_back(Frame::Low(static_cast<int>(delay)));
         data.bytes.push_back(Frame::High(static_cast<int>(delay)));

@@ -234,6 +234,20 @@ void SyncSettings(DeviceContext& context) {
     SendButtonsWhenUnsent(context);
 }
 
+void AgreeWithStoreWhereUnknown(DeviceContext& context) {
+    const auto agreeIfUnknown = [&](const std::optional<HidReport>& stored) {
+        int profile = 0;
+        std::string agreed;
+        if (stored && !context.store.GetDeviceFrame((*stored)[Frame::kCommand], profile, agreed)) {
+            RememberAgreed(context, *stored);
+        }
+    };
+    for (const SyncedSetting& setting : kSyncedSettings) {
+        agreeIfUnknown(setting.stored(context));
+    }
+    agreeIfUnknown(StoredButtonFrame(context));
+}
+
 void SendUnsentChanges(DeviceContext& context) {
     for (const SyncedSetting& setting : kSyncedSettings) {
         if (HasUnsentChange(context, setting.stored(context))) {

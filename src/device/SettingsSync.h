@@ -30,3 +30,7 @@ bool HasUnsentChange(DeviceContext& context, const std::optional<HidReport>& sto
 void SyncSettings(DeviceContext& context);
 // Only the writes of unsent changes, without reading (a later contact in the same run).
 void SendUnsentChanges(DeviceContext& context);
+// Without a contact (the mouse sleeps behind its receiver): for each command nothing was agreed
+// on yet, the store is taken to be what the mouse holds, so that a change made before the
+// mouse wakes counts as unsent instead of being overwritten by the first read.
+void AgreeWithStoreWhereUnknown(DeviceContext& context);

@@ -1,4 +1,8 @@
+// The simulated mice behind the HID seam: enumeration, open handles, writes answered by the
+// firmware model, reads and the wait handles the worker polls.
 #include "sim/SimBackend.h"
+
+#include "sim/SimStateFileLock.h"
 
 #include "platform/DebugLog.h"
 
@@ -7,11 +11,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <fstream>
-#include <sstream>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -38,57 +37,10 @@ InterfaceUsage UsageOf(SimInterfaceKind kind, int mode) {
     return {kind, kSimUpgradeInterface, 0xFFEF, 0x0000};
 }
 
-// The command code's position in a write as handed over (the report id comes first).
-constexpr std::size_t kWrittenCommand = 1 + simwire::kCommand;
-
 // Refusals go to the diagnostic lines (--verbose): a refused frame is a fault of the host.
 constexpr int kRefusalLogLevel = 2;
 
-constexpr SimInterfaceKind kKinds[] = {SimInterfaceKind::Mouse, SimInterfaceKind::Command,
-                                       SimInterfaceKind::Upgrade};
-
-bool ReadWholeFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    text = content.str();
-    return true;
-}
-
-std::tuple<long long, long long, long long> StampOf(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        return {-1, -1, -1};
-    }
-    return {static_cast<long long>(info.st_ino), static_cast<long long>(info.st_size),
-            static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec};
-}
-
 } // namespace
-
-// Holds the lock file beside the state file for one change (other programs wait meanwhile).
-class SimBackend::StateFileLock {
-public:
-    explicit StateFileLock(int fd) : fd_(fd) {
-        if (fd_ >= 0) {
-            while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-        }
-    }
-    ~StateFileLock() {
-        if (fd_ >= 0) {
-            flock(fd_, LOCK_UN);
-        }
-    }
-    StateFileLock(const StateFileLock&) = delete;
-    StateFileLock& operator=(const StateFileLock&) = delete;
-
-private:
-    int fd_;
-};
 
 SimBackend::SimBackend(std::vector<SimDeviceSpec> devices)
     : clock_([] {
@@ -102,6 +54,10 @@ SimBackend::SimBackend(std::vector<SimDeviceSpec> devices)
 }
 
 SimBackend::~SimBackend() {
+    if (watch_.joinable()) {
+        stopWatch_->Signal();
+        watch_.join();
+    }
     if (stateLock_ >= 0) {
         close(stateLock_);
     }
@@ -113,6 +69,7 @@ int SimBackend::AddDevice(SimDeviceSpec spec) {
     device->mouse = SimMouse(spec.identity);
     device->spec = std::move(spec);
     devices_.push_back(std::move(device));
+    MarkAnnouncedLocked(static_cast<int>(devices_.size()) - 1);
     return static_cast<int>(devices_.size()) - 1;
 }
 
@@ -150,7 +107,7 @@ std::string SimBackend::CommandPath(int device, int mode) const {
 bool SimBackend::FindPath(const std::string& path, Endpoint& endpoint) const {
     for (std::size_t d = 0; d < devices_.size(); ++d) {
         for (std::size_t c = 0; c < devices_[d]->spec.connections.size(); ++c) {
-            for (SimInterfaceKind kind : kKinds) {
+            for (SimInterfaceKind kind : kSimInterfaceKinds) {
                 Endpoint candidate{static_cast<int>(d), static_cast<int>(c), kind};
                 if (PathOf(candidate) == path) {
                     endpoint = candidate;
@@ -180,7 +137,7 @@ std::vector<HidInterfaceInfo> SimBackend::Enumerate() {
             if (!connections[c].plugged) {
                 continue;
             }
-            for (SimInterfaceKind kind : kKinds) {
+            for (SimInterfaceKind kind : kSimInterfaceKinds) {
                 const InterfaceUsage usage = UsageOf(kind, connections[c].mode);
                 HidInterfaceInfo info;
                 info.vendorId = connections[c].vendorId;
@@ -307,8 +264,8 @@ int SimBackend::WriteCommandLocked(Device& device, const Endpoint& endpoint, con
         --device.noReplyLeft;
         return static_cast<int>(length);
     }
-    if (length > kWrittenCommand) {
-        const auto fault = device.commandFaults.find(data[kWrittenCommand]);
+    if (length > kSimWrittenCommand) {
+        const auto fault = device.commandFaults.find(data[kSimWrittenCommand]);
         if (fault != device.commandFaults.end() && fault->second.skip > 0) {
             --fault->second.skip;
         } else if (fault != device.commandFaults.end() && fault->second.count > 0) {
@@ -320,18 +277,18 @@ int SimBackend::WriteCommandLocked(Device& device, const Endpoint& endpoint, con
     if (device.badStatusLeft > 0) {
         --device.badStatusLeft;
         reply = simwire::Report{};
-        (*reply)[simwire::kCommand] = length > kWrittenCommand ? data[kWrittenCommand] : 0;
+        (*reply)[simwire::kCommand] = length > kSimWrittenCommand ? data[kSimWrittenCommand] : 0;
         (*reply)[simwire::kStatus] = static_cast<uint8_t>(simwire::Refusal::Injected);
     } else {
         const bool viaReceiver = device.spec.connections[endpoint.connection].mode != 0;
-        StateFileLock fileLock(stateLock_);
+        SimStateFileLock fileLock(stateLock_);
         RefreshFromFileLocked();
         DrainLocked(device);
         reply = device.mouse.Handle(data, length, viaReceiver);
         SaveIfChangedLocked();
         if (device.mouse.LastRefusal() != simwire::Refusal::None) {
             DebugLog(kRefusalLogLevel, "simulated mouse refused command %02X: %s",
-                     length > kWrittenCommand ? data[kWrittenCommand] : 0,
+                     length > kSimWrittenCommand ? data[kSimWrittenCommand] : 0,
                      device.mouse.LastRefusalText().c_str());
         }
     }
@@ -379,7 +336,7 @@ int SimBackend::Read(HidHandle handle, uint8_t* data, std::size_t length, int ti
 
 void SimBackend::WithMouse(int device, const std::function<void(SimMouse&)>& fn) {
     std::lock_guard<std::mutex> guard(lock_);
-    StateFileLock fileLock(stateLock_);
+    SimStateFileLock fileLock(stateLock_);
     RefreshFromFileLocked();
     fn(devices_[device]->mouse);
     SaveIfChangedLocked();
@@ -395,304 +352,3 @@ SimUpgrade SimBackend::UpgradeCopy(int device) const {
     return devices_[device]->upgrade;
 }
 
-int SimBackend::CarrierConnection(int device) const {
-    const auto& connections = devices_[device]->spec.connections;
-    int receiver = -1;
-    for (std::size_t c = 0; c < connections.size(); ++c) {
-        if (!connections[c].plugged) {
-            continue;
-        }
-        if (connections[c].mode == 0) {
-            return static_cast<int>(c);
-        }
-        if (receiver < 0) {
-            receiver = static_cast<int>(c);
-        }
-    }
-    return receiver;
-}
-
-void SimBackend::PushLocked(int device, int connection, const simwire::Report& report) {
-    Queue({device, connection, SimInterfaceKind::Command}).push_back(report);
-    UpdateWaitHandlesLocked(device, connection);
-    arrived_.notify_all();
-}
-
-void SimBackend::PressDpiButton(int device, int stage, int count) {
-    std::lock_guard<std::mutex> guard(lock_);
-    {
-        StateFileLock fileLock(stateLock_);
-        RefreshFromFileLocked();
-        devices_[device]->mouse.SetDpiStage(stage, count);
-        SaveIfChangedLocked();
-    }
-    const int connection = CarrierConnection(device);
-    if (connection >= 0) {
-        simwire::Report report{};
-        report[0] = simwire::code::kStageNotice;
-        report[1] = static_cast<uint8_t>(((stage & 0x0F) << 4) | (count & 0x0F));
-        PushLocked(device, connection, report);
-    }
-}
-
-void SimBackend::SetPresence(int device, bool present) {
-    std::lock_guard<std::mutex> guard(lock_);
-    {
-        StateFileLock fileLock(stateLock_);
-        RefreshFromFileLocked();
-        devices_[device]->mouse.SetPresent(present);
-        SaveIfChangedLocked();
-    }
-    const auto& connections = devices_[device]->spec.connections;
-    for (std::size_t c = 0; c < connections.size(); ++c) {
-        if (connections[c].mode != 0 && connections[c].plugged) {
-            simwire::Report report{};
-            report[0] = simwire::code::kPresenceNotice;
-            report[1] = present ? 1 : 0;
-            PushLocked(device, static_cast<int>(c), report);
-        }
-    }
-}
-
-void SimBackend::SetBattery(int device, int batteryA, int batteryB, int drainMinutes) {
-    std::lock_guard<std::mutex> guard(lock_);
-    StateFileLock fileLock(stateLock_);
-    RefreshFromFileLocked();
-    Device& mouse = *devices_[device];
-    mouse.mouse.Identity().batteryA = static_cast<uint8_t>(batteryA);
-    mouse.mouse.Identity().batteryB = static_cast<uint8_t>(batteryB);
-    mouse.drain = {};
-    if (drainMinutes > 0 && batteryB == 0) {
-        mouse.drain = {std::min(drainMinutes, kSimDrainMaxMinutes), std::clamp(batteryA, 0, 100), clock_()};
-    }
-    SaveIfChangedLocked();
-}
-
-void SimBackend::SetClock(std::function<long long()> secondsNow) {
-    std::lock_guard<std::mutex> guard(lock_);
-    clock_ = std::move(secondsNow);
-}
-
-void SimBackend::DrainLocked(Device& device) {
-    SimIdentity& identity = device.mouse.Identity();
-    if (device.drain.minutesPerPercent > 0 && identity.batteryB == 0) {
-        identity.batteryA = static_cast<uint8_t>(DrainedLevel(device.drain, identity.batteryA, clock_()));
-    }
-}
-
-void SimBackend::InjectReport(int device, int mode, const std::vector<uint8_t>& bytes) {
-    std::lock_guard<std::mutex> guard(lock_);
-    const auto& connections = devices_[device]->spec.connections;
-    for (std::size_t c = 0; c < connections.size(); ++c) {
-        if (connections[c].mode == mode) {
-            simwire::Report report{};
-            std::copy_n(bytes.begin(), std::min(bytes.size(), report.size()), report.begin());
-            PushLocked(device, static_cast<int>(c), report);
-            return;
-        }
-    }
-}
-
-void SimBackend::FailNoReply(int device, int count) {
-    std::lock_guard<std::mutex> guard(lock_);
-    devices_[device]->noReplyLeft = count;
-}
-
-void SimBackend::FailStatus(int device, int count) {
-    std::lock_guard<std::mutex> guard(lock_);
-    devices_[device]->badStatusLeft = count;
-}
-
-void SimBackend::FailCommand(int device, uint8_t command, int count, int skip) {
-    std::lock_guard<std::mutex> guard(lock_);
-    devices_[device]->commandFaults[command] = {skip, count};
-}
-
-void SimBackend::FailUpgradeWrites(int device, int accepted) {
-    std::lock_guard<std::mutex> guard(lock_);
-    devices_[device]->upgradeWritesLeft = accepted;
-}
-
-void SimBackend::SetPlugged(int device, int mode, bool plugged) {
-    std::function<void(const std::string&, bool)> listener;
-    std::vector<std::string> changed;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        StateFileLock fileLock(stateLock_);
-        RefreshFromFileLocked();
-        auto& connections = devices_[device]->spec.connections;
-        for (std::size_t c = 0; c < connections.size(); ++c) {
-            if (connections[c].mode == mode && connections[c].plugged != plugged) {
-                connections[c].plugged = plugged;
-                for (SimInterfaceKind kind : kKinds) {
-                    changed.push_back(PathOf({device, static_cast<int>(c), kind}));
-                }
-                queues_.erase({device, static_cast<int>(c), static_cast<int>(SimInterfaceKind::Command)});
-                UpdateWaitHandlesLocked(device, static_cast<int>(c));
-            }
-        }
-        SaveIfChangedLocked();
-        listener = plugListener_;
-        arrived_.notify_all();
-    }
-    if (listener) {
-        for (const std::string& path : changed) {
-            listener(path, plugged);
-        }
-    }
-}
-
-void SimBackend::SetWriteObserver(std::function<void(const std::vector<uint8_t>&)> observer) {
-    std::lock_guard<std::mutex> guard(lock_);
-    writeObserver_ = std::move(observer);
-}
-
-void SimBackend::SetPlugListener(std::function<void(const std::string&, bool)> listener) {
-    std::lock_guard<std::mutex> guard(lock_);
-    plugListener_ = std::move(listener);
-}
-
-std::vector<SimFrame> SimBackend::Log() const {
-    std::lock_guard<std::mutex> guard(lock_);
-    return log_;
-}
-
-std::vector<std::vector<uint8_t>> SimBackend::CommandWrites(int command) const {
-    std::lock_guard<std::mutex> guard(lock_);
-    std::vector<std::vector<uint8_t>> writes;
-    for (const SimFrame& frame : log_) {
-        if (frame.written && frame.kind == SimInterfaceKind::Command && frame.bytes.size() > 1 &&
-            (command < 0 || frame.bytes[kWrittenCommand] == command)) {
-            writes.push_back(frame.bytes);
-        }
-    }
-    return writes;
-}
-
-std::vector<std::vector<uint8_t>> SimBackend::UpgradeWrites() const {
-    std::lock_guard<std::mutex> guard(lock_);
-    std::vector<std::vector<uint8_t>> writes;
-    for (const SimFrame& frame : log_) {
-        if (frame.written && frame.kind == SimInterfaceKind::Upgrade) {
-            writes.push_back(frame.bytes);
-        }
-    }
-    return writes;
-}
-
-void SimBackend::ClearLog() {
-    std::lock_guard<std::mutex> guard(lock_);
-    log_.clear();
-}
-
-// --- persistence ---
-
-std::vector<SimPersisted> SimBackend::PersistedLocked() const {
-    std::vector<SimPersisted> mice;
-    for (const auto& device : devices_) {
-        SimPersisted mouse;
-        mouse.present = device->mouse.Present();
-        mouse.batteryA = device->mouse.Identity().batteryA;
-        mouse.batteryB = device->mouse.Identity().batteryB;
-        mouse.drain = device->drain;
-        for (const SimConnection& connection : device->spec.connections) {
-            mouse.plugged.emplace_back(connection.mode, connection.plugged);
-        }
-        mouse.settings = device->mouse.Settings();
-        mouse.macros = device->mouse.Macros();
-        mice.push_back(std::move(mouse));
-    }
-    return mice;
-}
-
-void SimBackend::ApplyPersistedLocked(const std::vector<SimPersisted>& mice) {
-    for (std::size_t d = 0; d < mice.size() && d < devices_.size(); ++d) {
-        Device& device = *devices_[d];
-        const SimPersisted& mouse = mice[d];
-        device.mouse.SetPresent(mouse.present);
-        device.mouse.Identity().batteryA = mouse.batteryA;
-        device.mouse.Identity().batteryB = mouse.batteryB;
-        device.drain = mouse.drain;
-        device.mouse.EditSettings() = mouse.settings;
-        device.mouse.SetMacros(mouse.macros);
-        for (SimConnection& connection : device.spec.connections) {
-            for (const auto& [mode, plugged] : mouse.plugged) {
-                if (connection.mode == mode) {
-                    connection.plugged = plugged;
-                }
-            }
-        }
-    }
-}
-
-void SimBackend::RefreshFromFileLocked() {
-    if (stateFile_.empty()) {
-        return;
-    }
-    const auto stamp = StampOf(stateFile_);
-    if (stamp == stateStamp_) {
-        return;
-    }
-    std::string text;
-    if (!ReadWholeFile(stateFile_, text)) {
-        return;
-    }
-    std::vector<SimPersisted> mice = PersistedLocked();
-    ParseSimState(text, mice);
-    ApplyPersistedLocked(mice);
-    stateText_ = FormatSimState(PersistedLocked());
-    stateStamp_ = stamp;
-}
-
-void SimBackend::SaveIfChangedLocked() {
-    if (stateFile_.empty()) {
-        return;
-    }
-    std::string text = FormatSimState(PersistedLocked());
-    if (text == stateText_) {
-        return;
-    }
-    if (ReplaceFile(stateFile_, text)) {
-        stateText_ = std::move(text);
-        stateStamp_ = StampOf(stateFile_);
-    }
-}
-
-bool SimBackend::UseStateFile(const std::string& filePath) {
-    std::lock_guard<std::mutex> guard(lock_);
-    if (stateLock_ >= 0) {
-        close(stateLock_);
-    }
-    stateLock_ = open((filePath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (stateLock_ < 0) {
-        stateFile_.clear();
-        return false;
-    }
-    stateFile_ = filePath;
-    stateStamp_ = {-1, -1, -1};
-    stateText_.clear();
-    StateFileLock fileLock(stateLock_);
-    RefreshFromFileLocked();
-    if (stateText_.empty()) {
-        // No file yet: what the mice hold now is the state to keep.
-        SaveIfChangedLocked();
-    }
-    return true;
-}
-
-bool SimBackend::SaveState(const std::string& filePath) const {
-    std::lock_guard<std::mutex> guard(lock_);
-    return ReplaceFile(filePath, FormatSimState(PersistedLocked()));
-}
-
-bool SimBackend::LoadState(const std::string& filePath) {
-    std::string text;
-    if (!ReadWholeFile(filePath, text)) {
-        return false;
-    }
-    std::lock_guard<std::mutex> guard(lock_);
-    std::vector<SimPersisted> mice = PersistedLocked();
-    ParseSimState(text, mice);
-    ApplyPersistedLocked(mice);
-    return true;
-}

@@ -20,7 +20,9 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 // One connection of a simulated mouse.
@@ -49,6 +51,12 @@ struct SimFrame {
     SimInterfaceKind kind = SimInterfaceKind::Command;
     std::vector<uint8_t> bytes;   // as handed over (writes: report id first)
 };
+
+// Every interface a connection offers, in enumeration order.
+inline constexpr SimInterfaceKind kSimInterfaceKinds[] = {SimInterfaceKind::Mouse, SimInterfaceKind::Command,
+                                                          SimInterfaceKind::Upgrade};
+// The command code's position in a write as handed over (the report id comes first).
+inline constexpr std::size_t kSimWrittenCommand = 1 + simwire::kCommand;
 
 // Interface numbers of a simulated connection ("&MI_nn" in its path).
 inline constexpr int kSimMouseInterface = 0;
@@ -88,7 +96,8 @@ public:
     // --- injections ---
     // The DPI button: stores stage and count and sends 0xC2 on the connection that carries it.
     void PressDpiButton(int device, int stage, int count);
-    // The receiver's mouse comes or goes: 0xC0 on the receiver interface.
+    // The receiver's mouse wakes or falls asleep (comes or goes): kept, and 0xC0 on the
+    // receiver interface. On the cable the mouse answers whatever this says.
     void SetPresence(int device, bool present);
     // `drainMinutes` > 0 with batteryB 0 (discharging): from now on the level falls one percent
     // every that many minutes, down to 0, as seen at each command the mouse answers. Any other
@@ -109,6 +118,10 @@ public:
     void FailUpgradeWrites(int device, int accepted);
     // Plugs or unplugs one connection; writes and reads of open handles then fail.
     void SetPlugged(int device, int mode, bool plugged);
+    // Whether the device has a connection of this mode (0 cable, 1 receiver), and whether it is
+    // plugged.
+    bool HasConnection(int device, int mode) const;
+    bool IsPlugged(int device, int mode) const;
     // Called with (interface path, arrival) when SetPlugged changes a connection.
     void SetPlugListener(std::function<void(const std::string&, bool)> listener);
     // Called (under the backend's lock, keep it short) with each frame written to a command
@@ -131,6 +144,16 @@ public:
     // One-off save and load of the same file format.
     bool SaveState(const std::string& filePath) const;
     bool LoadState(const std::string& filePath);
+
+    // --- one mouse for several programs ---
+    // Watches the state file (after UseStateFile) for what other programs change, such as
+    // mousectl's `sim sleep`, `sim wake` and `sim connect` while the window runs, and announces
+    // it as the mouse would: a presence report (0xC0) on the receiver, plug events to the plug
+    // listener. False when the folder cannot be watched.
+    bool WatchStateFile();
+    // Takes in what the state file holds now and announces what changed (what the watch does
+    // on each change of the file).
+    void TakeOutsideChanges();
 
 private:
     struct Device {
@@ -157,7 +180,12 @@ private:
         std::shared_ptr<WakeEvent> wake; // made by the first WaitHandle()
         bool signalled = false;
     };
-    class StateFileLock;
+
+    // What was last announced of a device: presence and each connection's plug.
+    struct Announced {
+        bool present = true;
+        std::vector<bool> plugged;
+    };
 
     bool FindPath(const std::string& path, Endpoint& endpoint) const;
     std::string PathOf(const Endpoint& endpoint) const;
@@ -177,6 +205,13 @@ private:
     void RefreshFromFileLocked();
     // Saves when something kept changed since the file was last read or written.
     void SaveIfChangedLocked();
+    Announced AnnouncedOf(int device) const;
+    // Announces what changed since the last announcement: presence reports are queued, plug
+    // changes (interface path, arrival) collected for the listener, called without the lock.
+    void AnnounceLocked(std::vector<std::pair<std::string, bool>>& plugs);
+    // Takes the device's present state as announced (after a change made in this program).
+    void MarkAnnouncedLocked(int device);
+    void WatchLoop(int inotifyFd, std::string fileName);
 
     mutable std::mutex lock_;
     std::condition_variable arrived_;
@@ -194,4 +229,7 @@ private:
     int stateLock_ = -1;         // open lock file beside the state file
     std::string stateText_;      // the text last read from or written to the file
     std::tuple<long long, long long, long long> stateStamp_{-1, -1, -1}; // inode, size, mtime
+    std::vector<Announced> announced_;
+    std::unique_ptr<WakeEvent> stopWatch_;
+    std::thread watch_;
 };

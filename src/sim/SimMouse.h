@@ -5,7 +5,8 @@
 // the command has no data, and every value is one the mouse takes; otherwise it refuses it
 // (a non-zero status, or no reply at all for a report that is not whole). It answers the
 // settings reads from what it keeps, in its own layout, assembles macro uploads packet by
-// packet, and tells who it is.
+// packet, and tells who it is. Its handlers live in one file per concern: framing and dispatch
+// (SimMouse.cpp), settings, buttons and macros, replies.
 
 #include "sim/SimSettings.h"
 #include "sim/SimWire.h"
@@ -101,7 +102,8 @@ private:
     Refusal TakeMacroPacket(const Report& request);
     Refusal SetButtons(const Report& request);
     void AnswerRead(uint8_t code, Report& reply) const;
-    void AnswerWhoAreYou(Report& reply) const;
+    // Over the cable the mouse is powered and always there, whatever its receiver would say.
+    void AnswerWhoAreYou(Report& reply, bool viaReceiver) const;
 
     SimIdentity identity_;
     bool present_ = true;

@@ -27,6 +27,9 @@ public:
     std::atomic<uint8_t> batteryA{0};
     std::atomic<uint8_t> batteryB{0};
     std::atomic<uint8_t> presence{0};
+    // The receiver answered but its mouse did not (asleep or out of range): changes are kept
+    // as unsent until it wakes.
+    std::atomic<bool> mouseAsleep{false};
 
     // --- DPI stage and count as last reported by (or sent to) the mouse ---
     std::atomic<int> deviceDpiStage{-1};

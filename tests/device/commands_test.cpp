@@ -114,20 +114,28 @@ TEST_F(CommandsTest, ButtonFunctionsBecomeSlots) {
     } cases[] = {
         {1, 1, 0, {0x10, 0x01, 0x00}},  {1, 2, 0, {0x10, 0x04, 0x00}},  {1, 3, 0, {0x10, 0x02, 0x00}},
         {1, 4, 0, {0x30, 0x32, 0x03}},  {1, 7, 0, {0x20, 0x01, 0x00}},  {1, 8, 0, {0x20, 0xFF, 0x00}},
-        {1, 9, 0, {0x10, 0x00, 0xF5}},  {1, 10, 0, {0x10, 0x00, 0xF6}}, {1, 77, 0, {0x10, 0x00, 0x00}},
+        {1, 9, 0, {0x10, 0x00, 0xF5}},  {1, 10, 0, {0x10, 0x00, 0xF6}}, {1, 77, 0, {0x00, 0x00, 0x00}},
         {2, 4, 0x03, {0x70, 0x03, 0x04}},                             // Ctrl+Shift+A
         {2, 225, 0, {0x70, 0x02, 0x00}},                              // left Shift alone
         {2, 231, 0, {0x70, 0x80, 0x00}},                              // right Windows alone
-        {3, 1, 0, {0x80, 0x83, 0x01}},  {3, 8, 0, {0x80, 0xE2, 0x00}},  {3, 9, 0, {0x80, 0x00, 0x00}},
+        {2, 225, 0x01, {0x70, 0x03, 0x00}},                           // Ctrl with left Shift as its key
+        {3, 1, 0, {0x80, 0x83, 0x01}},  {3, 8, 0, {0x80, 0xE2, 0x00}},  {3, 9, 0, {0x00, 0x00, 0x00}},
         {4, countMacro, 0, {0x90, 0x06, 0x00}},                       // flags in byte 1, see below
-        {5, 1, 0, {0x40, 0x02, 0x00}},  {5, 3, 0, {0x40, 0x01, 0x00}},  {5, 4, 0, {0x40, 0x00, 0x00}},
+        {5, 1, 0, {0x40, 0x02, 0x00}},  {5, 3, 0, {0x40, 0x01, 0x00}},  {5, 4, 0, {0x00, 0x00, 0x00}},
         {6, 1, 0, {0x60, 0x04, 0x00}},  {6, 2, 0, {0x60, 0x01, 0x00}},
-        {7, 0x1234, 0x56, {0x30, 0x34, 0x56}},
+        {7, 50, 0x56, {0x30, 0x32, 0x56}},
+        {7, 0x1234, 0x56, {0x30, 0xFF, 0x56}}, {7, 2, 300, {0x30, 0x05, 0xFF}}, // held to what a byte and the mouse take
         {8, 1, 0, {0x80, 0x6F, 0x00}},  {8, 3, 0, {0x80, 0x92, 0x01}},  {8, 7, 0, {0x70, 0x08, 0x07}},
-        {8, 11, 0, {0x70, 0x01, 0x1B}}, {8, 12, 0, {0x80, 0x00, 0x00}},
+        {8, 11, 0, {0x70, 0x01, 0x1B}}, {8, 12, 0, {0x00, 0x00, 0x00}},
         {9, 0, 0, {0x60, 0x00, 0x00}},
     };
-    cases[15].slot = {0x90, static_cast<uint8_t>(6 | 0x20), 5};
+    // Unknown values leave the slot as it was (empty here, without the model's defaults): the
+    // mouse refuses a whole table over a slot of usage 0 or button 0.
+    for (Case& c : cases) {
+        if (c.type == 4) {
+            c.slot = {0x90, static_cast<uint8_t>(6 | 0x20), 5};
+        }
+    }
     for (const Case& c : cases) {
         KeyMacroRecord row;
         row.key_code = 6;
@@ -227,6 +235,10 @@ TEST(MacroData, RecordsAndDelayFolding) {
                                  0x10, 0x2C, 0x01, 2,  // right button down: 300 ms
                                  0x90, 1, 0, 2,        // right button up
                                  0xA0, 7, 0, 0x02}));  // left Shift up: the trailing delay
+
+    // A delay item of 0 ms still leaves the record its 1 ms: the mouse takes no delay of 0.
+    const MacroData zero = BuildMacroData(2, {event(2, vk::KeyA), event(1, 0), event(3, vk::KeyA)});
+    EXPECT_EQ(zero.bytes, (Bytes{2, 0x30, 1, 0, 4, 0xB0, 1, 0, 4}));
 }
 
 TEST_F(CommandsTest, FailedMacroPacketStillSendsTheRest) {
@@ -247,6 +259,7 @@ TEST_F(CommandsTest, EveryMacroTheProfilesButtonsPlayGoesAheadOfTheTable) {
     AssignKey(3, 4, two);
     AssignKey(4, 4, four);
     AssignKey(5, 4, 999); // a macro that is gone: nothing to send
+    AssignKey(10, 4, two); // a button beyond the slots the frame carries: the mouse has no slot 10
     const auto slotSizes = [&] {
         std::map<int, std::size_t> sizes;
         const SimMouse mouse = sim.MouseCopy(0);
@@ -259,6 +272,11 @@ TEST_F(CommandsTest, EveryMacroTheProfilesButtonsPlayGoesAheadOfTheTable) {
     ASSERT_TRUE(WriteButtonTable(context));
     EXPECT_EQ(slotSizes(), (std::map<int, std::size_t>{{3, 9}, {4, 17}}));
     EXPECT_EQ(sim.CommandWrites().back()[Frame::kCommand], Command::kButtonTable);
+    std::vector<int> uploadedSlots;
+    for (const auto& frame : sim.CommandWrites(Command::kMacroUpload)) {
+        uploadedSlots.push_back(frame[Frame::kPayload]);
+    }
+    EXPECT_EQ(uploadedSlots, (std::vector<int>{3, 4}));
 
     // Another profile plays the four-event macro on button 3.
     ProfileRecord record;

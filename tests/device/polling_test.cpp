@@ -94,7 +94,10 @@ TEST_F(PollingTest, AbsentMouseFailsAfterThreeRequestsWithOneWait) {
     EXPECT_FALSE(DeviceStateRead(context));
     EXPECT_EQ(Commands(), std::vector<uint8_t>{0x10});
     EXPECT_TRUE(sleeps.empty());
-    EXPECT_EQ(view.connectionTexts.size(), 1u); // the connection line is changed once
+    // It sleeps behind the receiver: said so once, and the receiver waits for its presence report.
+    EXPECT_EQ(view.connectionTexts, (std::vector<int>{kTextReceiverConnected, kTextReceiverMouseAsleep}));
+    EXPECT_TRUE(state.mouseAsleep);
+    EXPECT_FALSE(hid.IsOnline(kTestType));
 }
 
 TEST_F(PollingTest, DpiButtonSelectsStageAndRepeatChangesNothing) {

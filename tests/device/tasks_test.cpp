@@ -3,6 +3,8 @@
 #include "support/SimCore.h"
 
 #include "catalogue/DeviceCatalogue.h"
+#include "device/DeviceStatePoll.h"
+#include "device/FailureReaction.h"
 #include "platform/Settings.h"
 #include "store/ConfigKeys.h"
 #include "worker/DeviceTask.h"
@@ -281,6 +283,57 @@ TEST_F(TasksTest, IdleWorkerWithTheMouseSleepsUntilTheMouseSendsOrATaskComes) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_LE(worker.TurnCount() - idle, 6u) << "one turn for the report, one for the task, and waits";
     core->Stop();
+}
+
+TEST_F(TasksTest, AChangeMadeWhileTheMouseSleepsGoesOutWhenItsReceiverSaysItWoke) {
+    sim.SetPlugged(0, 0, false);
+    SimDeviceSpec wireless;
+    wireless.deviceType = 7;
+    wireless.connections = {Receiver()};
+    const int mouse = sim.AddDevice(wireless);
+    sim.SetPresence(mouse, false);
+    core->RunTask(kTaskScanAndRefresh);
+    EXPECT_TRUE(core->State().mouseAsleep);
+    ASSERT_FALSE(view.connectionTexts.empty());
+    EXPECT_EQ(view.connectionTexts.back(), kTextReceiverMouseAsleep);
+    EXPECT_GE(view.Count("state 7 1 0"), 1);
+
+    // First contact with this mouse, made while it sleeps: the change still counts as unsent.
+    store.SetConfigInt(Profile(), ConfigKey::DpiValueKey(1), 1200);
+    core->RunTask(kTaskWriteDpiStages);
+    EXPECT_NE(sim.MouseCopy(mouse).StageDpi(1), 1200);
+    EXPECT_EQ(view.connectionTexts.back(), kTextReceiverMouseAsleep) << "a failed write keeps it asleep";
+
+    sim.SetInstantTimeouts(false);
+    core->Start();
+    sim.SetPresence(mouse, true); // the receiver's presence report
+    for (int i = 0; i < 3000 && sim.MouseCopy(mouse).StageDpi(1) != 1200; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    core->Stop();
+    EXPECT_EQ(sim.MouseCopy(mouse).StageDpi(1), 1200);
+    EXPECT_EQ(store.GetConfigInt(Profile(), ConfigKey::DpiValueKey(1)), 1200) << "not taken back by the read";
+    EXPECT_FALSE(core->State().mouseAsleep);
+    EXPECT_EQ(view.connectionTexts.back(), kTextReceiverConnected);
+}
+
+TEST_F(TasksTest, TheReceiverSayingTheMouseWentShowsItAsleep) {
+    sim.SetPlugged(0, 0, false);
+    SimDeviceSpec wireless;
+    wireless.deviceType = 7;
+    wireless.connections = {Receiver()};
+    const int mouse = sim.AddDevice(wireless);
+    core->RunTask(kTaskScanAndRefresh);
+    ASSERT_FALSE(core->State().mouseAsleep);
+    sim.SetPresence(mouse, false);
+    DeviceMainDef& state = core->State();
+    HidReport report{};
+    ASSERT_TRUE(hid.ReadNotification(report, 0));
+    DeviceContext context{hid, store, state, view};
+    HandleNotification(context, report, false);
+    EXPECT_TRUE(state.mouseAsleep);
+    EXPECT_FALSE(hid.IsOnline(7));
+    EXPECT_EQ(view.connectionTexts.back(), kTextReceiverMouseAsleep);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -98,6 +99,48 @@ TEST(SimBackendTest, ProgramsSideBySideSeeOneMouse) {
     ASSERT_EQ(first.Read(a, reply, sizeof reply, 0), 64);
     EXPECT_EQ(reply[0], 0x12);
     EXPECT_EQ(reply[4], 2);
+}
+
+TEST(SimBackendTest, WhatAnotherProgramChangesIsAnnouncedAsTheMouseWouldTellIt) {
+    TempDir dir;
+    const std::string file = dir.path + "mouse.state";
+    SimBackend window({TwoConnections()});
+    SimBackend other({TwoConnections()});
+    ASSERT_TRUE(window.UseStateFile(file));
+    ASSERT_TRUE(other.UseStateFile(file));
+    std::vector<std::pair<std::string, bool>> plugs;
+    window.SetPlugListener([&](const std::string& path, bool arrival) { plugs.emplace_back(path, arrival); });
+    const HidHandle receiver = window.Open(window.CommandPath(0, 1));
+    ASSERT_NE(receiver, kNoHidHandle);
+    const auto nextReport = [&] {
+        uint8_t report[64] = {};
+        return window.Read(receiver, report, sizeof report, 0) == 64 ? Bytes(report, report + 2) : Bytes{};
+    };
+
+    window.TakeOutsideChanges();
+    EXPECT_TRUE(plugs.empty());
+    EXPECT_EQ(nextReport(), Bytes{}) << "nothing changed, nothing announced";
+
+    other.SetPresence(0, false);
+    window.TakeOutsideChanges();
+    EXPECT_EQ(nextReport(), (Bytes{0xC0, 0x00}));
+    other.SetPresence(0, true);
+    other.SetPlugged(0, 0, false);
+    window.TakeOutsideChanges();
+    EXPECT_EQ(nextReport(), (Bytes{0xC0, 0x01}));
+    ASSERT_EQ(plugs.size(), 3u) << "the cable's three interfaces";
+    EXPECT_EQ(plugs[1], std::make_pair(window.CommandPath(0, 0), false));
+    window.TakeOutsideChanges();
+    EXPECT_EQ(plugs.size(), 3u) << "announced once";
+
+    // The watch does the same as soon as the file changes.
+    ASSERT_TRUE(window.WatchStateFile());
+    const int wait = window.WaitHandle(receiver);
+    ASSERT_GE(wait, 0);
+    other.SetPresence(0, false);
+    pollfd ready{wait, POLLIN, 0};
+    ASSERT_EQ(poll(&ready, 1, 5000), 1) << "the watch announced the change";
+    EXPECT_EQ(nextReport(), (Bytes{0xC0, 0x00}));
 }
 
 TEST(SimBackendTest, KilledAtAnyMomentTheStateIsTheLastAcceptedWriteOrTheOneUnderWay) {

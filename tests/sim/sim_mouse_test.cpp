@@ -30,9 +30,14 @@ const Bytes kLightOne = Write(0x05, 5, {3, 0x41, 0xAA, 0xBB, 0xCC});
 const Bytes kLightPlain = Write(0x05, 3, {1, 0x20, 0});
 const Bytes kSensor = Write(0x06, 5, {2, 1, 0});
 const Bytes kPower = Write(0x07, 4, {90, 0, 1, 12});
+// Slot 6 is Shift + A, slot 7 fires every 50 ms three times, slot 8 is empty.
 const Bytes kButtons = Write(0x09, 0x0F, {0x10, 1, 0, 0x10, 2, 0, 0x10, 4, 0, 0x10, 8, 0, 0x10, 0x10, 0, 0x40, 1, 0,
-                                          0x70, 2, 4, 0x90, 7, 0x20, 0x00, 0, 0});
-const Bytes kMacro = Write(0x08, 9, {3, 0x30, 1, 0, 4, 0xB0, 1, 0, 4});
+                                          0x70, 2, 4, 0x30, 0x32, 0x03, 0x00, 0, 0});
+// Slot 8 plays the macro uploaded for it three times; slot 6 is Shift alone, slot 7 a firmware
+// mouse function.
+const Bytes kMacroButtons = Write(0x09, 0x0F, {0x10, 1, 0, 0x10, 2, 0, 0x10, 4, 0, 0x10, 8, 0, 0x10, 0x10, 0,
+                                               0x40, 1, 0, 0x70, 2, 0, 0x10, 0, 0xF5, 0x90, 0x28, 3});
+const Bytes kMacro = Write(0x08, 9, {8, 0x30, 1, 0, 4, 0xB0, 1, 0, 4});
 const Bytes kLightingDefault = Write(0x0E, 4, {0x42});
 const Bytes kReset = Write(0x0F, 1, {0xFF});
 const Bytes kReadRate = Write(0x12, 0);
@@ -61,6 +66,11 @@ TEST(SimMouse, TakesEveryCommandBuiltFromTheTables) {
         EXPECT_EQ(Status(mouse, *frame), 0) << "command " << int((*frame)[kWCommand]) << ": "
                                             << mouse.LastRefusalText();
     }
+    // A macro slot once its macro is there.
+    SimMouse mouse;
+    ASSERT_EQ(Status(mouse, kMacro), 0) << mouse.LastRefusalText();
+    EXPECT_EQ(Status(mouse, kMacroButtons), 0) << mouse.LastRefusalText();
+    EXPECT_EQ(mouse.Settings().buttons[8], (SimButtonSlot{0x90, 0x28, 3}));
 }
 
 TEST(SimMouse, RefusesEachWrongFrameAndKeepsNothing) {
@@ -69,6 +79,16 @@ TEST(SimMouse, RefusesEachWrongFrameAndKeepsNothing) {
         Bytes frame;
         Refusal refusal;
         bool viaReceiver = false;
+        const Bytes* before = nullptr; // taken first (kept macros are then not checked)
+    };
+    // kButtons with one slot changed.
+    const auto slot = [](int position, uint8_t kind, uint8_t first, uint8_t second) {
+        return Changed(kButtons, [=](Bytes& f) {
+            const std::size_t at = kWData + 3 * static_cast<std::size_t>(position);
+            f[at] = kind;
+            f[at + 1] = first;
+            f[at + 2] = second;
+        });
     };
     const Case cases[] = {
         {"33 bytes, not padded to the report", Bytes(kRate.begin(), kRate.begin() + 33), Refusal::Report},
@@ -135,16 +155,37 @@ TEST(SimMouse, RefusesEachWrongFrameAndKeepsNothing) {
         {"macro bytes after its length", Changed(kMacro, [](Bytes& f) { f[kWData + 9] = 0x30; }),
          Refusal::StrayBytes},
         {"settings asked of an absent mouse", kReadRate, Refusal::MouseAbsent, true},
+        // Values no table of the protocol has.
+        {"stage with x and y apart", Changed(kStages, [](Bytes& f) { f[kWData + 3] = 17; }), Refusal::Range},
+        {"slot 10 EE EE", slot(8, 0x10, 0xEE, 0xEE), Refusal::Range},
+        {"mouse button 0x77", slot(8, 0x10, 0x77, 0x00), Refusal::Range},
+        {"mouse slot with no button", slot(8, 0x10, 0x00, 0x00), Refusal::Range},
+        {"media usage 0", slot(8, 0x80, 0x00, 0x00), Refusal::Range},
+        {"key usage 0 without a modifier", slot(8, 0x70, 0x00, 0x00), Refusal::Range},
+        {"key usage 1, an error code", slot(8, 0x70, 0x00, 0x01), Refusal::Range},
+        {"fire interval 4", slot(7, 0x30, 0x04, 0x03), Refusal::Range},
+        {"wheel step 2", slot(8, 0x20, 0x02, 0x00), Refusal::Range},
+        {"DPI function 4", slot(8, 0x40, 0x04, 0x00), Refusal::Range},
+        {"empty slot carrying data", slot(8, 0x00, 0x01, 0x00), Refusal::Range},
+        {"macro slot whose macro was never uploaded", slot(8, 0x90, 0x08, 0x00), Refusal::Range},
+        {"macro slot naming another slot's macro", slot(7, 0x90, 0x08, 0x00), Refusal::Range, false, &kMacro},
+        {"macro slot with a count but no count flag", slot(8, 0x90, 0x08, 0x03), Refusal::Range, false, &kMacro},
+        {"macro for slot 9, beyond the table", Changed(kMacro, [](Bytes& f) { f[kWData] = 9; }), Refusal::Range},
+        {"macro record with delay 0", Changed(kMacro, [](Bytes& f) { f[kWData + 2] = 0; }), Refusal::Range},
     };
     for (const Case& c : cases) {
         SimMouse mouse;
+        if (c.before != nullptr) {
+            ASSERT_EQ(Status(mouse, *c.before), 0) << c.what << ": " << mouse.LastRefusalText();
+        }
         mouse.SetPresent(!c.viaReceiver);
         const SimSettings before = mouse.Settings();
+        const SimMacros macrosBefore = mouse.Macros();
         EXPECT_EQ(Status(mouse, c.frame, c.viaReceiver), Code(c.refusal)) << c.what << ": " << mouse.LastRefusalText();
         EXPECT_EQ(mouse.LastRefusal(), c.refusal) << c.what;
         EXPECT_FALSE(mouse.LastRefusalText().empty()) << c.what;
         EXPECT_TRUE(mouse.Settings() == before) << c.what;
-        EXPECT_TRUE(mouse.Macros().empty()) << c.what;
+        EXPECT_TRUE(mouse.Macros() == macrosBefore) << c.what;
     }
 }
 
@@ -250,6 +291,7 @@ TEST(SimMouse, InformationAndTheReceiversAbsentMouse) {
 
     mouse.SetPresent(false);
     EXPECT_EQ(Reply(mouse, Write(0x10, 0), true)[14], 0);
+    EXPECT_EQ(Reply(mouse, Write(0x10, 0), false)[14], 1) << "on its cable the mouse is awake";
     EXPECT_EQ(Status(mouse, kPower, true), Code(Refusal::MouseAbsent));
     // The receiver itself still answers its version.
     reply = Reply(mouse, Write(0x20, 0), true);

@@ -73,10 +73,10 @@ ProfileView& DeviceMainCore::Profiles() { return views_.profile != nullptr ? *vi
 
 DeviceContext DeviceMainCore::Context() {
     DeviceContext context{hid_, store_, state_, *view_, hasLighting_};
-    {
+    context.modelKeys = [this] {
         std::lock_guard<std::mutex> guard(modelKeysLock_);
-        context.modelKeys = modelKeys_;
-    }
+        return modelKeys_;
+    };
     if (batteryRelay_->monitor_.load() != nullptr && HasBattery()) {
         context.battery = batteryRelay_.get();
     }
@@ -235,6 +235,11 @@ bool DeviceMainCore::IdlePoll() {
     // Called when the wait says a report is there: take it without waiting.
     if (!WorkerIdlePoll(context, showDpiTips_, 0)) {
         return false;
+    }
+    if (state_.mouseAsleep && hid_.IsOnline(state_.selectedDeviceType)) {
+        // The receiver reported its sleeping mouse back: read it, and what was changed while it
+        // slept goes out now.
+        Queue(kTaskSelectWireless);
     }
     SampleBatteryIfDue(); // the mouse spoke: a reading now costs no extra wake-up
     return true;
