@@ -127,6 +127,25 @@ INSTANTIATE_TEST_SUITE_P(
                                     {"--model", "aurora_w1", "--receiver"}}),
     [](const testing::TestParamInfo<UnreachableCase>& param) { return std::string(param.param.name); });
 
+// Behind the receiver the mouse sleeps: a change is kept and the command says so (exit 0); the
+// next contact with the mouse awake sends it.
+TEST(Testbed, ChangeForTheSleepingMouseGoesOutWhenItWakes) {
+    SKIP_WITHOUT_TESTBED();
+    Desk desk;
+    desk.options = {"--model", "aurora_w1", "--receiver", "--asleep"};
+    const RunResult asleep = desk.Run({"dpi", "set", "2", "1200"});
+    EXPECT_RUN_OK(asleep);
+    EXPECT_NE((asleep.out + asleep.err).find("asleep"), std::string::npos) << asleep.out << asleep.err;
+    const RunResult listed = desk.Run({"list"});
+    EXPECT_NE(listed.out.find("asleep"), std::string::npos) << listed.out;
+
+    desk.options = {"--model", "aurora_w1", "--receiver"};
+    const RunResult awake = desk.Run({"--trace", "show"});
+    EXPECT_RUN_OK(awake);
+    EXPECT_FALSE(awake.ErrLines("W 00 03").empty()) << awake.err;
+    EXPECT_EQ(StageDpi(awake.out, 2), 1200) << awake.out;
+}
+
 // Frames written to the mouse's command and upgrade nodes, in order.
 std::vector<std::string> FramesWritten(const Desk& desk) {
     std::vector<std::string> frames;

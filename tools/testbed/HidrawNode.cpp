@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/hidraw.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -18,6 +19,7 @@ namespace {
 
 constexpr char kGenerationKey[] = "testbed-generation";
 constexpr char kToken = 'r';
+constexpr int kTokenWaitMs = 1000;
 
 std::string NodeFile(UMockdevTestbed* testbed, const std::string& devnode) {
     gchar* root = umockdev_testbed_get_root_dir(testbed);
@@ -260,9 +262,14 @@ int HidrawNode::OnRead(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* se
         }
         report = std::move(node->reports_.front());
         node->reports_.pop_front();
-        char token = 0;
-        const ssize_t taken = read(node->slave_, &token, 1);
-        (void)taken;
+        // The report's token was written with it, but the pty passes it on a moment later: wait
+        // for it, or it would stay behind and the node would poll readable with nothing queued.
+        pollfd token{node->slave_, POLLIN, 0};
+        char byte = 0;
+        if (poll(&token, 1, kTokenWaitMs) == 1) {
+            const ssize_t taken = read(node->slave_, &byte, 1);
+            (void)taken;
+        }
     }
     // hidraw hands over one report per read, cut to the caller's buffer.
     const std::size_t count = std::min(report.size(), static_cast<std::size_t>(arg->data_len));

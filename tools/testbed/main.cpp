@@ -145,6 +145,8 @@ int main(int argc, char** argv) {
         }
         child = fork();
         if (child == 0) {
+            // The command ends with the testbed, also when the testbed itself is killed.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             unsetenv(kPreloaded);
             RestoreCommandSanitizerOptions();
             if (options.deny && geteuid() == 0) {
