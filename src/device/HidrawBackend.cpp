@@ -139,7 +139,9 @@ std::shared_ptr<HidrawBackend::Node> HidrawBackend::Find(HidHandle handle) {
 
 int HidrawBackend::Write(HidHandle handle, const uint8_t* data, std::size_t length) {
     const std::shared_ptr<Node> node = Find(handle);
-    if (!node || node->gone || data == nullptr) {
+    // A node known to be gone still gets the write: the system answers it at once, and callers
+    // that try a report again (the upgrade's re-write and end report) keep their order.
+    if (!node || data == nullptr) {
         return -1;
     }
     for (;;) {
