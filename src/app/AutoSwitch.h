@@ -49,6 +49,8 @@ public:
     // comes later: Choice() then says whether KWin ran our script or our extension is enabled.
     SessionChoice Start(SessionChoice choice);
     const SessionChoice& Choice() const { return choice_; }
+    // Called whenever Choice() changes after Start returned (the shell's late answer).
+    void SetChoiceListener(std::function<void()> listener) { choiceChanged_ = std::move(listener); }
 
     // The rules were turned on or changed: apply them to the application in front now.
     void ApplyNow() { switcher_->ApplyNow(); }
@@ -81,6 +83,7 @@ private:
     std::unique_ptr<AppSwitcher> switcher_;
     SessionChoice choice_;
     QString kwinScript_;
+    std::function<void()> choiceChanged_;
     std::unique_ptr<X11ActiveWindow> x11_;
     std::unique_ptr<QSocketNotifier> x11Notifier_;
 #ifdef MOUSECFG_HAVE_QTDBUS
