@@ -17,7 +17,11 @@
 // A peer tool can be measured alongside: MOUSECFG_BENCH_PEER="program arg..." (run as given).
 // MOUSECFG_BENCH_MOUSECTL and MOUSECFG_BENCH_MOUSECFG name other builds of the two programs.
 //
-// Usage: startup_bench [--runs N] [--no-window]
+// With --idle MODEL SECONDS only the window is measured, over the simulated MODEL (its battery
+// set discharging at 15 % first), started in the tray and left alone for SECONDS: the CPU time of
+// the whole run shows what the idle window costs (compare two builds with MOUSECFG_BENCH_MOUSECFG).
+//
+// Usage: startup_bench [--runs N] [--no-window] [--idle MODEL SECONDS]
 
 #include "BenchUserFolders.h"
 
@@ -49,6 +53,7 @@ constexpr int kManyMacros = 1000;
 constexpr int kEventsPerMacro = 24;
 constexpr const char* kReadyWord = "mousecfg-ready";
 constexpr int kIdleAfterMs = 7000;
+int idleAfterMs = kIdleAfterMs; // --idle changes it
 constexpr int kStopWaitMs = 3000; // after SIGTERM, before SIGKILL
 
 struct Sample {
@@ -132,12 +137,12 @@ Sample RunOnce(const Case& c, const UserFolders& folders) {
         if (c.idle) {
             // The window runs until it is told to stop: its output is drained meanwhile.
             const long elapsed = since();
-            if (!signalled && elapsed >= kIdleAfterMs) {
+            if (!signalled && elapsed >= idleAfterMs) {
                 residentKb = ResidentKb(pid);
                 kill(pid, SIGTERM);
                 signalled = true;
             }
-            if (signalled && elapsed >= kIdleAfterMs + kStopWaitMs) {
+            if (signalled && elapsed >= idleAfterMs + kStopWaitMs) {
                 kill(pid, SIGKILL);
             }
             pollfd wanted{out[0], POLLIN, 0};
@@ -252,13 +257,18 @@ std::vector<std::string> Words(const std::string& line) {
 int main(int argc, char** argv) {
     int runs = kDefaultRuns;
     bool window = true;
+    std::string idleModel;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--no-window") == 0) {
             window = false;
+        } else if (std::strcmp(argv[i], "--idle") == 0 && i + 2 < argc) {
+            idleModel = argv[++i];
+            idleAfterMs = std::max(1, std::atoi(argv[++i])) * 1000;
         } else {
-            std::fprintf(stderr, "usage: %s [--runs N] [--no-window]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--runs N] [--no-window] [--idle MODEL SECONDS]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -280,6 +290,21 @@ int main(int argc, char** argv) {
 
     std::printf("startup_bench: %d runs per command, rounds interleaved; user folders in %s\n",
                 runs, folders.root.c_str());
+
+    if (!idleModel.empty()) {
+        const std::string simulate = "--simulate=" + idleModel;
+        const Case idle{"mousecfg " + simulate + " -hide left alone " +
+                            std::to_string(idleAfterMs / 1000) + " s",
+                        {gui, simulate, "-hide"}, true, true};
+        folders.Reset();
+        RunOnce({"battery", {cli, simulate, "sim", "battery", "15", "discharging"}}, folders);
+        PrintHeader("Idle window (CPU of the whole run)");
+        PrintRow(idle.label, Measure({idle}, folders, runs).at(idle.label));
+        folders.Reset();
+        std::error_code ignored;
+        fs::remove_all(folders.root, ignored);
+        return 0;
+    }
 
     // The very first run: new user folders each time.
     std::vector<Case> firstCases{cliShow};

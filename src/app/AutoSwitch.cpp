@@ -107,6 +107,9 @@ SessionChoice AutoSwitch::Start(SessionChoice choice) {
 void AutoSwitch::MarkUnavailable(SwitchUnavailable reason) {
     choice_.source = ActiveWindowSource::kNone;
     choice_.unavailable = reason;
+    if (choiceChanged_) {
+        choiceChanged_();
+    }
 }
 
 bool AutoSwitch::StartX11() {

@@ -49,6 +49,8 @@ public:
     // comes later: Choice() then says whether KWin ran our script or our extension is enabled.
     SessionChoice Start(SessionChoice choice);
     const SessionChoice& Choice() const { return choice_; }
+    // Called whenever Choice() changes after Start returned (the shell's late answer).
+    void SetChoiceListener(std::function<void()> listener) { choiceChanged_ = std::move(listener); }
 
     // Stops listening where the shell would go on running our code: unloads the KWin script.
     // The destructor does it too; this is for an end that skips destructors.
@@ -89,6 +91,7 @@ private:
     SessionChoice choice_;
     QString kwinScript_;
     bool kwinScriptLoaded_ = false;
+    std::function<void()> choiceChanged_;
     std::unique_ptr<X11ActiveWindow> x11_;
     std::unique_ptr<QSocketNotifier> x11Notifier_;
 #ifdef MOUSECFG_HAVE_QTDBUS

@@ -35,6 +35,7 @@ AutoSwitch::Hooks SwitchHooks(ui::DeviceMainDlg& window, DeviceMainCore& core) {
 
 DesktopFeatures::DesktopFeatures(ui::DeviceMainDlg& window, DeviceMainCore& core, ui::PageSet& pages)
     : core_(core),
+      pages_(pages),
       battery_(core.Store(), SystemWallClock(), [&core] { return ReadBatteryThresholds(core.AppSettings()); }),
       notifier_(QString::fromStdString(DUI::Manager::GetDeviceName()), QGuiApplication::desktopFileName(),
                 [&window](const QString& title, const QString& body, ui::DesktopNotifier::Urgency urgency) {
@@ -62,11 +63,19 @@ DesktopFeatures::~DesktopFeatures() {
     battery_.SetSink(nullptr);
 }
 
-void DesktopFeatures::StartAutoSwitch() {
-    const SessionChoice choice = autoSwitch_.Start(ChooseActiveWindowSource());
+void DesktopFeatures::StartAutoSwitch() { StartAutoSwitch(ChooseActiveWindowSource()); }
+
+void DesktopFeatures::StartAutoSwitch(const SessionChoice& wanted) {
+    autoSwitch_.SetChoiceListener([this] { ShowSwitchAvailability(); });
+    const SessionChoice choice = autoSwitch_.Start(wanted);
     started_ = true;
     if (choice.source == ActiveWindowSource::kNone) {
         DebugLog(1, "automatic profiles are not available on this desktop (%s): reason %d",
                  choice.desktop.c_str(), static_cast<int>(choice.unavailable));
     }
+    ShowSwitchAvailability();
+}
+
+void DesktopFeatures::ShowSwitchAvailability() {
+    pages_.Settings().Automation().Refresh();
 }

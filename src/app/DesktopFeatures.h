@@ -27,13 +27,19 @@ public:
 
     // Where the KWin script is (KDE Plasma on Wayland loads it by path).
     void SetKWinScript(const std::string& path) { autoSwitch_.SetKWinScript(QString::fromStdString(path)); }
-    // Starts following the active window the way this desktop allows.
+    // Starts following the active window the way this desktop allows (or the way `choice`
+    // names); the pages that say whether switching is available show the outcome.
     void StartAutoSwitch();
     // Stops it before the program ends without unwinding (takes our script out of KWin).
     void StopAutoSwitch() { autoSwitch_.Stop(); }
+    void StartAutoSwitch(const SessionChoice& choice);
 
 private:
+    // The pages read the detector's state: after it starts, and when the shell answers later.
+    void ShowSwitchAvailability();
+
     DeviceMainCore& core_;
+    ui::PageSet& pages_;
     BatteryMonitor battery_;
     ui::DesktopNotifier notifier_;
     ui::BatteryNotices notices_;

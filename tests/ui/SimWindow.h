@@ -51,7 +51,7 @@ protected:
         settings_ = std::make_unique<Settings>((root_ / "settings.ini").string());
         window_ = std::make_unique<ui::DeviceMainDlg>(lateLink_);
         window_->SetMessageBoxHandler([](const std::string&, const std::string&, int) { return 1; });
-        window_->SetUrlOpener([](const std::string&) {});
+        window_->SetUrlOpener([](const std::string&) { return true; });
         window_->SetExitHandler([](int) {});
         views_ = std::make_unique<ui::WindowViews>(*window_);
         DeviceMainViews viewSet;

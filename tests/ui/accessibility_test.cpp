@@ -5,6 +5,9 @@
 #include "SimWindow.h"
 #include "TestDialog.h"
 #include "app/Screenshots.h"
+#include "profiles/DpiScale.h"
+#include "ui/main/FrameIds.h"
+#include "ui/pages/dpi/DpiPageIds.h"
 #include "ui/dui/DUI.h"
 #include "ui/main/DeviceMainDlg.h"
 #include "worker/tasks/DeviceMainCore.h"
@@ -12,8 +15,11 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAccessibleObject>
+#include <QAccessibleTextInterface>
+#include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QLineEdit>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +138,99 @@ TEST_F(AccessibleWindow, EveryControlOfEveryPageAndDialogHasARoleAndAName) {
     }
 }
 
+// A dialog is read out by the title it shows (or the program's name), never by the identifier
+// the program knows it by, and the window manager keeps it with its owner.
+TEST_F(AccessibleWindow, DialogsAreNamedByTheirTitlesAndStayWithTheirOwner) {
+    std::vector<QString> faults;
+    int dialogs = 0;
+    VisitViews(
+        *window_, [this] { return !core_->HasPendingTask(); },
+        [&](QWidget& view, const QString& name) {
+            QWidget& top = *view.window();
+            if (&top == window_.get()) {
+                return;
+            }
+            ++dialogs;
+            const QString title = top.windowTitle();
+            const QString read = QAccessible::queryAccessibleInterface(&top)->text(QAccessible::Name);
+            if (title.isEmpty() || title == top.objectName()) {
+                faults.push_back(name + QStringLiteral(": titled \"") + title + QStringLiteral("\""));
+            }
+            if (read != title) {
+                faults.push_back(name + QStringLiteral(": read as \"") + read + QStringLiteral("\""));
+            }
+            QWindow* handle = top.windowHandle();
+            if (handle == nullptr || handle->transientParent() != window_->windowHandle()) {
+                faults.push_back(name + QStringLiteral(": not transient for the main window"));
+            }
+        },
+        false);
+    EXPECT_GE(dialogs, 5);
+    for (const QString& fault : faults) {
+        ADD_FAILURE() << fault.toStdString();
+    }
+}
+
+std::vector<int>* heardBatteryValues = nullptr;
+
+void HearBatteryValues(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::ValueChanged && heardBatteryValues != nullptr &&
+        qobject_cast<DUI::BatteryCtrl*>(event->object()) != nullptr) {
+        heardBatteryValues->push_back(static_cast<QAccessibleValueChangeEvent*>(event)->value().toInt());
+    }
+}
+
+// The controls that carry a number or a help paragraph, as a screen reader reads them: the DPI
+// as the page shows it, the battery level as it changes, a field's content, a help button's
+// short name with its paragraph as the description.
+TEST_F(AccessibleWindow, ValuesAndHelpAreReadAsThePageShowsThem) {
+    for (int waited = 0; waited < 5000 && !(core_->State().mousePresent && Idle()); waited += 10) {
+        QTest::qWait(10);
+    }
+    ASSERT_TRUE(core_->State().mousePresent);
+    QApplication::processEvents();
+
+    auto* slider = window_->Ctrl<DUI::DPISlider>(dpi_page::kSlider);
+    auto* stages = window_->Ctrl<DUI::DPIControl>(dpi_page::kStages);
+    ASSERT_NE(slider, nullptr);
+    QAccessibleInterface* dpi = QAccessible::queryAccessibleInterface(slider);
+    ASSERT_NE(dpi->valueInterface(), nullptr);
+    const int sensor = core_->State().sensorId;
+    // Read as DPI (the page's own value, within one step of the track), not as a position.
+    EXPECT_NEAR(dpi->valueInterface()->currentValue().toInt(), stages->GetItemValue(stages->GetSelectItem()), 50);
+    EXPECT_EQ(dpi->valueInterface()->minimumValue().toInt(), SliderPositionToDpi(sensor, 0));
+    EXPECT_EQ(dpi->valueInterface()->maximumValue().toInt(),
+              SliderPositionToDpi(sensor, slider->GetPosCount() - 1));
+    EXPECT_TRUE(dpi->text(QAccessible::Value).endsWith(QStringLiteral("DPI"))) << dpi->text(QAccessible::Value).toStdString();
+
+    std::vector<int> heard;
+    heardBatteryValues = &heard;
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(HearBatteryValues);
+    const bool wasActive = QAccessible::isActive();
+    QAccessible::setActive(true);
+    auto* battery = window_->Ctrl<DUI::BatteryCtrl>(frame::kBattery);
+    battery->SetBattery(15, false);
+    battery->SetBattery(15, false);
+    QAccessible::installUpdateHandler(previous);
+    QAccessible::setActive(wasActive);
+    heardBatteryValues = nullptr;
+    EXPECT_LE(heard.size(), 1u) << "a change is announced once at most";
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(battery)->valueInterface()->currentValue().toInt(), 15);
+
+    auto* respond = window_->Ctrl<DUI::NumberEdit>(dpi_page::kRespondEdit);
+    ASSERT_FALSE(respond->GetText().empty());
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(respond->LineEdit());
+    ASSERT_NE(field->textInterface(), nullptr) << "a field is read through its text";
+    EXPECT_EQ(field->textInterface()->text(0, field->textInterface()->characterCount()).toStdString(),
+              respond->GetText());
+
+    auto* help = window_->Ctrl<DUI::CHelpButton>(dpi_page::kRateHelp);
+    QAccessibleInterface* helpRead = QAccessible::queryAccessibleInterface(help);
+    EXPECT_TRUE(helpRead->text(QAccessible::Name).startsWith(QString::fromStdString(LanguageText(960))))
+        << helpRead->text(QAccessible::Name).toStdString();
+    EXPECT_EQ(helpRead->text(QAccessible::Description).toStdString(), help->GetHelpText());
+}
+
 // What Qt keeps for an object it believes alive but that points at no object any more, as an
 // interface left from a destroyed object at the same address does.
 class Leftover : public QAccessibleObject {
@@ -195,6 +294,8 @@ TEST(AccessibleControls, ActionsActAndStatesFollow) {
     EXPECT_EQ(box->text(QAccessible::Name), QStringLiteral("Wake on movement"));
     EXPECT_FALSE(box->state().checked);
     box->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_FALSE(check->GetCheck()) << "the click comes after the call has returned";
+    QApplication::processEvents();
     EXPECT_TRUE(check->GetCheck());
     EXPECT_TRUE(box->state().checked);
     EXPECT_EQ(dialog.CodesOf(134).size(), 1u) << "the dialog heard the click";
@@ -225,19 +326,46 @@ TEST(AccessibleControls, ActionsActAndStatesFollow) {
         QAccessibleActionInterface::toggleAction()));
 }
 
+// A press that opens a dialog returns at once; the dialog opens after it, so a screen reader is
+// never held inside its call while the dialog runs.
+TEST(AccessibleControls, APressReturnsBeforeTheDialogItOpensRuns) {
+    struct Opener : TestDialog {
+        int dialogsRun = 0;
+        bool insideAction = false;
+        DUI::MsgParam OnMessage(int id, int code, DUI::MsgParam value, DUI::MsgParam extra) override {
+            if (insideAction) {
+                ADD_FAILURE() << "the dialog ran inside the accessibility call";
+            }
+            ++dialogsRun;
+            return TestDialog::OnMessage(id, code, value, extra);
+        }
+    } window;
+    auto* button = window.CreateAs<DUI::MButton>("MButton", 40, QRect(0, 0, 120, 36), "Rules…");
+    QApplication::processEvents();
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(button);
+    window.insideAction = true;
+    read->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    window.insideAction = false;
+    EXPECT_EQ(window.dialogsRun, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(window.dialogsRun, 1);
+}
+
 // Where a control stands in its window.
 QRect BoxIn(QWidget& window, QWidget& control) {
     return QRect(control.mapTo(&window, QPoint(0, 0)), control.size());
 }
 
 // `later` stands after `earlier` when read row by row from the top, left to right along a row
-// (two boxes share a row when they overlap by half of the lower one's height).
+// (two boxes share a row when they overlap by half of the lower one's height), or when it
+// begins a column of its own to the right (a page of sections in columns is read column by
+// column; the pages' own tables check the order within).
 bool ReadAfter(const QRect& earlier, const QRect& later) {
     const int overlap = std::min(earlier.bottom(), later.bottom()) - std::max(earlier.top(), later.top());
     if (overlap * 2 >= std::min(earlier.height(), later.height())) {
         return later.left() >= earlier.left();
     }
-    return later.center().y() > earlier.center().y();
+    return later.center().y() > earlier.center().y() || later.left() > earlier.right();
 }
 
 // Tab from nothing focused visits every stop of the view once, in reading order, each one

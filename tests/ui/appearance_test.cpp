@@ -2,6 +2,7 @@
 // stand-in portal) and followed when it changes, the user's choice over it, and the two palettes'
 // legibility.
 
+#include "TestDialog.h"
 #include "app/DesktopAppearance.h"
 #include "ui/dui/Manager.h"
 #include "ui/dui/Scheme.h"
@@ -203,6 +204,41 @@ TEST(Schemes, TextsReadOnEverySurface) {
                 << (palette->*surface).name().toStdString();
             EXPECT_GE(DUI::Theme::Contrast(palette->textDim, palette->*surface), 4.5)
                 << (palette->*surface).name().toStdString();
+        }
+    }
+}
+
+// The mark of keyboard focus stands out from what was drawn there before (3:1 at least) on the
+// controls whose mark was a faint halo, and on the others, in both schemes.
+TEST_F(SchemeTest, TheFocusMarkStandsOutOnEveryControlInBothSchemes) {
+    for (const int choice : {kSchemePreferDark, kSchemePreferLight}) {
+        DUI::Manager::SetColorSchemeChoice(choice);
+        TestDialog dialog;
+        std::vector<DUI::MControl*> controls = {
+            dialog.CreateAs<DUI::DPISlider>("DPISlider", 117, QRect(10, 10, 400, 72)),
+            dialog.CreateAs<DUI::CRadioButton>("CRadioButton", 129, QRect(10, 100, 150, 28), "Low"),
+            dialog.CreateAs<DUI::CCheckButton>("CCheckButton", 134, QRect(10, 140, 150, 28), "Wake"),
+            dialog.CreateAs<DUI::MButton>("MButton", 57, QRect(10, 180, 150, 40), "Reset"),
+            dialog.CreateAs<DUI::MComboBox>("MComboBox", 145, QRect(10, 240, 150, 36)),
+        };
+        static_cast<DUI::DPISlider*>(controls[0])->SetProgress(200);
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, 2000));
+        dialog.setAttribute(Qt::WA_KeyboardFocusChange);
+        for (DUI::MControl* control : controls) {
+            const QImage quiet = control->grab().toImage();
+            control->setFocus(Qt::TabFocusReason);
+            QApplication::processEvents();
+            const QImage marked = control->grab().toImage();
+            double strongest = 0;
+            for (int y = 0; y < quiet.height(); ++y) {
+                for (int x = 0; x < quiet.width(); ++x) {
+                    strongest = std::max(strongest, DUI::Theme::Contrast(quiet.pixelColor(x, y),
+                                                                         marked.pixelColor(x, y)));
+                }
+            }
+            EXPECT_GE(strongest, 3.0) << control->metaObject()->className() << " in scheme " << choice;
+            control->clearFocus();
         }
     }
 }

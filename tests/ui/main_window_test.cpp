@@ -44,7 +44,10 @@ protected:
     void SetUp() override {
         window = std::make_unique<ui::DeviceMainDlg>(core);
         window->SetExitHandler([this](int code) { exits.push_back(code); });
-        window->SetUrlOpener([this](const std::string& url) { urls.push_back(url); });
+        window->SetUrlOpener([this](const std::string& url) {
+            urls.push_back(url);
+            return browserStarts;
+        });
         window->SetMessageBoxHandler([this](const std::string&, const std::string&, int kind) {
             boxes.push_back(kind);
             return boxAnswer;
@@ -73,6 +76,7 @@ protected:
     std::unique_ptr<ui::DeviceMainDlg> window;
     std::vector<int> exits;
     std::vector<std::string> urls;
+    bool browserStarts = true;
     std::vector<int> boxes;
     int boxAnswer = 1;
 };
@@ -228,6 +232,22 @@ TEST_F(MainWindow, LinksOpenOnlyWhenSetForTheCaptionLink) {
     window->DispatchNotification(kLinkWebsite, 2, 0, 0);
     EXPECT_EQ(urls, (std::vector<std::string>{"https://example.com", "https://example.com/feedback",
                                               ""}));
+}
+
+// Without a browser a link click says so, naming the address, as the mouse settings do.
+TEST_F(MainWindow, ALinkNoBrowserOpensSaysSo) {
+    SetLanguageFolder(std::string(MOUSECFG_TEST_DATA_DIR) + "/language");
+    SetCurrentLanguageId(1033);
+    browserStarts = false;
+    std::vector<std::string> messages;
+    window->SetMessageBoxHandler([&messages](const std::string&, const std::string& message, int) {
+        messages.push_back(message);
+        return 1;
+    });
+    window->DispatchNotification(kLinkWebsite, 2, 0, 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("https://example.com"), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find("browser"), std::string::npos) << messages[0];
 }
 
 TEST_F(MainWindow, ProfileButtonRefusesWithoutAUsableDevice) {

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -322,6 +323,36 @@ TEST(Toolkit, ComboChoiceSelectsAndReports) {
     EXPECT_EQ(dialog.CodesOf(145), (std::vector<Notification>{{145, 2, 0, 0}}));
     Click(combo);
     EXPECT_TRUE(combo->IsDroppedDown());
+}
+
+// An opened list starts on the value shown: Down + Enter takes the next one, Escape keeps it.
+TEST(Toolkit, AnOpenedComboListStartsOnTheValueShown) {
+    TestDialog dialog;
+    auto* combo = dialog.CreateAs<DUI::MComboBox>("MComboBox", 145, QRect(0, 0, 200, 36));
+    for (const auto& [text, data] : {std::pair{"1 min", 1}, std::pair{"5 min", 5}, std::pair{"10 min", 10},
+                                     std::pair{"30 min", 30}}) {
+        combo->AddItem(text, data);
+    }
+    combo->SelectData(10);
+    struct Case {
+        Qt::Key first;
+        Qt::Key second;
+        DUI::MsgParam expected;
+    };
+    for (const Case& c : {Case{Qt::Key_Down, Qt::Key_Return, 30}, Case{Qt::Key_Up, Qt::Key_Return, 10},
+                          Case{Qt::Key_Return, Qt::Key_unknown, 10}, Case{Qt::Key_Down, Qt::Key_Escape, 10}}) {
+        combo->ShowDropDown();
+        auto* menu = combo->findChild<QMenu*>();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(combo->IsDroppedDown());
+        QTest::keyClick(menu, c.first);
+        if (c.second != Qt::Key_unknown) {
+            QTest::keyClick(menu, c.second);
+        }
+        QApplication::processEvents();
+        EXPECT_FALSE(combo->IsDroppedDown());
+        EXPECT_EQ(combo->GetCurData(), c.expected) << c.first << " " << c.second;
+    }
 }
 
 TEST(Toolkit, MenuPostsTheChosenCommandToItsOwner) {

@@ -28,6 +28,7 @@ void DPIMsgDlg::CreateHidden(QWidget* owner) {
 }
 
 void DPIMsgDlg::InitUI() {
+    setWindowTitle(QStringLiteral("DPI"));
     auto* close = CreateAs<DUI::CImageButton>("CImageButton", kClose, {});
     close->SetImage("sysbtn_close.png", 4);
     close->SetTooltip(LanguageText(ui_text::kTipClose));

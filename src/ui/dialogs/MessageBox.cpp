@@ -9,6 +9,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace ui {
 
@@ -19,6 +20,7 @@ CUIMessageBox::CUIMessageBox(std::string title, std::string message, int kind)
 }
 
 void CUIMessageBox::InitUI() {
+    setWindowTitle(QString::fromStdString(title_));
     auto* title = CreateAs<DUI::MText>("MText", kTitleText, {}, title_);
     title->SetTextColor(0xFFFFFFFF);
     title->SetFont(16);
@@ -70,6 +72,10 @@ void CUIMessageBox::UISize() {
 int CUIMessageBox::OnInitDialog() {
     DUI::MDialog::OnInitDialog();
     SetTopMost(true);
+    if (DUI::MControl* safe = GetControl(kind_ == kMessageBoxTwoButtons ? kSecondButton : kFirstButton)) {
+        // Once the box is shown: a hidden window keeps no focus for later.
+        QTimer::singleShot(0, safe, [safe] { safe->setFocus(Qt::OtherFocusReason); });
+    }
     return 1;
 }
 

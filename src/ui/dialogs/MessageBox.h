@@ -1,6 +1,8 @@
 #pragma once
 // The modal prompt with one button (kind 0) or two (kind 4); returns 1 for the first button and
-// 2 for the second.
+// 2 for the second. A two-button box asks before something that cannot be taken back (a reset,
+// a download, moving the store aside): its keyboard focus starts on the second, safe answer, so
+// that Enter never does the irreversible thing.
 
 #include "ui/dui/MDialog.h"
 

@@ -18,6 +18,7 @@ void SaveWaitDlg::CreateShown(QWidget* owner) {
 }
 
 void SaveWaitDlg::InitUI() {
+    setWindowTitle(QString::fromStdString(LanguageText(ui_text::kSaving)));
     auto* logo = CreateAs<DUI::MPicture>("MPicture", kLogo, {});
     logo->SetImage("logo.png");
     auto* message = CreateAs<DUI::MText>("MText", kMessage, {}, LanguageText(ui_text::kSaving));

@@ -119,9 +119,7 @@ void ButtonBase::DrawFocus(QPainter& painter, const QRectF& box, double radius) 
         return;
     }
     painter.save();
-    QColor ring = Theme::Accent();
-    ring.setAlpha(160);
-    painter.setPen(QPen(ring, 1.5));
+    painter.setPen(QPen(Theme::FocusMark(), Theme::kFocusMarkWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius, radius);
     painter.restore();

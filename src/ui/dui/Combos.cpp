@@ -154,16 +154,25 @@ void MComboBox::ShowDropDown() {
     menu_->setStyleSheet(Theme::MenuStyleSheet(6));
     const QRectF box = BoxRect();
     menu_->setMinimumWidth(static_cast<int>(box.width()));
+    QAction* currentAction = nullptr;
     for (size_t i = 0; i < items_.size(); ++i) {
         QAction* action = menu_->addAction(items_[i].text);
         action->setCheckable(true);
         action->setChecked(static_cast<int>(i) == current_);
         const int index = static_cast<int>(i);
+        if (index == current_) {
+            currentAction = action;
+        }
         connect(action, &QAction::triggered, this, [this, index] { Choose(index); });
     }
     // A right-to-left menu opens leftwards from the point: the box's right edge there.
     const double edge = isRightToLeft() ? box.right() : box.left();
     menu_->popup(mapToGlobal(QPoint(static_cast<int>(edge), height() + 2)));
+    // The keys start from the value shown: Up and Down move from it, Enter keeps it, Escape
+    // closes the list unchanged (a list opened on its first row made Down + Enter pick the second).
+    if (currentAction != nullptr) {
+        menu_->setActiveAction(currentAction);
+    }
 }
 
 bool MComboBox::IsDroppedDown() const {

@@ -353,9 +353,7 @@ void DPISlider::paintEvent(QPaintEvent* /*event*/) {
         DrawFitted(painter, texts[2]);
     }
     if (KeyboardFocus()) {
-        QColor ring = Theme::Accent();
-        ring.setAlpha(120);
-        painter.setPen(QPen(ring, 1.5));
+        painter.setPen(QPen(Theme::FocusMark(), Theme::kFocusMarkWidth));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(thumb, 13, 13);
     }

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <vector>
 
 class QLineEdit;
@@ -99,6 +101,15 @@ public:
     void SetValueText(const std::string& text);
     void SetColor(uint32_t colorRef);
     void SetBackImage(const std::string& file) { backImage_ = file; }
+    // The value the page shows for a position (the DPI) and its unit, which screen readers are
+    // told instead of the position; without it they are told the position.
+    void SetShownScale(std::function<int(int position)> shownAt, std::string unit) {
+        shownAt_ = std::move(shownAt);
+        unit_ = QString::fromStdString(unit);
+    }
+    bool HasShownScale() const { return static_cast<bool>(shownAt_); }
+    int ShownAt(int position) const { return shownAt_ ? shownAt_(position) : position; }
+    const QString& ShownUnit() const { return unit_; }
 
     // Simulates a drag to a position and its release.
     void DragTo(int position, bool release) override;
@@ -120,6 +131,8 @@ private:
     QString value_;
     uint32_t color_ = 0;
     std::string backImage_;
+    std::function<int(int)> shownAt_;
+    QString unit_;
 };
 
 // Slider over positions 0..max (brightness, speed). Moving reports 8, release reports 2.

@@ -56,7 +56,10 @@ bool MWindow::Create(QWidget* parent, const std::string& name, uint32_t /*style*
     }
     setParent(parent, flags);
     setObjectName(QString::fromStdString(name));
-    setWindowTitle(QString::fromStdString(name));
+    // The title is what the window manager and screen readers show: a dialog takes its
+    // owner's (the program's name) until it sets its visible title; the name above is an
+    // identifier for the program itself.
+    setWindowTitle(parent != nullptr ? parent->window()->windowTitle() : QString::fromStdString(name));
     designSize_ = rect.size();
     setGeometry(QRect(rect.topLeft(), ScaledLayout(designSize_)));
     created_ = true;

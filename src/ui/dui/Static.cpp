@@ -6,6 +6,7 @@
 #include "ui/dui/Theme.h"
 #include "ui/dui/UiThread.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -248,10 +249,16 @@ BatteryCtrl::BatteryCtrl(MDialog* owner, int id, QWidget* parent)
 
 void BatteryCtrl::SetBattery(int level, bool charging) {
     DUI_ON_UI_THREAD(SetBattery(level, charging));
+    const int before = level_;
     level_ = std::min(level, 100);
     charging_ = charging;
     setToolTip(level_ < 0 ? QString() : QStringLiteral("%1%").arg(level_));
     update();
+    if (level_ != before) {
+        // Screen readers keep the value they last heard of: tell them it changed.
+        QAccessibleValueChangeEvent changed(this, std::max(level_, 0));
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void BatteryCtrl::SetImages(const std::string& back, const std::string& charge,

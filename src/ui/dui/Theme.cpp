@@ -33,6 +33,19 @@ QColor Accent() {
     return Ink(Manager::SelectColor());
 }
 
+QColor FocusMark() {
+    constexpr double kLeastContrast = 3.0;
+    const Palette& p = Colors();
+    const QColor accent = Accent();
+    for (const QColor& surface : {p.window, p.panel, p.content, p.caption, p.card, p.raised,
+                                  p.hover, p.field, p.pressed}) {
+        if (Contrast(accent, surface) < kLeastContrast) {
+            return p.text;
+        }
+    }
+    return accent;
+}
+
 QColor TowardText(const QColor& color, int percent) {
     return CurrentScheme() == Scheme::kLight ? color.darker(percent) : color.lighter(percent);
 }

@@ -26,6 +26,10 @@ uint32_t ToColorRef(const QColor& color);
 QColor FromArgb(uint32_t argb);
 // The toolkit's accent colour as the scheme in use shows it.
 QColor Accent();
+// The colour of the keyboard focus mark: the accent where it stands out (3:1 or more) from
+// every surface a control sits on, else the scheme's text colour.
+QColor FocusMark();
+inline constexpr double kFocusMarkWidth = 2.0;
 // `color` moved toward the scheme's text colour by `percent` (lighter when dark, darker when
 // light): emphasis that keeps a text readable in both schemes.
 QColor TowardText(const QColor& color, int percent);

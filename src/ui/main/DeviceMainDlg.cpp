@@ -65,7 +65,7 @@ DeviceMainDlg::DeviceMainDlg(MainCoreLink& core) : core_(core) {
         std::_Exit(code);
     };
     openUrl_ = [](const std::string& url) {
-        QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+        return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
     };
     messageBox_ = [this](const std::string& title, const std::string& message, int kind) {
         return ShowMessageBox(this, title, message, kind);

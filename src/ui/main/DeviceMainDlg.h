@@ -9,12 +9,14 @@
 #include "ui/main/MainCoreLink.h"
 #include "ui/main/MessageRoutes.h"
 #include "ui/main/PageHandler.h"
+#include "update/UpdateView.h"
 
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,6 +92,12 @@ public:
     // The firmware status line of the device page; a failed check shows in the warning colour.
     void SetFirmwareStatus(const std::string& text, bool failed = false);
     void EnableFirmwareButton(bool enabled);
+    // The last check of each kind that failed (none once a check reaches a verdict): texts bound
+    // again in another language say the check failed, not that the version is the latest.
+    void SetCheckFailure(UpdateKind kind, std::optional<CheckFailure> failure);
+    const std::optional<CheckFailure>& CheckFailureOf(UpdateKind kind) const {
+        return kind == UpdateKind::kSoftware ? softwareFailure_ : firmwareFailure_;
+    }
     // The caption's software version line, as the catalogue composes it.
     void SetVersionLine(const std::string& line);
     void RebindTexts();
@@ -120,7 +128,8 @@ public:
 
     // --- what the window does to the outside world (tests replace these) ---
     void SetExitHandler(std::function<void(int)> handler) { exit_ = std::move(handler); }
-    void SetUrlOpener(std::function<void(const std::string&)> opener) {
+    // The opener answers false when no program could be started for the address.
+    void SetUrlOpener(std::function<bool(const std::string&)> opener) {
         openUrl_ = std::move(opener);
     }
     void SetMessageBoxHandler(
@@ -199,6 +208,8 @@ private:
     int trayLevel_ = -1; // the last reading the tray shows
     bool trayCharging_ = false;
     std::string versionLine_;
+    std::optional<CheckFailure> softwareFailure_;
+    std::optional<CheckFailure> firmwareFailure_;
     // The connection state's text number (0: none shown yet), shown again in a new language.
     int connectionText_ = 0;
     std::mutex plugLock_;
@@ -207,7 +218,7 @@ private:
     std::deque<std::pair<std::string, bool>> plugEvents_;
 
     std::function<void(int)> exit_;
-    std::function<void(const std::string&)> openUrl_;
+    std::function<bool(const std::string&)> openUrl_;
     std::function<int(const std::string&, const std::string&, int)> messageBox_;
     std::function<bool(const std::string&, const std::vector<std::string>&)> startProgram_;
     std::function<void()> about_;

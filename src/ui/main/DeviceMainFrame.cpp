@@ -3,8 +3,10 @@
 
 #include "ui/main/DeviceMainDlg.h"
 
+#include "i18n/ComposedText.h"
 #include "i18n/LanguageText.h"
 #include "ui/UiTexts.h"
+#include "ui/dialogs/MessageBox.h"
 #include "ui/dui/DUI.h"
 #include "ui/dui/LayoutScale.h"
 #include "ui/dui/UiThread.h"
@@ -23,6 +25,7 @@ namespace {
 constexpr int kSettingsPageText = 11; // "Settings"
 constexpr int kKeyEditorText = 100;   // "Button settings"
 constexpr int kBatteryText = 155;     // "Battery level"
+constexpr int kNoBrowserText = 961;   // "No web browser could be started for %s."
 } // namespace
 
 void DeviceMainDlg::InitFrame() {
@@ -154,7 +157,11 @@ void DeviceMainDlg::OpenLink(const std::string& url, bool skipEmpty) {
     if (skipEmpty && url.empty()) {
         return;
     }
-    openUrl_(url);
+    if (!openUrl_(url)) {
+        // Without a browser the click would do nothing visible: say so and give the address.
+        MessageBox(LanguageText(ui_text::kNoticeTitle), FillText(LanguageText(kNoBrowserText), url),
+                   kMessageBoxOneButton);
+    }
 }
 
 void DeviceMainDlg::Close() {

@@ -112,15 +112,24 @@ void DeviceMainDlg::RefreshVersionLines() {
     auto* receiverButton = Ctrl<DUI::MButton>(kReceiverUpgradeButton);
     if (mode == 1) {
         receiver->SetTitle(DeviceVersionLine(LanguageText(ui_text::kReceiverVersion), release));
-        Ctrl<DUI::MText>(kReceiverStatusText)->SetTitle(LanguageText(ui_text::kLatest));
         mouseButton->SetEnabled(false);
         receiverButton->SetEnabled(true);
     } else {
         mouse->SetTitle(DeviceVersionLine(LanguageText(ui_text::kMouseVersion), release));
-        Ctrl<DUI::MText>(kMouseStatusText)->SetTitle(LanguageText(ui_text::kLatest));
         mouseButton->SetEnabled(true);
         receiverButton->SetEnabled(false);
     }
+    if (firmwareFailure_) {
+        SetFirmwareStatus(CheckFailureText(*firmwareFailure_), true);
+        EnableFirmwareButton(true);
+    } else {
+        SetFirmwareStatus(LanguageText(ui_text::kLatest));
+    }
+}
+
+void DeviceMainDlg::SetCheckFailure(UpdateKind kind, std::optional<CheckFailure> failure) {
+    DUI_ON_UI_THREAD(SetCheckFailure(kind, failure));
+    (kind == UpdateKind::kSoftware ? softwareFailure_ : firmwareFailure_) = std::move(failure);
 }
 
 void DeviceMainDlg::SetFirmwareStatus(const std::string& text, bool failed) {

@@ -158,6 +158,7 @@ constexpr uint32_t kStatusFailed = 0xFFE8A33D;
 } // namespace
 
 void WindowViews::SetSoftwareStatus(const std::string& text) {
+    window_.SetCheckFailure(UpdateKind::kSoftware, std::nullopt);
     if (auto* line = window_.Ctrl<DUI::MControlFont>(kSoftwareStatus)) {
         line->SetTitle(text);
         line->SetTextColor(kStatusGreen);
@@ -171,6 +172,7 @@ void WindowViews::EnableSoftwareButton(bool enabled) {
 }
 
 void WindowViews::SetFirmwareStatus(const std::string& text) {
+    window_.SetCheckFailure(UpdateKind::kFirmware, std::nullopt);
     window_.SetFirmwareStatus(text);
 }
 
@@ -180,6 +182,7 @@ void WindowViews::EnableFirmwareButton(bool enabled) {
 
 void WindowViews::ShowCheckFailed(UpdateKind kind, const CheckFailure& failure) {
     const std::string text = CheckFailureText(failure);
+    window_.SetCheckFailure(kind, failure);
     if (kind == UpdateKind::kSoftware) {
         if (auto* line = window_.Ctrl<DUI::MControlFont>(kSoftwareStatus)) {
             line->SetTitle(text);

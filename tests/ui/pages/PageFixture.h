@@ -51,7 +51,7 @@ protected:
                 boxes.push_back({title, message, kind});
                 return boxAnswer;
             });
-        window->SetUrlOpener([](const std::string&) {});
+        window->SetUrlOpener([](const std::string&) { return true; });
         window->SetExitHandler([](int) {});
     }
     // Builds the window once the page handlers are installed.

@@ -82,7 +82,7 @@ protected:
 
         window = std::make_unique<ui::DeviceMainDlg>(forward);
         window->SetMessageBoxHandler([](const std::string&, const std::string&, int) { return 1; });
-        window->SetUrlOpener([](const std::string&) {});
+        window->SetUrlOpener([](const std::string&) { return true; });
         window->SetExitHandler([](int) {});
         views = std::make_unique<ui::WindowViews>(*window);
         DeviceMainViews viewSet;

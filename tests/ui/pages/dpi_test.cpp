@@ -13,6 +13,8 @@
 
 #include <QTest>
 
+#include "ui/dui/FocusOrder.h"
+
 namespace {
 
 using namespace dpi_page;
@@ -260,6 +262,34 @@ TEST_F(DpiPageTest, SliderUsesTheSensorScaleAndQueuesOnRelease) {
     EXPECT_EQ(Config(ConfigKey::DpiValueKey(1)), 50 * (60 + 2));
     EXPECT_EQ(Stages()->GetItemValue(1), 50 * (60 + 2));
     EXPECT_EQ(link.tasks, std::vector<int>{kTaskWriteDpiStages});
+}
+
+// Tab reads the page as it is laid out: the stages at the top, then each column of sections
+// down to its end before the next column.
+TEST_F(DpiPageTest, TabReadsEachColumnOfSectionsInTurn) {
+    const std::vector<int> top = {kCount, kHelp, kReset, kResend, kStages, kSlider};
+    const std::vector<int> left = {kRateHelp, kRateReset, kRates, kLodHelp, kLodLow, kLodHigh,
+                                   kSensorHelp, kSensorOption1, kSensorOption2, kSensorOption3};
+    const std::vector<int> right = {kRespondEdit, kSleep, kWakeOnMove, kLightOffOnMove, kMouseSettings};
+    auto stopsOnPage = [this] {
+        std::vector<int> ids;
+        QWidget* pageWidget = window->Page(frame::kPageDpi);
+        for (QWidget* stop : DUI::TabStops(*window)) {
+            if (!pageWidget->isAncestorOf(stop)) {
+                continue;
+            }
+            auto* control = qobject_cast<DUI::MControl*>(stop);
+            if (control == nullptr) {
+                control = qobject_cast<DUI::MControl*>(stop->parentWidget()); // an edit's text field
+            }
+            ids.push_back(control != nullptr ? control->GetID() : -1);
+        }
+        return ids;
+    };
+    std::vector<int> expected = top;
+    expected.insert(expected.end(), left.begin(), left.end());
+    expected.insert(expected.end(), right.begin(), right.end());
+    EXPECT_EQ(stopsOnPage(), expected);
 }
 
 class DpiSectionsTest : public DpiPageTest {

@@ -5,6 +5,7 @@
 
 #include "keys/KeyFunctions.h"
 #include "ui/pages/keys/KeyPageIds.h"
+#include "ui/pages/macros/MacroPageIds.h"
 #include "worker/DeviceTask.h"
 
 namespace {
@@ -71,6 +72,31 @@ TEST_F(KeyPageTest, LeftButtonRefusesEveryAssigningActionButMayBeReset) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].message, LanguageText(text::ResetMessage));
     EXPECT_EQ(tasks, std::vector<int>{kTaskWriteButtons});
+}
+
+// Buttons left at their defaults show the model's function for them: a middle click, a back
+// button, a DPI button; no macro is marked before one is given.
+TEST_F(KeyPageTest, TheChoosersShowTheButtonsOwnDefaultFunction) {
+    Click(macropage::kNewMacro); // a macro to list, played by no button
+    macros->Refresh();
+    auto* mouse = Ctrl<DUI::MComboBox2>(kMouseCombo);
+    auto* dpi = Ctrl<DUI::MComboBox2>(kDpiCombo);
+    auto* macro = Ctrl<DUI::MComboBox2>(kMacroCombo);
+    struct Case {
+        int row;
+        bool mouseInUse;
+        DUI::MsgParam mouseFunction; // -1: none shown
+        bool dpiInUse;
+    };
+    for (const Case& c : {Case{0, true, 1, false}, Case{2, true, 2, false}, Case{4, true, 5, false},
+                          Case{5, false, -1, true}}) {
+        SelectRow(c.row);
+        EXPECT_EQ(mouse->GetCheck(), c.mouseInUse) << c.row;
+        EXPECT_EQ(mouse->GetCurData(), c.mouseFunction) << c.row;
+        EXPECT_EQ(dpi->GetCheck(), c.dpiInUse) << c.row;
+        EXPECT_FALSE(macro->GetCheck()) << c.row;
+        EXPECT_EQ(macro->GetCurSel(), -1) << c.row;
+    }
 }
 
 TEST_F(KeyPageTest, DpiPlusIsStoredWithItsLiteralTextAndQueued) {

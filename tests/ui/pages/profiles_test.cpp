@@ -113,6 +113,32 @@ TEST_F(ProfilesTest, DoubleClickAndTheContextMenuRename) {
     EXPECT_TRUE(std::filesystem::exists(path));
 }
 
+// The row menu acts on the row it was opened on, not on the profile in use.
+TEST_F(ProfilesTest, TheRowMenuImportsAndExportsTheClickedRow) {
+    store.SetConfigInt(ids[3], "report_rate", 3);
+    const std::string exported = (root / "Row.xml").string();
+    page->SetExportChooser([exported] { return exported; });
+    Open();
+    List()->ContextClickItem(3);
+    dialog->ContextMenu()->Choose(ui::ProfileDlg::kMenuExport);
+    QTest::qWait(50); // the menu's message, then the list's request to the window
+    std::ifstream file(exported);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("name=\"Work\""), std::string::npos) << text;
+    EXPECT_NE(text.find("<report_rate value=\"3\""), std::string::npos) << text;
+
+    page->SetImportChooser([exported] { return exported; });
+    link.tasks.clear();
+    Open();
+    List()->ContextClickItem(2);
+    dialog->ContextMenu()->Choose(ui::ProfileDlg::kMenuImport);
+    QTest::qWait(50);
+    EXPECT_EQ(StoredName(ids[2]), "Row");
+    EXPECT_EQ(StoredName(link.state.currentProfile), "配置 2") << "the profile in use is untouched";
+    EXPECT_EQ(link.state.currentProfile, ids[1]);
+    EXPECT_TRUE(link.tasks.empty()) << "nothing changed on the mouse";
+}
+
 TEST_F(ProfilesTest, ClickingAProfileSelectsItAndWritesEverything) {
     Open();
     List()->ClickItem(3);

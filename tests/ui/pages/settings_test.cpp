@@ -3,11 +3,13 @@
 // the battery warning levels and automatic profile switching.
 
 #include "PageFixture.h"
+#include "app/DesktopFeatures.h"
 #include "appswitch/AppRules.h"
 #include "battery/BatterySettings.h"
 #include "catalogue/DeviceCatalogue.h"
 #include "platform/Autostart.h"
 #include "ui/dui/Scheme.h"
+#include "ui/pages/PageSet.h"
 #include "ui/pages/settings/AppearanceChoice.h"
 #include "ui/pages/settings/AutomationSettings.h"
 #include "ui/pages/settings/SettingsIds.h"
@@ -346,6 +348,24 @@ TEST_F(AutomationTest, TurningSwitchingOnStoresItAndAppliesTheRulesToTheWindowIn
     Click(kSwitchOn);
     EXPECT_EQ(store.GetAppRuleOption(kAppRuleOptionEnabled, 1), 0);
     EXPECT_EQ(appliedNow, 1) << "turning it off applies nothing";
+}
+
+// The program's pages are built before the detector of the window in front starts: the page
+// shows what the detector found once it has started, not what it said before.
+TEST_F(PageFixture, SwitchingAvailabilityFollowsTheDetectorOnceItStarts) {
+    ASSERT_TRUE(store.OpenStore((root / "user").string() + "/", "automation"));
+    ui::PageSet pages(*window, *core);
+    DesktopFeatures features(*window, *core, pages);
+    Build();
+    using namespace ui::automation_settings;
+    SessionChoice wayland;
+    wayland.unavailable = SwitchUnavailable::kOtherWayland;
+    features.StartAutoSwitch(wayland);
+    EXPECT_EQ(Title(kUnavailable), LanguageText(ui::automation_settings::text::kUnavailable) + "\n" +
+                                       LanguageText(ui::UnavailableReasonText(SwitchUnavailable::kOtherWayland)));
+    EXPECT_FALSE(window->Ctrl<DUI::CCheckButton>(kSwitchOn)->IsEnabled());
+    window->DestroyWindow();
+    window.reset();
 }
 
 } // namespace

@@ -160,4 +160,28 @@ TEST_F(UpdateTest, AFailedCheckSaysSoAndLeavesTheButtonUsable) {
     EXPECT_TRUE(window->GetControl(248)->IsEnabled());
 }
 
+// A failed check stays a failed check when the texts are bound again in any language, on both
+// pages, until a check reaches a verdict.
+TEST_F(UpdateTest, AFailedCheckStaysFailedAcrossLanguageChanges) {
+    CheckFailure noConnection;
+    views->ShowCheckFailed(UpdateKind::kSoftware, noConnection);
+    views->ShowCheckFailed(UpdateKind::kFirmware, noConnection);
+    QApplication::processEvents();
+    for (int language : {1049, 1025, 1041, 1031, 1033}) {
+        SetCurrentLanguageId(language);
+        window->RebindTexts();
+        QApplication::processEvents();
+        EXPECT_EQ(Title(275), CheckFailureText(noConnection)) << language;
+        EXPECT_EQ(Title(246), CheckFailureText(noConnection)) << language;
+        EXPECT_NE(Title(246), LanguageText(580)) << language;
+    }
+    views->SetSoftwareStatus(LanguageText(580));
+    views->SetFirmwareStatus(LanguageText(580));
+    QApplication::processEvents();
+    SetCurrentLanguageId(1031);
+    window->RebindTexts();
+    EXPECT_EQ(Title(275), LanguageText(580));
+    EXPECT_EQ(Title(246), LanguageText(580));
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // Buttons: push buttons, toggles, check boxes, radio and colour buttons. Press clicks as the
 // mouse does; toggle flips a check box or a toggle button.
 
+#include "i18n/LanguageText.h"
 #include "ui/dui/Buttons.h"
 #include "ui/dui/access/AccessibleControl.h"
 #include "ui/dui/access/AccessibleFamilies.h"
@@ -10,6 +11,8 @@
 namespace DUI {
 
 namespace {
+
+constexpr int kHelpText = 960; // "Help"
 
 // Toggle: flips on each click; Marked: a push button whose page marks it checked.
 enum class Kind { Push, Marked, Toggle, Check, Radio, Colour };
@@ -45,13 +48,19 @@ QAccessible::Role RoleOf(Kind kind) {
     }
 }
 
+// The click runs after the screen reader's call has returned: a click that opens a dialog runs
+// the dialog's own loop, which inside the call would hold the reader until the dialog closed.
+void ClickLater(ButtonBase* button) {
+    QMetaObject::invokeMethod(button, [button] { button->Click(); }, Qt::QueuedConnection);
+}
+
 class AccessibleButton : public AccessibleControl {
 public:
     explicit AccessibleButton(ButtonBase* button)
         : AccessibleControl(button, RoleOf(KindOf(button))), kind_(KindOf(button)) {
-        AddAction(QAccessibleActionInterface::pressAction(), [button] { button->Click(); });
+        AddAction(QAccessibleActionInterface::pressAction(), [button] { ClickLater(button); });
         if (kind_ == Kind::Check || kind_ == Kind::Toggle) {
-            AddAction(QAccessibleActionInterface::toggleAction(), [button] { button->Click(); });
+            AddAction(QAccessibleActionInterface::toggleAction(), [button] { ClickLater(button); });
         }
     }
 
@@ -71,6 +80,12 @@ public:
 protected:
     QString OwnText() const override {
         const auto* button = static_cast<const ButtonBase*>(Control());
+        if (qobject_cast<const CHelpButton*>(button) != nullptr) {
+            // A short name ("Help: Report rate"); the paragraph is its description.
+            const QString help = QString::fromStdString(LanguageText(kHelpText));
+            const QString topic = LabelBeside(*button);
+            return topic.isEmpty() ? help : help + QStringLiteral(": ") + topic;
+        }
         QString text = AccessibleControl::OwnText();
         if (text.trimmed().isEmpty()) {
             text = QString::fromStdString(button->GetLabel());

@@ -9,6 +9,8 @@
 #include "ui/dui/access/AccessibleControl.h"
 #include "ui/dui/access/AccessibleFamilies.h"
 
+#include <QAccessibleTextInterface>
+#include <QFontMetrics>
 #include <QLineEdit>
 
 namespace DUI {
@@ -58,11 +60,62 @@ protected:
 } // namespace
 
 // The text field inside an edit (or an in-place editor of a list): Qt's line edit, named by
-// the control around it.
-class AccessibleInnerEdit : public QAccessibleWidget {
+// the control around it. Screen readers read a field's content through its text interface, so
+// it offers one (without it the field read as empty).
+class AccessibleInnerEdit : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit AccessibleInnerEdit(QLineEdit* edit)
         : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    // --- QAccessibleTextInterface, over the line edit ---
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex == 0 && Line()->hasSelectedText()) {
+            *startOffset = Line()->selectionStart();
+            *endOffset = Line()->selectionEnd();
+        }
+    }
+    int selectionCount() const override { return Line()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override {
+        if (selectionIndex == 0) {
+            Line()->deselect();
+        }
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override {
+        if (selectionIndex == 0) {
+            Line()->setSelection(startOffset, endOffset - startOffset);
+        }
+    }
+    int cursorPosition() const override { return Line()->cursorPosition(); }
+    void setCursorPosition(int position) override { Line()->setCursorPosition(position); }
+    QString text(int startOffset, int endOffset) const override {
+        return Shown().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(Shown().size()); }
+    QRect characterRect(int offset) const override {
+        const QFontMetrics metrics(Line()->font());
+        const QString shown = Shown();
+        const int x = metrics.horizontalAdvance(shown.left(offset));
+        const int w = offset < shown.size() ? metrics.horizontalAdvance(shown.at(offset)) : 0;
+        const QPoint origin = Line()->mapToGlobal(QPoint(0, 0));
+        return QRect(origin.x() + x, origin.y(), w, Line()->height());
+    }
+    int offsetAtPoint(const QPoint& point) const override {
+        return Line()->cursorPositionAt(Line()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int /*startIndex*/, int /*endIndex*/) override {}
+    QString attributes(int offset, int* startOffset, int* endOffset) const override {
+        *startOffset = *endOffset = offset;
+        return {};
+    }
 
     QString text(QAccessible::Text kind) const override {
         auto* edit = static_cast<QLineEdit*>(widget());
@@ -83,6 +136,11 @@ public:
         state.readOnly = edit->isReadOnly();
         return state;
     }
+
+private:
+    QLineEdit* Line() const { return static_cast<QLineEdit*>(widget()); }
+    // A password's characters are never read out.
+    QString Shown() const { return Line()->echoMode() == QLineEdit::Normal ? Line()->text() : QString(); }
 };
 
 QAccessibleInterface* MakeInnerEditAccessible(QLineEdit* edit) {

@@ -18,7 +18,7 @@ namespace {
 // What a value control reads and how it steps.
 struct ValueSource {
     std::function<int()> current;
-    int minimum = 0;
+    std::function<int()> minimum;
     std::function<int()> maximum;
     std::function<void(int)> step; // empty: read only
 };
@@ -33,7 +33,7 @@ void SendKey(QWidget* widget, Qt::Key key) {
 class AccessibleValue : public AccessibleControl, public QAccessibleValueInterface {
 public:
     AccessibleValue(MControl* control, QAccessible::Role role, ValueSource source,
-                    QString unit = {})
+                    std::function<QString()> unit = {})
         : AccessibleControl(control, role), source_(std::move(source)), unit_(std::move(unit)) {
         if (source_.step) {
             const auto step = source_.step;
@@ -54,11 +54,16 @@ public:
         if (!source_.step || !Control()->isEnabled()) {
             return;
         }
-        // Step towards the value, as the user would with the keys.
-        const int wanted = qBound(source_.minimum, value.toInt(), source_.maximum());
-        for (int guard = 0; guard < 100000 && source_.current() != wanted; ++guard) {
+        // Step towards the value, as the user would with the keys, and stop on it or on the
+        // first step past it (a shown scale need not have every value).
+        const int wanted = qBound(source_.minimum(), value.toInt(), source_.maximum());
+        const int direction = wanted > source_.current() ? +1 : -1;
+        for (int guard = 0; guard < 100000; ++guard) {
             const int before = source_.current();
-            source_.step(wanted > before ? +1 : -1);
+            if (before == wanted || (wanted - before) * direction < 0) {
+                break;
+            }
+            source_.step(direction);
             if (source_.current() == before) {
                 break;
             }
@@ -70,18 +75,19 @@ public:
         return state;
     }
     QVariant maximumValue() const override { return source_.maximum(); }
-    QVariant minimumValue() const override { return source_.minimum; }
+    QVariant minimumValue() const override { return source_.minimum(); }
     QVariant minimumStepSize() const override { return 1; }
 
 protected:
     QString ValueText() const override {
-        return unit_.isEmpty() ? QString::number(source_.current())
-                               : QString::number(source_.current()) + QLatin1Char(' ') + unit_;
+        const QString unit = unit_ ? unit_() : QString();
+        return unit.isEmpty() ? QString::number(source_.current())
+                              : QString::number(source_.current()) + QLatin1Char(' ') + unit;
     }
 
 private:
     ValueSource source_;
-    QString unit_;
+    std::function<QString()> unit_; // read each time: the page may give it later
 };
 
 // The battery reads its level; a charging battery also reports itself busy (the bolt drawn).
@@ -89,9 +95,9 @@ class AccessibleBattery : public AccessibleValue {
 public:
     explicit AccessibleBattery(BatteryCtrl* battery)
         : AccessibleValue(battery, QAccessible::ProgressBar,
-                          {[battery] { return qMax(0, battery->GetLevel()); }, 0,
+                          {[battery] { return qMax(0, battery->GetLevel()); }, [] { return 0; },
                            [] { return 100; }, {}},
-                          QStringLiteral("%")) {}
+                          [] { return QStringLiteral("%"); }) {}
 
     QAccessible::State state() const override {
         QAccessible::State state = AccessibleValue::state();
@@ -110,16 +116,19 @@ protected:
 
 QAccessibleInterface* MakeValueAccessible(MControl* control) {
     if (auto* slider = qobject_cast<DPISlider*>(control)) {
+        // The value as the page shows it (the DPI), not the position on the track.
         return new AccessibleValue(slider, QAccessible::Slider,
-                                   {[slider] { return slider->GetProgress(); }, 0,
-                                    [slider] { return qMax(0, slider->GetPosCount() - 1); },
+                                   {[slider] { return slider->ShownAt(slider->GetProgress()); },
+                                    [slider] { return slider->ShownAt(0); },
+                                    [slider] { return slider->ShownAt(qMax(0, slider->GetPosCount() - 1)); },
                                     [slider](int delta) {
                                         SendKey(slider, delta > 0 ? Qt::Key_Right : Qt::Key_Left);
-                                    }});
+                                    }},
+                                   [slider] { return slider->ShownUnit(); });
     }
     if (auto* slider = qobject_cast<LightSlider*>(control)) {
         return new AccessibleValue(slider, QAccessible::Slider,
-                                   {[slider] { return slider->GetPos(); }, 0,
+                                   {[slider] { return slider->GetPos(); }, [] { return 0; },
                                     [slider] { return slider->GetRange(); },
                                     [slider](int delta) {
                                         SendKey(slider, delta > 0 ? Qt::Key_Right : Qt::Key_Left);
@@ -127,7 +136,7 @@ QAccessibleInterface* MakeValueAccessible(MControl* control) {
     }
     if (auto* edit = qobject_cast<NumberEdit*>(control)) {
         return new AccessibleValue(edit, QAccessible::SpinBox,
-                                   {[edit] { return edit->GetValue(); }, edit->Low(),
+                                   {[edit] { return edit->GetValue(); }, [edit] { return edit->Low(); },
                                     [edit] { return edit->High(); },
                                     [edit](int delta) { edit->Step(delta); }});
     }
@@ -136,7 +145,7 @@ QAccessibleInterface* MakeValueAccessible(MControl* control) {
     }
     if (auto* progress = qobject_cast<MProgress*>(control)) {
         return new AccessibleValue(progress, QAccessible::ProgressBar,
-                                   {[progress] { return progress->GetPos(); }, 0,
+                                   {[progress] { return progress->GetPos(); }, [] { return 0; },
                                     [progress] { return progress->GetRangeMax(); }, {}});
     }
     return nullptr;

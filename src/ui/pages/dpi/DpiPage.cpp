@@ -142,6 +142,8 @@ void DpiPage::InitPage() {
     slider->SetImage("img_dpi_bar.png");
     slider->SetBackImage("img_area2.png");
     slider->SetAccessibleText(kDpiText);
+    slider->SetShownScale([this](int position) { return SliderPositionToDpi(Sensor(), position); },
+                          "DPI");
 
     auto section = [&p](int back, int caption) {
         p.CreateAs<DUI::MPicture>("MPicture", back, {})->SetImage("img_area_content.png");

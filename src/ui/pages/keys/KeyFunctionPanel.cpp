@@ -3,6 +3,7 @@
 
 #include "ui/pages/keys/KeyPage.h"
 
+#include "catalogue/DeviceCatalogue.h"
 #include "i18n/LanguageText.h"
 #include "keys/AssignmentText.h"
 #include "keys/KeyFunctions.h"
@@ -70,36 +71,38 @@ void KeyPage::RefreshFunctionPanel() {
     for (int id : kPanelButtons) {
         window_.Ctrl<DUI::MButton2>(id)->SetCheck(false);
     }
+    // The mouse and macro choosers show an item only when the button has it: a button left at
+    // its default plays no macro, and its mouse function is the model's, not a left click.
     auto* mouse = window_.Ctrl<DUI::MComboBox2>(kMouseCombo);
-    mouse->SetCheck(true);
-    mouse->SetCurSel(0);
+    mouse->SetCheck(false);
+    mouse->SetCurSel(-1);
     window_.Ctrl<DUI::MComboBox2>(kMultimediaCombo)->SetCurSel(kMultimediaDefaultIndex);
-    window_.Ctrl<DUI::MComboBox2>(kMacroCombo)->SetCurSel(0);
+    window_.Ctrl<DUI::MComboBox2>(kMacroCombo)->SetCurSel(-1);
     window_.Ctrl<DUI::MComboBox2>(kSystemCombo)->SetCurSel(kSystemDefaultIndex);
     window_.Ctrl<DUI::MComboBox2>(kDpiCombo)->SetCurSel(0);
     window_.Ctrl<DUI::MComboBox2>(kSpecialCombo)->SetCurSel(0);
 
     KeyMacroRecord row;
-    if (!core_.Store().GetKey(core_.State().currentProfile, currentKeyCode_, row)) {
+    if (!CurrentAssignment(currentKeyCode_, row)) {
         return;
     }
     const auto type = static_cast<KeyFunctionType>(row.macro_type);
     switch (type) {
     case KeyFunctionType::Mouse:
+        mouse->SetCheck(true);
         mouse->SelectData(row.macro_value);
         return;
     case KeyFunctionType::Keyboard:
+        window_.Ctrl<DUI::MButton2>(kShortcutButton)->SetCheck(true);
         return;
     case KeyFunctionType::Fire:
         window_.Ctrl<DUI::MButton2>(kFireButton)->SetCheck(true);
-        mouse->SetCheck(false);
         ShowFirePanel(true);
         window_.Ctrl<DUI::MEdit>(kFireInterval)->SetText(std::to_string(row.macro_value));
         window_.Ctrl<DUI::MEdit>(kFireCount)->SetText(std::to_string(row.macro_value2));
         return;
     case KeyFunctionType::Disabled:
         window_.Ctrl<DUI::MButton2>(kDisableButton)->SetCheck(true);
-        mouse->SetCheck(false);
         return;
     default:
         break;
@@ -108,10 +111,22 @@ void KeyPage::RefreshFunctionPanel() {
     if (comboId == 0) {
         return;
     }
-    mouse->SetCheck(false);
     auto* combo = window_.Ctrl<DUI::MComboBox2>(comboId);
     combo->SetCheck(true);
     combo->SelectData(row.macro_value);
+}
+
+bool KeyPage::CurrentAssignment(int keyCode, KeyMacroRecord& row) const {
+    if (core_.Store().GetKey(core_.State().currentProfile, keyCode, row)) {
+        return true;
+    }
+    for (const KeyMacroRecord& entry : core_.Catalogue().Definition().defaultKeys) {
+        if (entry.key_code == keyCode) {
+            row = entry;
+            return true;
+        }
+    }
+    return false;
 }
 
 // ------------------------------------------------------------------ assigning

@@ -57,6 +57,9 @@ private:
     void StoreAndQueue(const KeyMacroRecord& record);
     KeyMacroRecord NewRecord() const;
     std::string DefaultDescription(int keyCode) const;
+    // The function the button has: its stored row, else the model's default for it; false when
+    // neither is known.
+    bool CurrentAssignment(int keyCode, KeyMacroRecord& row) const;
     void SetListDescription(int keyCode, const std::string& text);
     void Queue(int task);
 

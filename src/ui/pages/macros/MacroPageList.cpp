@@ -48,11 +48,10 @@ void MacroPage::LoadMacroList() {
     for (const MacroListEntry& entry : entries) {
         AddListedMacro(entry.macroId, entry.shownName);
     }
+    // The key page's macro chooser lists the same macros but marks only the one the selected
+    // button plays: the selection here is not copied to it.
     if (!entries.empty()) {
         macros->SetCurSel(0);
-        if (combo != nullptr) {
-            combo->SetCurSel(0);
-        }
         ShowMacro(entries.front().macroId);
     } else {
         editor_->ShowMacro(0);
@@ -115,9 +114,6 @@ void MacroPage::NewMacro() {
     AddListedMacro(id, name);
     const int index = macros->GetItemCount() - 1;
     macros->SetCurSel(index);
-    if (auto* combo = window_.Ctrl<DUI::MComboBox2>(keypage::kMacroCombo)) {
-        combo->SetCurSel(index);
-    }
     ShowMacro(id);
 }
 
@@ -135,9 +131,6 @@ void MacroPage::DeleteMacro() {
     }
     const int previous = index > 0 ? index - 1 : (macros->GetItemCount() > 0 ? 0 : -1);
     macros->SetCurSel(previous);
-    if (combo != nullptr) {
-        combo->SetCurSel(previous);
-    }
     // The list now shows the macro that is selected, so later edits go to the macro shown.
     ShowMacro(SelectedMacroId());
 }

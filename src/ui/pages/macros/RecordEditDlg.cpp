@@ -23,6 +23,7 @@ void RecordEditDlg::InitUI() {
     SetBackColors(DUI::Theme::ToColorRef(DUI::Theme::DarkPalette().panel),
                   DUI::Theme::ToColorRef(DUI::Theme::DarkPalette().panelBorder));
     CreateAs<DUI::MText>("MText", kTitle, {});
+    setWindowTitle(QString::fromStdString(LanguageText(kLabelText)));
     auto* close = CreateAs<DUI::CImageButton>("CImageButton", kClose, {});
     close->SetImage("sysbtn_close.png");
     close->SetTooltip(LanguageText(kCloseTip));

@@ -52,6 +52,7 @@ void AppRulesDlg::InitUI() {
     auto* close = CreateAs<DUI::CImageButton>("CImageButton", kClose, {});
     close->SetImage("sysbtn_close.png", 4);
     close->SetTooltip(LanguageText(ui_text::kTipClose));
+    setWindowTitle(QString::fromStdString(LanguageText(text::kTitle)));
     auto* title = CreateAs<DUI::MText>("MText", kTitle, {}, LanguageText(text::kTitle));
     title->SetFont(18);
     title->SetFontStyle(1);

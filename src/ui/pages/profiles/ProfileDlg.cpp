@@ -51,6 +51,7 @@ void ProfileDlg::CreateAbove(QWidget* owner, const QRect& anchor) {
 }
 
 void ProfileDlg::InitUI() {
+    setWindowTitle(QString::fromStdString(LanguageText(kProfileWordText)));
     auto* back = CreateAs<DUI::MPicture>("MPicture", kBackground, {});
     back->SetImage("img_area_content.png");
     back->SetShowMode(3, 10);

@@ -107,7 +107,7 @@ DUI::MsgParam ProfilesPage::OnPageWindowMessage(uint32_t message, DUI::MsgParam 
         SelectProfileForApp(static_cast<int>(lParam));
         return 1;
     case kRequestImport:
-        ImportProfileFile();
+        ImportProfileFile(static_cast<int>(lParam));
         return 1;
     case kRequestExport:
         ExportProfileFile(static_cast<int>(lParam));
@@ -140,7 +140,7 @@ void ProfilesPage::SelectProfileForApp(int profile) {
     window_.ShowDpiPopup(dpi, ShownProfileName(store, profile));
 }
 
-void ProfilesPage::ImportProfileFile() {
+void ProfilesPage::ImportProfileFile(int profile) {
     const std::string path = chooseImport_();
     std::error_code error;
     if (path.empty() || !std::filesystem::is_regular_file(path, error)) {
@@ -150,10 +150,12 @@ void ProfilesPage::ImportProfileFile() {
     const ProfileImport result =
         ::ImportProfileFile(path, core_.Store(), window_.Core().State(), core_.HasLighting(), *this,
                             ProfileFileLimitsOf(core_.Catalogue().Definition(), core_.State()),
-                            changes);
+                            changes, profile);
     switch (result) {
     case ProfileImport::kDone:
-        window_.Core().Queue(kTaskWriteEverything);
+        if (profile <= 0 || profile == window_.Core().State().currentProfile) {
+            window_.Core().Queue(kTaskWriteEverything);
+        }
         ShowImportChanges(window_, changes);
         return;
     case ProfileImport::kNotAProfileFile:

@@ -54,7 +54,9 @@ public:
     // The same for the application in front, then the DPI popup shows the profile's name and
     // the DPI of its active stage.
     void SelectProfileForApp(int profile);
-    void ImportProfileFile();
+    // Imports a chosen file into `profile` (0: the current one); only the current profile's
+    // change goes to the mouse.
+    void ImportProfileFile(int profile = 0);
     void ExportProfileFile(int profile);
 
 private:

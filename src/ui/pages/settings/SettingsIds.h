@@ -59,6 +59,7 @@ inline constexpr int kNoTray = 761;
 } // namespace text
 
 inline constexpr uint32_t kStatusGreen = 0xFF00C800;
+inline constexpr uint32_t kStatusFailed = 0xFFE8A33D; // a check that failed
 inline constexpr uint32_t kWhite = 0xFFFFFFFF;
 inline constexpr uint32_t kSeparatorColour = 15132390; // COLORREF
 inline constexpr const char* kExitModeGroup = "IDC_SET_STC_EXITMODE";

@@ -260,8 +260,8 @@ void SettingsPage::SizePage() {
 void SettingsPage::RebindTexts() {
     for (const auto& [id, number] : kTitles) {
         if (auto* control = window_.Ctrl<DUI::MControlFont>(id)) {
-            // The status line keeps a found version; only the "latest" text follows the language.
-            if (id == kStatusLine && window_.Core().State().softwareState == 1) {
+            if (id == kStatusLine) {
+                ShowSoftwareStatusAgain(*control);
                 continue;
             }
             control->SetTitle(LanguageText(number));
@@ -274,6 +274,19 @@ void SettingsPage::RebindTexts() {
     }
     appearance_.RebindTexts();
     automation_.RebindTexts();
+}
+
+// A failed check says so again in the new language; a found version stays as it is; otherwise
+// the line says the version is the latest.
+void SettingsPage::ShowSoftwareStatusAgain(DUI::MControlFont& line) {
+    if (const std::optional<CheckFailure>& failure = window_.CheckFailureOf(UpdateKind::kSoftware)) {
+        line.SetTitle(CheckFailureText(*failure));
+        line.SetTextColor(kStatusFailed);
+        return;
+    }
+    if (window_.Core().State().softwareState != 1) {
+        line.SetTitle(LanguageText(text::kLatest));
+    }
 }
 
 DUI::MsgParam SettingsPage::OnPageMessage(int id, int code, DUI::MsgParam /*value*/,

@@ -56,6 +56,7 @@ public:
 
 private:
     bool UsableDevicePresent();
+    void ShowSoftwareStatusAgain(DUI::MControlFont& line);
     // Without a system tray the tray choice is unavailable and the note says why.
     void ShowTrayAvailability();
     std::set<int> ReadOfferedLanguages() const;

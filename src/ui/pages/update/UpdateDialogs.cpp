@@ -1,6 +1,8 @@
 #include "ui/pages/update/UpdateDialogs.h"
 
+#include "i18n/LanguageText.h"
 #include "ui/dui/LayoutScale.h"
+#include "update/UpdateTexts.h"
 #include "ui/dui/Static.h"
 
 namespace ui {
@@ -32,6 +34,7 @@ int UpdateProcessDlg::OnInitDialog() {
 }
 
 void UpdateProcessDlg::InitUI() {
+    setWindowTitle(QString::fromStdString(LanguageText(UpdateText::kSoftwareCaption)));
     auto* line = CreateAs<DUI::MText>("MText", kLine, {});
     line->SetFont(14);
     line->SetAlignment(DUI::kAlignCenter);
@@ -76,6 +79,7 @@ int UpdateTipDlg::OnInitDialog() {
 }
 
 void UpdateTipDlg::InitUI() {
+    setWindowTitle(QString::fromStdString(title_));
     auto* title = CreateAs<DUI::MText>("MText", kTitle, {}, title_);
     title->SetTextColor(kTitleColour);
     title->SetFont(16);
