@@ -84,9 +84,9 @@ public:
     // file permissions do not hold); the folders become theirs.
     void RunAsUser(uid_t uid, gid_t gid) {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root_)) {
-            lchown(entry.path().c_str(), uid, gid);
+            EXPECT_EQ(lchown(entry.path().c_str(), uid, gid), 0) << entry.path();
         }
-        chown(root_.c_str(), uid, gid);
+        EXPECT_EQ(chown(root_.c_str(), uid, gid), 0) << root_;
         uid_ = uid;
         gid_ = gid;
     }
