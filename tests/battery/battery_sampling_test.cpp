@@ -148,7 +148,9 @@ TEST_F(BatterySamplingTest, OnTheReceiverTheIdleWorkerReadsTheBatteryOnASlowTime
     now += 61;
     sim.ClearLog();
     core->IdlePoll();
-    EXPECT_EQ(InformationRequests(), 1);
+    // The receiver's presence path identifies the mouse again (one request), then its battery
+    // is read at once (the second) instead of a whole interval later.
+    EXPECT_EQ(InformationRequests(), 2);
     EXPECT_EQ(Stored().back().level, 4);
     EXPECT_EQ(sink.notices.back(), (std::pair{BatteryNotice::kCritical, 4}));
 }
