@@ -354,16 +354,19 @@ TEST_F(AutomationTest, TurningSwitchingOnStoresItAndAppliesTheRulesToTheWindowIn
 // shows what the detector found once it has started, not what it said before.
 TEST_F(PageFixture, SwitchingAvailabilityFollowsTheDetectorOnceItStarts) {
     ASSERT_TRUE(store.OpenStore((root / "user").string() + "/", "automation"));
-    ui::PageSet pages(*window, *core);
-    DesktopFeatures features(*window, *core, pages);
+    auto pages = std::make_unique<ui::PageSet>(*window, *core);
+    auto features = std::make_unique<DesktopFeatures>(*window, *core, *pages);
     Build();
     using namespace ui::automation_settings;
     SessionChoice wayland;
     wayland.unavailable = SwitchUnavailable::kOtherWayland;
-    features.StartAutoSwitch(wayland);
+    features->StartAutoSwitch(wayland);
     EXPECT_EQ(Title(kUnavailable), LanguageText(ui::automation_settings::text::kUnavailable) + "\n" +
                                        LanguageText(ui::UnavailableReasonText(SwitchUnavailable::kOtherWayland)));
     EXPECT_FALSE(window->Ctrl<DUI::CCheckButton>(kSwitchOn)->IsEnabled());
+    // The pages hold the window: they go first.
+    features.reset();
+    pages.reset();
     window->DestroyWindow();
     window.reset();
 }
