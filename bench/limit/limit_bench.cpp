@@ -17,6 +17,7 @@
 // Usage: limit_bench [--runs N] [--idle-seconds S] [--no-window]
 
 #include "BenchUserFolders.h"
+#include "ProcessFigures.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -56,10 +57,6 @@ struct Run {
     double peakMb = 0; // wait4's ru_maxrss
     bool exitedZero = false;
 };
-
-double Milliseconds(const timeval& time) {
-    return static_cast<double>(time.tv_sec) * 1000.0 + static_cast<double>(time.tv_usec) / 1000.0;
-}
 
 double Since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -137,21 +134,7 @@ Run RunToEnd(const std::vector<std::string>& words, const UserFolders& folders) 
 }
 
 // VmRSS of a running process in MB; 0 when it cannot be read.
-double ResidentMb(pid_t pid) {
-    std::FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
-    if (status == nullptr) {
-        return 0;
-    }
-    long kb = 0;
-    char line[256];
-    while (std::fgets(line, sizeof line, status) != nullptr) {
-        if (std::sscanf(line, "VmRSS: %ld", &kb) == 1) {
-            break;
-        }
-    }
-    std::fclose(status);
-    return static_cast<double>(kb) / 1024.0;
-}
+double ResidentMb(pid_t pid) { return static_cast<double>(ResidentKb(pid)) / 1024.0; }
 
 void Stop(const Child& child) {
     if (child.pid < 0) {

@@ -24,6 +24,7 @@
 // Usage: startup_bench [--runs N] [--no-window] [--idle MODEL SECONDS]
 
 #include "BenchUserFolders.h"
+#include "ProcessFigures.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -69,27 +70,6 @@ struct Case {
     bool window = false; // wall time ends at the ready line
     bool idle = false;   // the window is left alone for kIdleAfterMs, then its resident set taken
 };
-
-double Milliseconds(const timeval& time) {
-    return static_cast<double>(time.tv_sec) * 1000.0 + static_cast<double>(time.tv_usec) / 1000.0;
-}
-
-// VmRSS of a running process in kB; 0 when it cannot be read.
-long ResidentKb(pid_t pid) {
-    std::FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
-    if (status == nullptr) {
-        return 0;
-    }
-    long kb = 0;
-    char line[256];
-    while (std::fgets(line, sizeof line, status) != nullptr) {
-        if (std::sscanf(line, "VmRSS: %ld", &kb) == 1) {
-            break;
-        }
-    }
-    std::fclose(status);
-    return kb;
-}
 
 Sample RunOnce(const Case& c, const UserFolders& folders) {
     Sample sample;
